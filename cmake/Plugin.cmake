@@ -1,0 +1,63 @@
+# The plug-in and everything built on the JUCE side of the product.
+find_package(JUCE 7.0.5 CONFIG REQUIRED)
+find_package(PkgConfig REQUIRED)
+# Debian's JUCE ships without its bundled codecs and compression libraries;
+# the system's copies stand in for them.
+pkg_check_modules(RIGMONT_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
+    zlib flac vorbis vorbisenc vorbisfile ogg libpng libjpeg)
+
+set(RIGMONT_LV2_URI "https://velmor-audio.example/plugins/velmor-rigmont")
+
+juce_add_plugin(Rigmont
+    COMPANY_NAME "Velmor Audio"
+    COMPANY_WEBSITE "https://velmor-audio.example"
+    PRODUCT_NAME "Velmor-Rigmont"
+    VERSION 0.1.0
+    PLUGIN_MANUFACTURER_CODE VeAu
+    PLUGIN_CODE VeRg
+    FORMATS VST3 LV2 Standalone
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    VST3_CATEGORIES Fx Distortion Reverb Delay
+    LV2URI "${RIGMONT_LV2_URI}"
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+# The target named Rigmont is JUCE's shared-code static library: the JUCE
+# modules and all product code compile into it once, and the plug-in
+# formats, the renderer, the benchmark and the tests all link it.
+file(GLOB RIGMONT_SHELL_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/shell/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/editor/*.cpp)
+target_sources(Rigmont PRIVATE ${RIGMONT_SHELL_SOURCES})
+
+target_compile_definitions(Rigmont
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_INCLUDE_ZLIB_CODE=0
+        JUCE_INCLUDE_FLAC_CODE=0
+        JUCE_INCLUDE_OGGVORBIS_CODE=0
+        JUCE_INCLUDE_PNGLIB_CODE=0
+        JUCE_INCLUDE_JPEGLIB_CODE=0
+        JUCE_USE_FLAC=1
+        JUCE_USE_OGGVORBIS=1
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        JucePlugin_LV2URI="${RIGMONT_LV2_URI}")
+
+target_link_libraries(Rigmont
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_formats
+        juce::juce_dsp
+    PUBLIC
+        rigmont_dsp
+        PkgConfig::RIGMONT_SYSTEM_LIBS
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+target_include_directories(Rigmont PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

@@ -1,0 +1,24 @@
+# Command-line programs: the renderer and the benchmark.
+
+# Stage benchmarks are plain DSP and build without JUCE.
+file(GLOB RIGMONT_STAGE_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/stages/*.cpp)
+add_library(rigmont_stage_bench OBJECT ${RIGMONT_STAGE_BENCH_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/bench/BenchTimer.cpp)
+target_link_libraries(rigmont_stage_bench PUBLIC rigmont_dsp)
+target_include_directories(rigmont_stage_bench PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+
+if(RIGMONT_DSP_ONLY)
+    add_executable(rigmont-stage-bench bench/StageBenchMain.cpp)
+    target_link_libraries(rigmont-stage-bench PRIVATE rigmont_stage_bench)
+    return()
+endif()
+
+add_executable(rigmont-render
+    app/RenderMain.cpp
+    app/RenderOptions.cpp
+    app/DemoPhrase.cpp)
+target_include_directories(rigmont-render PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/app)
+target_link_libraries(rigmont-render PRIVATE Rigmont)
+
+add_executable(rigmont-bench bench/BenchMain.cpp app/DemoPhrase.cpp)
+target_include_directories(rigmont-bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/app)
+target_link_libraries(rigmont-bench PRIVATE Rigmont rigmont_stage_bench)
