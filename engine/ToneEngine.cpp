@@ -64,6 +64,7 @@ void ToneEngine::applySettingsToStages() noexcept
 
 void ToneEngine::reset() noexcept
 {
+    oversampler.reset();
     std::fill (std::begin (trackingLine), std::end (trackingLine), 0.0f);
     trackingWrite = 0;
     limiter.reset();
@@ -152,9 +153,37 @@ void ToneEngine::processSubBlock (int m) noexcept
 
 void ToneEngine::runOversampledSection (int m) noexcept
 {
-    // The four pedal slots and the amp head run here at four times the host
-    // rate once the oversampler and the stages are fitted.
-    (void) m;
+    const int m4 = 4 * m;
+    oversampler.upsample (mono.data(), work.data(), m);
+
+    if (settings.gateOn)
+        for (int i = 0; i < m; ++i)
+            for (int k = 0; k < 4; ++k)
+                gateGains4x[(size_t) (4 * i + k)] = gateGains[(size_t) i];
+
+    for (const int32_t kind : settings.order)
+    {
+        switch (kind)
+        {
+            case 0:
+                if (settings.gateOn)
+                    for (int j = 0; j < m4; ++j)
+                        work[(size_t) j] *= gateGains4x[(size_t) j];
+                break;
+            case 1: // compressor
+                break;
+            case 2: // drive pedal
+                break;
+            case 3: // boost pedal
+                break;
+            default:
+                break;
+        }
+    }
+
+    // amp head: runs here while ampOn is set
+
+    oversampler.downsample (work.data(), mono.data(), m);
 }
 
 void ToneEngine::applyGateTracking (int m) noexcept

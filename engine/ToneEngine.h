@@ -9,6 +9,7 @@
 #include "engine/EngineSettings.h"
 #include "engine/Levels.h"
 #include "engine/OutputLimiter.h"
+#include "engine/Oversampler.h"
 
 #include <vector>
 
@@ -53,6 +54,8 @@ private:
     double sampleRate;
     int blockSize;
     EngineSettings settings;
+
+    Oversampler oversampler;
 
     // Gate tracking line: the gate's host-rate gains, delayed by the
     // oversampler's round trip so they line up with the amp's output.
