@@ -34,6 +34,8 @@ void ToneEngine::prepare (double fs, int maxBlock)
     trackingWrite = 0;
     trackingDelay = latencySamples;
 
+    ampHead.prepare (4.0 * fs);
+
     limiter.prepare (fs);
     const float smoothing = (float) smoothingCoefficient (0.02, fs);
     for (auto* s : { &outGainSmoother, &widthSmoother, &inGainSmoother, &muteSmoother })
@@ -60,10 +62,13 @@ void ToneEngine::applySettingsToStages() noexcept
     if (! isPermutationOfFour (settings.order))
         for (int i = 0; i < 4; ++i)
             settings.order[i] = i;
+
+    ampHead.update (settings);
 }
 
 void ToneEngine::reset() noexcept
 {
+    ampHead.reset();
     oversampler.reset();
     std::fill (std::begin (trackingLine), std::end (trackingLine), 0.0f);
     trackingWrite = 0;
@@ -181,7 +186,8 @@ void ToneEngine::runOversampledSection (int m) noexcept
         }
     }
 
-    // amp head: runs here while ampOn is set
+    if (settings.ampOn)
+        ampHead.process (work.data(), m4);
 
     oversampler.downsample (work.data(), mono.data(), m);
 }

@@ -6,6 +6,7 @@
 // gate tracking -> graphic EQ -> cabinet -> split to stereo -> modulation ->
 // delay -> post EQ -> doubler -> reverb -> output gain, width and mute ->
 // limiter -> output.
+#include "engine/AmpHead.h"
 #include "engine/EngineSettings.h"
 #include "engine/Levels.h"
 #include "engine/OutputLimiter.h"
@@ -55,6 +56,7 @@ private:
     int blockSize;
     EngineSettings settings;
 
+    AmpHead ampHead;
     Oversampler oversampler;
 
     // Gate tracking line: the gate's host-rate gains, delayed by the
