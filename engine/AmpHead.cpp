@@ -35,19 +35,54 @@ struct Clipper
     float operator() (float a) const noexcept { return softClip (in * a) / out; }
 };
 
-template <int Model>
-struct Preamp
+// The head's signal chain as segments: the input filters, one segment per
+// preamp stage, and the power section. Each segment depends on the samples
+// the previous one produced and on its own states only, so segment k can
+// work on sample i - k while segment 0 takes sample i: the loop carries a
+// few independent chains at once instead of one long one, and every
+// segment still sees its samples in order with unchanged arithmetic.
+template <int Model, typename Stage>
+struct Chain
 {
     static constexpr const AmpModel& m = ampModels[Model];
     static constexpr int last = m.stageCount - 1;
+    static constexpr int segments = m.stageCount + 2;
     static constexpr bool clips = m.preampClip > 0.0f;
 
-    template <int J, typename Stage>
-    static float stage (Stage* st, HeadState& h, float a, float g, float stackGain, Clipper clip) noexcept
+    HeadState& h;
+    Stage* st;
+    float* x;
+    float* clean;
+    const float preGainTarget, driveTarget, levelTarget, blendTarget, sagDepth;
+    const float stackGain, negativeScale, sagAttack, sagRelease;
+    const Clipper clip;
+
+    template <int K>
+    void segment (int i) noexcept
+    {
+        if constexpr (K == 0)
+        {
+            const float a = (float) h.inputHighPass.process (x[i]);
+            // Fourth-order 180 Hz low-pass of the input for the clean blend.
+            clean[i] = (float) h.clean2.process ((float) h.clean1.process (a));
+            x[i] = a;
+        }
+        else if constexpr (K <= last + 1)
+        {
+            x[i] = stage<K - 1> (x[i]);
+        }
+        else
+        {
+            x[i] = powerAmp (x[i], clean[i]);
+        }
+    }
+
+    template <int J>
+    float stage (float a) noexcept
     {
         auto& s = st[J];
         if constexpr (J == m.gainStage)
-            a = h.bright.process (g * a);
+            a = h.bright.process (h.preGain.step (preGainTarget) * a);
         float x = s.coupling.process (a);
         if constexpr (m.stages[J].shelfHz > 0.0f)
             x = s.shelf.process (x);
@@ -55,16 +90,16 @@ struct Preamp
         followEnvelope (s.env, std::max (v, 0.0f), s.attack, s.release);
         // Every stage inverts and rests at zero output.
         a = s.lowPass.process (-(tubeShaper (v) - s.rest));
+        // The clipper closes the preamp, ahead of the stack when the stack
+        // follows the last stage.
+        if constexpr (J == last && clips)
+            a = clip (a);
         if constexpr (J == m.stackAfterStage)
-        {
-            if constexpr (J == last && clips)
-                a = clip (a);
-            a = stackOutput (h, a) * stackGain;
-        }
+            a = stackOutput (a) * stackGain;
         return a;
     }
 
-    static float stackOutput (HeadState& h, float a) noexcept
+    float stackOutput (float a) noexcept
     {
         if constexpr (m.stackType == ToneStack::passive)
             return (float) h.network.process (a);
@@ -74,14 +109,47 @@ struct Preamp
         return a;
     }
 
-    template <typename Stage, size_t... J>
-    static float run (Stage* st, HeadState& h, float a, float g, float stackGain, Clipper clip,
-                      std::index_sequence<J...>) noexcept
+    float powerAmp (float a, float cleanSample) noexcept
     {
-        ((a = stage<(int) J> (st, h, a, g, stackGain, clip)), ...);
-        if constexpr (m.stackAfterStage != last && clips)
-            a = clip (a);
-        return a;
+        float p = (float) h.presence.process ((float) h.depth.process (a));
+        p *= h.drive.step (driveTarget);
+
+        // Supply sag: the positive half saturates toward M, the negative
+        // half toward (1 - powerAsymmetry) M.
+        const float sag = 1.0f - sagDepth * clamp01 (h.sagEnv) * 0.45f;
+        const float j = p / sag;
+        const float n = j >= 0.0f ? 1.0f : negativeScale;
+        const float o = n * j;
+        const float r = o / (std::sqrt (o * o + 1.0f) * n) * sag;
+        followEnvelope (h.sagEnv, std::fabs (r), sagAttack, sagRelease);
+
+        const float out = (float) h.highCut.process ((float) h.lowCut.process (r));
+        return out * h.level.step (levelTarget) + h.blend.step (blendTarget) * cleanSample;
+    }
+
+    template <size_t... K>
+    void skewed (int i, std::index_sequence<K...>) noexcept
+    {
+        (segment<(int) K> (i - (int) K), ...);
+    }
+
+    template <size_t... K>
+    void skewedChecked (int i, int n, std::index_sequence<K...>) noexcept
+    {
+        ((i - (int) K >= 0 && i - (int) K < n ? segment<(int) K> (i - (int) K) : void()), ...);
+    }
+
+    void run (int n) noexcept
+    {
+        constexpr auto all = std::make_index_sequence<(size_t) segments> {};
+        constexpr int lag = segments - 1;
+        int i = 0;
+        for (; i < lag; ++i) // filling
+            skewedChecked (i, n, all);
+        for (; i < n; ++i)
+            skewed (i, all);
+        for (; i < n + lag; ++i) // draining
+            skewedChecked (i, n, all);
     }
 };
 
@@ -220,12 +288,7 @@ void AmpHead::process (float* samples, int count) noexcept
 template <int Model>
 void AmpHead::run (float* samples, int count, const BlockValues& v) noexcept
 {
-    using P = Preamp<Model>;
     constexpr const AmpModel& m = ampModels[Model];
-    const Clipper clip { 1.0f + m.preampClip, 1.0f + 0.5f * m.preampClip };
-    const float negativeScale = 1.0f / (1.0f - m.powerAsymmetry);
-    const float stackGain = stackNormalisation;
-
     HeadState h { inputHighPass, clean1,  clean2, depthFilter, presenceFilter, outputLowCut, outputHighCut,
                   bright,        stack.network, {},   preGainSmoother, driveSmoother, levelSmoother, blendSmoother,
                   sagEnv };
@@ -233,29 +296,23 @@ void AmpHead::run (float* samples, int count, const BlockValues& v) noexcept
     StageSlot st[m.stageCount];
     std::copy (stages, stages + m.stageCount, st);
 
-    for (int i = 0; i < count; ++i)
+    for (int start = 0; start < count; start += maxChunk)
     {
-        float a = (float) h.inputHighPass.process (samples[i]);
-        // Fourth-order 180 Hz low-pass of the input for the clean blend.
-        const float clean = (float) h.clean2.process ((float) h.clean1.process (a));
-        const float g = h.preGain.step (v.preGain);
-
-        a = P::run (st, h, a, g, stackGain, clip, std::make_index_sequence<(size_t) m.stageCount> {});
-
-        float p = (float) h.presence.process ((float) h.depth.process (a));
-        p *= h.drive.step (v.drive);
-
-        // Power amp with supply sag: the positive half saturates toward M,
-        // the negative half toward (1 - powerAsymmetry) M.
-        const float sag = 1.0f - v.sagDepth * clamp01 (h.sagEnv) * 0.45f;
-        const float j = p / sag;
-        const float n = j >= 0.0f ? 1.0f : negativeScale;
-        const float o = n * j;
-        const float r = o / (std::sqrt (o * o + 1.0f) * n) * sag;
-        followEnvelope (h.sagEnv, std::fabs (r), sagAttack, sagRelease);
-
-        const float out = (float) h.highCut.process ((float) h.lowCut.process (r));
-        samples[i] = out * h.level.step (v.level) + h.blend.step (v.blend) * clean;
+        Chain<Model, StageSlot> chain { h,
+                                        st,
+                                        samples + start,
+                                        cleanBuffer,
+                                        v.preGain,
+                                        v.drive,
+                                        v.level,
+                                        v.blend,
+                                        v.sagDepth,
+                                        stackNormalisation,
+                                        1.0f / (1.0f - m.powerAsymmetry),
+                                        sagAttack,
+                                        sagRelease,
+                                        { 1.0f + m.preampClip, 1.0f + 0.5f * m.preampClip } };
+        chain.run (std::min (maxChunk, count - start));
     }
 
     inputHighPass = h.inputHighPass;

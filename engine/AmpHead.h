@@ -83,6 +83,9 @@ private:
     float lastBrightDb = -1.0f, lastPresenceDb = -1.0f, lastDepthDb = -1.0f;
     bool lastBright = false;
     float preGainTarget = -100.0f;
+
+    static constexpr int maxChunk = 512;
+    float cleanBuffer[maxChunk] {};
 };
 
 } // namespace vrig
