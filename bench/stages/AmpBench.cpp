@@ -1,20 +1,46 @@
 // The amp head of every model inside the oversampler, as the frame runs it:
-// upsample, amp head at four times the rate, downsample.
+// upsample, amp head at four times the rate, downsample. Plus the decaying
+// tail after a loud block, with and without denormals flushed.
 #include "bench/BenchTimer.h"
 #include "engine/AmpHead.h"
 #include "engine/Oversampler.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace
 {
 constexpr double fs = 48000.0;
 constexpr int block = 128;
 
-vrig::bench::Figure measureAmp (int model, double seconds, bool silenceAfterLoud)
+// The processor runs with denormals flushed to zero (and read as zero),
+// so the per-model figures are taken the same way.
+struct FlushDenormals
 {
+#if defined(__SSE__)
+    unsigned saved = _mm_getcsr();
+    FlushDenormals() { _mm_setcsr (saved | 0x8040); }
+    ~FlushDenormals() { _mm_setcsr (saved); }
+#endif
+};
+
+enum class Input
+{
+    loud,
+    tail
+};
+
+vrig::bench::Figure measureAmp (int model, double seconds, Input input, bool flush)
+{
+    std::optional<FlushDenormals> flushing;
+    if (flush)
+        flushing.emplace();
+
     vrig::EngineSettings s;
     s.ampModel = model;
     s.ampGain = 7.0f;
@@ -27,10 +53,12 @@ vrig::bench::Figure measureAmp (int model, double seconds, bool silenceAfterLoud
     std::vector<float> host (block), work (4 * block);
     double phase = 0.0;
     long blocks = 0;
-    const std::string name = std::string ("amp head + x4, ") + (silenceAfterLoud ? "tail, " : "") + vrig::ampModelName (model);
+    std::string name = std::string ("amp head + x4, ") + vrig::ampModelName (model);
+    if (input == Input::tail)
+        name += flush ? ", tail" : ", tail, no flush";
     return vrig::bench::measure (name, fs, block, seconds, [&] (int n) {
-        // A loud chord-like tone, or one loud block followed by silence.
-        const bool loud = ! silenceAfterLoud || blocks++ == 0;
+        // A loud two-tone signal, or one loud block and silence after it.
+        const bool loud = input == Input::loud || blocks++ == 0;
         for (int i = 0; i < n; ++i)
         {
             host[(size_t) i] = loud ? (float) (0.8 * std::sin (phase) + 0.3 * std::sin (2.97 * phase)) : 0.0f;
@@ -46,10 +74,13 @@ struct Registrations
 {
     Registrations()
     {
+        using vrig::bench::StageBenchRegistration;
         for (int model = 0; model < vrig::numAmpModels; ++model)
-            vrig::bench::StageBenchRegistration (std::string ("amp ") + std::to_string (model),
-                                                 [model] (double seconds) { return measureAmp (model, seconds, false); });
-        vrig::bench::StageBenchRegistration ("amp tail", [] (double seconds) { return measureAmp (1, seconds, true); });
+            StageBenchRegistration ("amp " + std::to_string (model),
+                                    [model] (double seconds) { return measureAmp (model, seconds, Input::loud, true); });
+        StageBenchRegistration ("amp tail", [] (double seconds) { return measureAmp (1, seconds, Input::tail, true); });
+        StageBenchRegistration ("amp tail, no flush",
+                                [] (double seconds) { return measureAmp (1, seconds, Input::tail, false); });
     }
 } registrations;
 } // namespace
