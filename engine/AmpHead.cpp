@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 namespace vrig
@@ -331,6 +332,48 @@ void AmpHead::run (float* samples, int count, const BlockValues& v) noexcept
     blendSmoother = h.blend;
     sagEnv = h.sagEnv;
     std::copy (st, st + m.stageCount, stages);
+    flushDenormalStates();
+}
+
+namespace
+{
+template <typename T>
+void flush (T& x) noexcept
+{
+    if (std::fabs (x) < std::numeric_limits<T>::min())
+        x = T (0);
+}
+
+void flush (Biquad& b) noexcept
+{
+    flush (b.z1);
+    flush (b.z2);
+}
+} // namespace
+
+// The processor flushes denormals to zero, where this changes nothing.
+// Elsewhere (tests, tools) a decaying one-pole can get stuck on a denormal
+// value for good; clearing such states once a block keeps tails fast.
+void AmpHead::flushDenormalStates() noexcept
+{
+    for (auto& s : stages)
+    {
+        flush (s.coupling.s);
+        flush (s.shelf.s);
+        flush (s.lowPass.s);
+        flush (s.env);
+    }
+    flush (bright.s);
+    flush (sagEnv);
+    for (auto* b : { &presenceFilter, &depthFilter, &outputLowCut, &outputHighCut, &clean1, &clean2, &inputHighPass })
+        flush (*b);
+    for (auto& b : stack.sections)
+        flush (b);
+    flush (stack.network.s1);
+    flush (stack.network.s2);
+    flush (stack.network.s3);
+    for (auto* p : { &preGainSmoother, &driveSmoother, &levelSmoother, &blendSmoother })
+        flush (p->v);
 }
 
 AmpHead::Kernel AmpHead::kernelFor (int modelIndex) noexcept

@@ -66,6 +66,7 @@ private:
 
     void rebuildModel() noexcept;
     void designStep() noexcept;
+    void flushDenormalStates() noexcept;
 
     double sampleRate = 192000.0;
     Controls controls;
