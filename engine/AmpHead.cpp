@@ -203,9 +203,10 @@ void AmpHead::reset() noexcept
 
 void AmpHead::rebuildModel() noexcept
 {
-    row = ampModelInfo (controls.model);
+    const AmpModel& info = ampModelInfo (controls.model);
+    row = info;
     builtModel = controls.model;
-    kernel = kernelFor ((int) (&ampModelInfo (controls.model) - ampModels));
+    kernel = kernelFor ((int) (&info - ampModels));
 
     const float envAttack = (float) smoothingCoefficient (0.0004, sampleRate);
     const float envRelease = (float) smoothingCoefficient (0.04, sampleRate);

@@ -31,7 +31,6 @@ public:
     void reset() noexcept;
 
     const AmpModel& model() const noexcept { return row; }
-    float stackGain() const noexcept { return stackNormalisation; }
     const OnePole& brightFilter() const noexcept { return bright; }
 
 private:
