@@ -22,7 +22,7 @@ float clamp01 (float x)
 }
 
 // The head written out plainly, one sample at a time with the stage loop
-// and its branches, as a reference for the specialised per-model loops.
+// and its branches, as a reference for the per-model loops.
 struct PlainAmp
 {
     const AmpModel& m;
