@@ -36,18 +36,20 @@ struct Clipper
     float operator() (float a) const noexcept { return softClip (in * a) / out; }
 };
 
-// The head's signal chain as segments: the input filters, one segment per
-// preamp stage, and the power section. Each segment depends on the samples
-// the previous one produced and on its own states only, so segment k can
-// work on sample i - k while segment 0 takes sample i: the loop carries a
-// few independent chains at once instead of one long one, and every
-// segment still sees its samples in order with unchanged arithmetic.
+// The head's signal chain as segments: the input filters, two segments per
+// preamp stage (up to the shaper, and from it) and three for the power
+// section. Each segment depends on the samples the previous one produced
+// and on its own states only, so segment k can work on sample i - k while
+// segment 0 takes sample i: the loop carries many short independent chains
+// at once instead of one long one, and every segment still sees its
+// samples in order with unchanged arithmetic.
 template <int Model, typename Stage>
 struct Chain
 {
     static constexpr const AmpModel& m = ampModels[Model];
     static constexpr int last = m.stageCount - 1;
-    static constexpr int segments = m.stageCount + 2;
+    static constexpr int firstPower = 1 + 2 * m.stageCount;
+    static constexpr int segments = firstPower + 3;
     static constexpr bool clips = m.preampClip > 0.0f;
 
     HeadState& h;
@@ -68,18 +70,33 @@ struct Chain
             clean[i] = (float) h.clean2.process ((float) h.clean1.process (a));
             x[i] = a;
         }
-        else if constexpr (K <= last + 1)
+        else if constexpr (K < firstPower && K % 2 == 1)
         {
-            x[i] = stage<K - 1> (x[i]);
+            x[i] = stageInput<(K - 1) / 2> (x[i]);
+        }
+        else if constexpr (K < firstPower)
+        {
+            x[i] = stageOutput<(K - 1) / 2> (x[i]);
+        }
+        else if constexpr (K == firstPower)
+        {
+            const float p = (float) h.presence.process ((float) h.depth.process (x[i]));
+            x[i] = p * h.drive.step (driveTarget);
+        }
+        else if constexpr (K == firstPower + 1)
+        {
+            x[i] = powerAmp (x[i]);
         }
         else
         {
-            x[i] = powerAmp (x[i], clean[i]);
+            const float out = (float) h.highCut.process ((float) h.lowCut.process (x[i]));
+            x[i] = out * h.level.step (levelTarget) + h.blend.step (blendTarget) * clean[i];
         }
     }
 
+    // Up to the shaper's input v, with the bias-shift envelope.
     template <int J>
-    float stage (float a) noexcept
+    float stageInput (float a) noexcept
     {
         auto& s = st[J];
         if constexpr (J == m.gainStage)
@@ -89,8 +106,15 @@ struct Chain
             x = s.shelf.process (x);
         const float v = x * s.p.gain + s.p.bias - 0.35f * s.env;
         followEnvelope (s.env, std::max (v, 0.0f), s.attack, s.release);
+        return v;
+    }
+
+    template <int J>
+    float stageOutput (float v) noexcept
+    {
+        auto& s = st[J];
         // Every stage inverts and rests at zero output.
-        a = s.lowPass.process (-(tubeShaper (v) - s.rest));
+        float a = s.lowPass.process (-(tubeShaper (v) - s.rest));
         // The clipper closes the preamp, ahead of the stack when the stack
         // follows the last stage.
         if constexpr (J == last && clips)
@@ -110,22 +134,17 @@ struct Chain
         return a;
     }
 
-    float powerAmp (float a, float cleanSample) noexcept
+    // Supply sag: the positive half saturates toward M, the negative half
+    // toward (1 - powerAsymmetry) M.
+    float powerAmp (float p) noexcept
     {
-        float p = (float) h.presence.process ((float) h.depth.process (a));
-        p *= h.drive.step (driveTarget);
-
-        // Supply sag: the positive half saturates toward M, the negative
-        // half toward (1 - powerAsymmetry) M.
         const float sag = 1.0f - sagDepth * clamp01 (h.sagEnv) * 0.45f;
         const float j = p / sag;
         const float n = j >= 0.0f ? 1.0f : negativeScale;
         const float o = n * j;
         const float r = o / (std::sqrt (o * o + 1.0f) * n) * sag;
         followEnvelope (h.sagEnv, std::fabs (r), sagAttack, sagRelease);
-
-        const float out = (float) h.highCut.process ((float) h.lowCut.process (r));
-        return out * h.level.step (levelTarget) + h.blend.step (blendTarget) * cleanSample;
+        return r;
     }
 
     template <size_t... K>
