@@ -36,21 +36,63 @@ struct Clipper
     float operator() (float a) const noexcept { return softClip (in * a) / out; }
 };
 
-// The head's signal chain as segments: the input filters, two segments per
-// preamp stage (up to the shaper, and from it) and three for the power
-// section. Each segment depends on the samples the previous one produced
-// and on its own states only, so segment k can work on sample i - k while
-// segment 0 takes sample i: the loop carries many short independent chains
-// at once instead of one long one, and every segment still sees its
-// samples in order with unchanged arithmetic.
+// The head's signal chain as a list of short segments. Each segment
+// depends on the samples the previous one produced and on its own states
+// only, so segment k can work on sample i - k while segment 0 takes sample
+// i: the loop carries many short independent chains at once instead of one
+// long one, and every segment still sees its samples in order with
+// unchanged arithmetic.
+enum class Segment
+{
+    input,     // input high-pass and the clean path
+    stageIn,   // coupling high-pass, cathode shelf, bias shift: the shaper's input
+    stageOut,  // shaper and output low-pass
+    clip,      // the clipper closing the preamp
+    stack,     // tone stack and its normalisation
+    powerIn,   // resonance, presence and power-amp drive
+    powerAmp,  // saturator with supply sag
+    powerOut,  // output band limits, level and clean blend
+};
+
+struct Plan
+{
+    Segment kind[16] {};
+    int stage[16] {};
+    int count = 0;
+};
+
+constexpr Plan planFor (const AmpModel& m)
+{
+    Plan p;
+    auto add = [&p] (Segment kind, int stage) {
+        p.kind[p.count] = kind;
+        p.stage[p.count] = stage;
+        ++p.count;
+    };
+    add (Segment::input, 0);
+    for (int j = 0; j < m.stageCount; ++j)
+    {
+        add (Segment::stageIn, j);
+        add (Segment::stageOut, j);
+        // The clipper closes the preamp, ahead of the stack when the stack
+        // follows the last stage.
+        if (j == m.stageCount - 1 && m.preampClip > 0.0f)
+            add (Segment::clip, j);
+        if (j == m.stackAfterStage)
+            add (Segment::stack, j);
+    }
+    add (Segment::powerIn, 0);
+    add (Segment::powerAmp, 0);
+    add (Segment::powerOut, 0);
+    return p;
+}
+
 template <int Model, typename Stage>
 struct Chain
 {
     static constexpr const AmpModel& m = ampModels[Model];
-    static constexpr int last = m.stageCount - 1;
-    static constexpr int firstPower = 1 + 2 * m.stageCount;
-    static constexpr int segments = firstPower + 3;
-    static constexpr bool clips = m.preampClip > 0.0f;
+    static constexpr Plan plan = planFor (m);
+    static constexpr int segments = plan.count;
 
     HeadState& h;
     Stage* st;
@@ -63,27 +105,38 @@ struct Chain
     template <int K>
     void segment (int i) noexcept
     {
-        if constexpr (K == 0)
+        constexpr Segment kind = plan.kind[K];
+        constexpr int j = plan.stage[K];
+        if constexpr (kind == Segment::input)
         {
             const float a = (float) h.inputHighPass.process (x[i]);
             // Fourth-order 180 Hz low-pass of the input for the clean blend.
             clean[i] = (float) h.clean2.process ((float) h.clean1.process (a));
             x[i] = a;
         }
-        else if constexpr (K < firstPower && K % 2 == 1)
+        else if constexpr (kind == Segment::stageIn)
         {
-            x[i] = stageInput<(K - 1) / 2> (x[i]);
+            x[i] = stageInput<j> (x[i]);
         }
-        else if constexpr (K < firstPower)
+        else if constexpr (kind == Segment::stageOut)
         {
-            x[i] = stageOutput<(K - 1) / 2> (x[i]);
+            // Every stage inverts and rests at zero output.
+            x[i] = st[j].lowPass.process (-(tubeShaper (x[i]) - st[j].rest));
         }
-        else if constexpr (K == firstPower)
+        else if constexpr (kind == Segment::clip)
+        {
+            x[i] = clip (x[i]);
+        }
+        else if constexpr (kind == Segment::stack)
+        {
+            x[i] = stackOutput (x[i]) * stackGain;
+        }
+        else if constexpr (kind == Segment::powerIn)
         {
             const float p = (float) h.presence.process ((float) h.depth.process (x[i]));
             x[i] = p * h.drive.step (driveTarget);
         }
-        else if constexpr (K == firstPower + 1)
+        else if constexpr (kind == Segment::powerAmp)
         {
             x[i] = powerAmp (x[i]);
         }
@@ -107,21 +160,6 @@ struct Chain
         const float v = x * s.p.gain + s.p.bias - 0.35f * s.env;
         followEnvelope (s.env, std::max (v, 0.0f), s.attack, s.release);
         return v;
-    }
-
-    template <int J>
-    float stageOutput (float v) noexcept
-    {
-        auto& s = st[J];
-        // Every stage inverts and rests at zero output.
-        float a = s.lowPass.process (-(tubeShaper (v) - s.rest));
-        // The clipper closes the preamp, ahead of the stack when the stack
-        // follows the last stage.
-        if constexpr (J == last && clips)
-            a = clip (a);
-        if constexpr (J == m.stackAfterStage)
-            a = stackOutput (a) * stackGain;
-        return a;
     }
 
     float stackOutput (float a) noexcept
