@@ -50,19 +50,27 @@ vrig::bench::Figure measureAmp (int model, double seconds, Input input, bool flu
     amp.update (s);
     amp.prepare (4.0 * fs);
 
+    // One second of a loud two-tone signal, made before the clock starts.
+    std::vector<float> signal ((size_t) fs);
+    for (size_t i = 0; i < signal.size(); ++i)
+    {
+        const double phase = 2.0 * 3.14159265358979 * 110.0 * (double) i / fs;
+        signal[i] = (float) (0.8 * std::sin (phase) + 0.3 * std::sin (2.97 * phase));
+    }
+
     std::vector<float> host (block), work (4 * block);
-    double phase = 0.0;
+    size_t position = 0;
     long blocks = 0;
     std::string name = std::string ("amp head + x4, ") + vrig::ampModelName (model);
     if (input == Input::tail)
         name += flush ? ", tail" : ", tail, no flush";
     return vrig::bench::measure (name, fs, block, seconds, [&] (int n) {
-        // A loud two-tone signal, or one loud block and silence after it.
+        // The tone throughout, or one loud block and silence after it.
         const bool loud = input == Input::loud || blocks++ == 0;
         for (int i = 0; i < n; ++i)
         {
-            host[(size_t) i] = loud ? (float) (0.8 * std::sin (phase) + 0.3 * std::sin (2.97 * phase)) : 0.0f;
-            phase += 2.0 * 3.14159265358979 * 110.0 / fs;
+            host[(size_t) i] = loud ? signal[position] : 0.0f;
+            position = position + 1 == signal.size() ? 0 : position + 1;
         }
         oversampler.upsample (host.data(), work.data(), n);
         amp.process (work.data(), 4 * n);
