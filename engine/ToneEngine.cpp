@@ -34,6 +34,8 @@ void ToneEngine::prepare (double fs, int maxBlock)
     trackingWrite = 0;
     trackingDelay = latencySamples;
 
+    ampHead.prepare (4.0 * fs);
+
     limiter.prepare (fs);
     const float smoothing = (float) smoothingCoefficient (0.02, fs);
     for (auto* s : { &outGainSmoother, &widthSmoother, &inGainSmoother, &muteSmoother })
@@ -60,10 +62,14 @@ void ToneEngine::applySettingsToStages() noexcept
     if (! isPermutationOfFour (settings.order))
         for (int i = 0; i < 4; ++i)
             settings.order[i] = i;
+
+    ampHead.update (settings);
 }
 
 void ToneEngine::reset() noexcept
 {
+    ampHead.reset();
+    oversampler.reset();
     std::fill (std::begin (trackingLine), std::end (trackingLine), 0.0f);
     trackingWrite = 0;
     limiter.reset();
@@ -152,9 +158,38 @@ void ToneEngine::processSubBlock (int m) noexcept
 
 void ToneEngine::runOversampledSection (int m) noexcept
 {
-    // The four pedal slots and the amp head run here at four times the host
-    // rate once the oversampler and the stages are fitted.
-    (void) m;
+    const int m4 = 4 * m;
+    oversampler.upsample (mono.data(), work.data(), m);
+
+    if (settings.gateOn)
+        for (int i = 0; i < m; ++i)
+            for (int k = 0; k < 4; ++k)
+                gateGains4x[(size_t) (4 * i + k)] = gateGains[(size_t) i];
+
+    for (const int32_t kind : settings.order)
+    {
+        switch (kind)
+        {
+            case 0:
+                if (settings.gateOn)
+                    for (int j = 0; j < m4; ++j)
+                        work[(size_t) j] *= gateGains4x[(size_t) j];
+                break;
+            case 1: // compressor
+                break;
+            case 2: // drive pedal
+                break;
+            case 3: // boost pedal
+                break;
+            default:
+                break;
+        }
+    }
+
+    if (settings.ampOn)
+        ampHead.process (work.data(), m4);
+
+    oversampler.downsample (work.data(), mono.data(), m);
 }
 
 void ToneEngine::applyGateTracking (int m) noexcept

@@ -6,9 +6,11 @@
 // gate tracking -> graphic EQ -> cabinet -> split to stereo -> modulation ->
 // delay -> post EQ -> doubler -> reverb -> output gain, width and mute ->
 // limiter -> output.
+#include "engine/AmpHead.h"
 #include "engine/EngineSettings.h"
 #include "engine/Levels.h"
 #include "engine/OutputLimiter.h"
+#include "engine/Oversampler.h"
 
 #include <vector>
 
@@ -53,6 +55,9 @@ private:
     double sampleRate;
     int blockSize;
     EngineSettings settings;
+
+    AmpHead ampHead;
+    Oversampler oversampler;
 
     // Gate tracking line: the gate's host-rate gains, delayed by the
     // oversampler's round trip so they line up with the amp's output.
