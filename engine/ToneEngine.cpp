@@ -30,9 +30,17 @@ void ToneEngine::prepare (double fs, int maxBlock)
     sampleRate = fs;
     blockSize = std::max (maxBlock, 32);
 
+    gate.prepare (fs);
+    compressor.prepare (4.0 * fs);
+    drive.prepare (4.0 * fs);
+    boost.prepare (4.0 * fs);
+
     std::fill (std::begin (trackingLine), std::end (trackingLine), 0.0f);
     trackingWrite = 0;
     trackingDelay = latencySamples;
+
+    graphicEq.prepare (fs);
+    postEq.prepare (fs);
 
     limiter.prepare (fs);
     const float smoothing = (float) smoothingCoefficient (0.02, fs);
@@ -60,10 +68,25 @@ void ToneEngine::applySettingsToStages() noexcept
     if (! isPermutationOfFour (settings.order))
         for (int i = 0; i < 4; ++i)
             settings.order[i] = i;
+
+    gate.update (settings);
+    compressor.update (settings);
+    drive.update (settings);
+    boost.update (settings);
+    const float geqGains[GraphicEq::numBands] = { settings.geq1, settings.geq2, settings.geq3, settings.geq4, settings.geq5 };
+    graphicEq.update (geqGains);
+    postEq.update (settings);
 }
 
 void ToneEngine::reset() noexcept
 {
+    gate.reset();
+    compressor.reset();
+    drive.reset();
+    boost.reset();
+    graphicEq.reset();
+    postEq.reset();
+
     std::fill (std::begin (trackingLine), std::end (trackingLine), 0.0f);
     trackingWrite = 0;
     limiter.reset();
@@ -134,13 +157,16 @@ void ToneEngine::processSubBlock (int m) noexcept
     }
     inputPeak = peak;
 
-    // The gate detector listens to the input before any pedal; while it is
-    // not fitted its gains stay at unity.
-    blockGateReduction = 0.0f;
+    // The gate detector listens to the input before any pedal, whatever the
+    // chain order; switched off it writes unity gains.
+    gate.process (mono.data(), gateGains.data(), m);
+    blockGateReduction = gate.gateReductionDb;
     blockCompReduction = 0.0f;
 
     runOversampledSection (m);
     applyGateTracking (m);
+    if (settings.geqOn)
+        graphicEq.process (mono.data(), m);
     runCabinet (m);
 
     std::copy (cabinetOut.begin(), cabinetOut.begin() + m, left.begin());
@@ -159,14 +185,21 @@ void ToneEngine::runOversampledSection (int m) noexcept
 
 void ToneEngine::applyGateTracking (int m) noexcept
 {
-    const bool track = settings.gateOn && settings.gateTrack;
+    // The gains are delayed by the oversampler's round trip so that each
+    // one meets the amp output of the sample it was measured on.
+    constexpr int mask = trackingSize - 1;
+    if (! (settings.gateOn && settings.gateTrack))
+    {
+        for (int i = 0; i < m; ++i)
+            trackingLine[(trackingWrite + i) & mask] = 1.0f;
+        trackingWrite = (trackingWrite + m) & mask;
+        return;
+    }
     for (int i = 0; i < m; ++i)
     {
-        trackingLine[trackingWrite] = track ? gateGains[(size_t) i] : 1.0f;
-        const float delayed = trackingLine[(trackingWrite - trackingDelay) & (trackingSize - 1)];
-        trackingWrite = (trackingWrite + 1) & (trackingSize - 1);
-        if (track)
-            mono[(size_t) i] *= delayed;
+        trackingLine[trackingWrite] = gateGains[(size_t) i];
+        mono[(size_t) i] *= trackingLine[(trackingWrite - trackingDelay) & mask];
+        trackingWrite = (trackingWrite + 1) & mask;
     }
 }
 
@@ -177,7 +210,8 @@ void ToneEngine::runCabinet (int m) noexcept
 
 void ToneEngine::runStereoEffects (int m) noexcept
 {
-    (void) m;
+    if (settings.eqOn)
+        postEq.process (left.data(), right.data(), m);
 }
 
 void ToneEngine::runOutputStage (int m) noexcept

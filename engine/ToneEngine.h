@@ -6,8 +6,14 @@
 // gate tracking -> graphic EQ -> cabinet -> split to stereo -> modulation ->
 // delay -> post EQ -> doubler -> reverb -> output gain, width and mute ->
 // limiter -> output.
+#include "effects/PostEq.h"
+#include "engine/BoostPedal.h"
+#include "engine/Compressor.h"
+#include "engine/DrivePedal.h"
 #include "engine/EngineSettings.h"
+#include "engine/GraphicEq.h"
 #include "engine/Levels.h"
+#include "engine/NoiseGate.h"
 #include "engine/OutputLimiter.h"
 
 #include <vector>
@@ -54,12 +60,21 @@ private:
     int blockSize;
     EngineSettings settings;
 
+    NoiseGate gate;
+    Compressor compressor;
+    DrivePedal drive;
+    BoostPedal boost;
+
     // Gate tracking line: the gate's host-rate gains, delayed by the
     // oversampler's round trip so they line up with the amp's output.
     static constexpr int trackingSize = 64;
     float trackingLine[trackingSize] {};
     int trackingWrite = 0;
     int trackingDelay = latencySamples;
+
+    GraphicEq graphicEq;
+
+    PostEq postEq;
 
     OutputLimiter limiter;
     ParamSmoother outGainSmoother, widthSmoother, inGainSmoother, muteSmoother;
