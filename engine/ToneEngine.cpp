@@ -84,6 +84,7 @@ void ToneEngine::reset() noexcept
     compressor.reset();
     drive.reset();
     boost.reset();
+    oversampler.reset();
     graphicEq.reset();
     postEq.reset();
 
@@ -161,9 +162,9 @@ void ToneEngine::processSubBlock (int m) noexcept
     // chain order; switched off it writes unity gains.
     gate.process (mono.data(), gateGains.data(), m);
     blockGateReduction = gate.gateReductionDb;
-    blockCompReduction = 0.0f;
 
     runOversampledSection (m);
+    blockCompReduction = compressor.compReductionDb;
     applyGateTracking (m);
     if (settings.geqOn)
         graphicEq.process (mono.data(), m);
@@ -178,9 +179,40 @@ void ToneEngine::processSubBlock (int m) noexcept
 
 void ToneEngine::runOversampledSection (int m) noexcept
 {
-    // The four pedal slots and the amp head run here at four times the host
-    // rate once the oversampler and the stages are fitted.
-    (void) m;
+    const int m4 = 4 * m;
+    oversampler.upsample (mono.data(), work.data(), m);
+
+    if (settings.gateOn)
+        for (int i = 0; i < m; ++i)
+            for (int k = 0; k < 4; ++k)
+                gateGains4x[(size_t) (4 * i + k)] = gateGains[(size_t) i];
+
+    for (const int32_t kind : settings.order)
+    {
+        switch (kind)
+        {
+            case 0:
+                if (settings.gateOn)
+                    for (int j = 0; j < m4; ++j)
+                        work[(size_t) j] *= gateGains4x[(size_t) j];
+                break;
+            case 1:
+                compressor.process (work.data(), m4);
+                break;
+            case 2:
+                drive.process (work.data(), m4);
+                break;
+            case 3:
+                boost.process (work.data(), m4);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // amp head: runs here while ampOn is set
+
+    oversampler.downsample (work.data(), mono.data(), m);
 }
 
 void ToneEngine::applyGateTracking (int m) noexcept

@@ -15,6 +15,7 @@
 #include "engine/Levels.h"
 #include "engine/NoiseGate.h"
 #include "engine/OutputLimiter.h"
+#include "engine/Oversampler.h"
 
 #include <vector>
 
@@ -64,6 +65,7 @@ private:
     Compressor compressor;
     DrivePedal drive;
     BoostPedal boost;
+    Oversampler oversampler;
 
     // Gate tracking line: the gate's host-rate gains, delayed by the
     // oversampler's round trip so they line up with the amp's output.

@@ -87,7 +87,8 @@ TEST (GateTracking, LineFilledWithUnityWhileTrackingIsOff)
     float* ch[] = { loud.data() };
     engine.process (ch, 1, block);
     engine.update (trackingSettings (true));
-    loud = test::sine (1000.0, fs, block, 0.3f);
+    const auto next = test::sine (1000.0, fs, block, 0.3f);
+    std::copy (next.begin(), next.end(), loud.begin());
     engine.process (ch, 1, block);
     float peak = 0.0f;
     for (int i = 0; i < ToneEngine::latencySamples; ++i)
