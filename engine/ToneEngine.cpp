@@ -39,6 +39,7 @@ void ToneEngine::prepare (double fs, int maxBlock)
     trackingWrite = 0;
     trackingDelay = latencySamples;
 
+    ampHead.prepare (4.0 * fs);
     graphicEq.prepare (fs);
     postEq.prepare (fs);
 
@@ -73,6 +74,7 @@ void ToneEngine::applySettingsToStages() noexcept
     compressor.update (settings);
     drive.update (settings);
     boost.update (settings);
+    ampHead.update (settings);
     const float geqGains[GraphicEq::numBands] = { settings.geq1, settings.geq2, settings.geq3, settings.geq4, settings.geq5 };
     graphicEq.update (geqGains);
     postEq.update (settings);
@@ -84,6 +86,7 @@ void ToneEngine::reset() noexcept
     compressor.reset();
     drive.reset();
     boost.reset();
+    ampHead.reset();
     oversampler.reset();
     graphicEq.reset();
     postEq.reset();
@@ -210,7 +213,8 @@ void ToneEngine::runOversampledSection (int m) noexcept
         }
     }
 
-    // amp head: runs here while ampOn is set
+    if (settings.ampOn)
+        ampHead.process (work.data(), m4);
 
     oversampler.downsample (work.data(), mono.data(), m);
 }

@@ -7,6 +7,7 @@
 // delay -> post EQ -> doubler -> reverb -> output gain, width and mute ->
 // limiter -> output.
 #include "effects/PostEq.h"
+#include "engine/AmpHead.h"
 #include "engine/BoostPedal.h"
 #include "engine/Compressor.h"
 #include "engine/DrivePedal.h"
@@ -65,6 +66,7 @@ private:
     Compressor compressor;
     DrivePedal drive;
     BoostPedal boost;
+    AmpHead ampHead;
     Oversampler oversampler;
 
     // Gate tracking line: the gate's host-rate gains, delayed by the
