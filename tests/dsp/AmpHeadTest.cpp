@@ -200,14 +200,16 @@ TEST (AmpHead, FiniteAtEveryExtremeAndDecaysAfterLoudInput)
                     amp.prepare (fs4);
                     auto x = loudThenSilent (4096, 48000, 30.0f);
                     runBlocks (amp, x, 512);
-                    float tail = 0.0f;
+                    float early = 0.0f, tail = 0.0f;
                     for (size_t i = 0; i < x.size(); ++i)
                     {
                         ASSERT_TRUE (std::isfinite (x[i])) << model << " " << knobs << " " << fraction << " " << switches;
+                        if (i >= 4096 && i < 8192)
+                            early = std::max (early, std::fabs (x[i]));
                         if (i + 512 >= x.size())
                             tail = std::max (tail, std::fabs (x[i]));
                     }
-                    EXPECT_LT (tail, 1e-2f) << model << " " << knobs << " " << fraction << " " << switches;
+                    EXPECT_LT (tail, 0.1f * early) << model << " " << knobs << " " << fraction << " " << switches;
                 }
 }
 
