@@ -157,6 +157,8 @@ TEST_P (ChainOrder, FiniteAtParameterExtremes)
         for (float& g : s.eqGain)
             g = high ? 15.0f : -15.0f;
         s.inGain = high ? 24.0f : -24.0f;
+        s.ampOn = true;
+        s.ampGain = s.ampMaster = high ? 10.0f : 0.0f;
 
         for (int type = 0; type < DrivePedal::numTypes; ++type)
         {

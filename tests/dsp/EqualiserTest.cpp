@@ -76,21 +76,29 @@ TEST (GraphicEq, LowBandBoostsTwelveDecibelsAtItsCentre)
     EXPECT_NEAR (test::steadyGainDb ([&] (float* x, int n) { eq.process (x, n); }, 80.0, fs), 12.0, 0.05);
 }
 
-TEST (PostEq, FlatBandsAreBitExactOnOrOff)
+TEST (PostEq, SkipsFlatBandsBitExactly)
 {
+    struct Case
+    {
+        bool on;
+        float gainDb;
+        bool changes;
+    };
+    const Case cases[] = { { true, 0.0f, false }, { true, 0.005f, false }, { true, -0.005f, false },
+                           { true, 0.01f, true }, { false, 6.0f, false } };
     const auto x = test::noise (2048, 0.5f);
-    for (const bool on : { true, false })
+    for (const auto& c : cases)
     {
         PostEq eq;
         eq.prepare (fs);
         auto s = postEqSettings();
-        s.eqOn = on;
-        s.eqGain[2] = 0.005f;
-        s.eqFreq[0] = 250.0f;
+        s.eqOn = c.on;
+        s.eqFreq[0] = 250.0f; // designs band 1 but leaves it flat
+        s.eqGain[2] = c.gainDb;
         eq.update (s);
         const auto [l, r] = throughPostEq (eq, x);
-        EXPECT_EQ (l, x);
-        EXPECT_EQ (r, x);
+        EXPECT_EQ (l != x, c.changes) << c.gainDb << (c.on ? " on" : " off");
+        EXPECT_EQ (r, l);
     }
 }
 
