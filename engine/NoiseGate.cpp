@@ -24,10 +24,10 @@ void NoiseGate::update (const EngineSettings& s) noexcept
 {
     // Switching off only releases the gain: the detector state is kept so
     // that switching on again closes through the normal hold and release.
+    // Tracking after the amp is the frame's business.
     on = s.gateOn;
     threshold = s.gateThreshold;
     release = s.gateRelease;
-    track = s.gateTrack;
 }
 
 void NoiseGate::reset() noexcept

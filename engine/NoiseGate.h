@@ -25,7 +25,7 @@ public:
 
 private:
     double sampleRate = 48000.0;
-    bool on = false, track = true;
+    bool on = false;
     float threshold = -60.0f, release = 80.0f;
 
     Biquad sideHighPass, sideLowPass;
