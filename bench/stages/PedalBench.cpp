@@ -25,6 +25,7 @@ using vrig::bench::StageBenchRegistration;
 
 constexpr double fs = 48000.0;
 constexpr int block = 128;
+constexpr double twoPi = 6.283185307179586;
 
 // One second of a plucked, decaying chord with a quiet tail, at the given
 // rate; benchmarks loop over it.
@@ -35,8 +36,8 @@ std::vector<float> material (double rate)
     {
         const double t = (double) i / rate;
         const double env = std::exp (-4.0 * t);
-        x[i] = (float) (0.4 * env * (std::sin (2 * M_PI * 110.0 * t) + 0.5 * std::sin (2 * M_PI * 165.0 * t)
-                                     + 0.25 * std::sin (2 * M_PI * 440.0 * t)));
+        x[i] = (float) (0.4 * env * (std::sin (twoPi * 110.0 * t) + 0.5 * std::sin (twoPi * 165.0 * t)
+                                     + 0.25 * std::sin (twoPi * 440.0 * t)));
     }
     return x;
 }

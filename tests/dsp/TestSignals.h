@@ -2,6 +2,7 @@
 // Small signal helpers shared by the stage tests.
 #include "engine/Xorshift.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -9,11 +10,13 @@
 namespace vrig::test
 {
 
+constexpr double twoPi = 6.283185307179586;
+
 inline std::vector<float> sine (double frequency, double sampleRate, int count, float amplitude)
 {
     std::vector<float> out ((size_t) count);
     for (int i = 0; i < count; ++i)
-        out[(size_t) i] = amplitude * (float) std::sin (2.0 * M_PI * frequency * i / sampleRate);
+        out[(size_t) i] = amplitude * (float) std::sin (twoPi * frequency * i / sampleRate);
     return out;
 }
 
