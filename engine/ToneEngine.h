@@ -6,9 +6,15 @@
 // gate tracking -> graphic EQ -> cabinet -> split to stereo -> modulation ->
 // delay -> post EQ -> doubler -> reverb -> output gain, width and mute ->
 // limiter -> output.
+#include "effects/PostEq.h"
 #include "engine/AmpHead.h"
+#include "engine/BoostPedal.h"
+#include "engine/Compressor.h"
+#include "engine/DrivePedal.h"
 #include "engine/EngineSettings.h"
+#include "engine/GraphicEq.h"
 #include "engine/Levels.h"
+#include "engine/NoiseGate.h"
 #include "engine/OutputLimiter.h"
 #include "engine/Oversampler.h"
 
@@ -56,6 +62,10 @@ private:
     int blockSize;
     EngineSettings settings;
 
+    NoiseGate gate;
+    Compressor compressor;
+    DrivePedal drive;
+    BoostPedal boost;
     AmpHead ampHead;
     Oversampler oversampler;
 
@@ -65,6 +75,10 @@ private:
     float trackingLine[trackingSize] {};
     int trackingWrite = 0;
     int trackingDelay = latencySamples;
+
+    GraphicEq graphicEq;
+
+    PostEq postEq;
 
     OutputLimiter limiter;
     ParamSmoother outGainSmoother, widthSmoother, inGainSmoother, muteSmoother;
