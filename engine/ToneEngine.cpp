@@ -34,6 +34,8 @@ void ToneEngine::prepare (double fs, int maxBlock)
     trackingWrite = 0;
     trackingDelay = latencySamples;
 
+    cabinet.prepare (fs);
+
     limiter.prepare (fs);
     const float smoothing = (float) smoothingCoefficient (0.02, fs);
     for (auto* s : { &outGainSmoother, &widthSmoother, &inGainSmoother, &muteSmoother })
@@ -60,12 +62,15 @@ void ToneEngine::applySettingsToStages() noexcept
     if (! isPermutationOfFour (settings.order))
         for (int i = 0; i < 4; ++i)
             settings.order[i] = i;
+
+    cabinet.update (settings);
 }
 
 void ToneEngine::reset() noexcept
 {
     std::fill (std::begin (trackingLine), std::end (trackingLine), 0.0f);
     trackingWrite = 0;
+    cabinet.reset();
     limiter.reset();
 
     inGainSmoother.v = dbToGain (settings.inGain);
@@ -172,7 +177,7 @@ void ToneEngine::applyGateTracking (int m) noexcept
 
 void ToneEngine::runCabinet (int m) noexcept
 {
-    std::copy (mono.begin(), mono.begin() + m, cabinetOut.begin());
+    cabinet.process (mono.data(), cabinetOut.data(), m);
 }
 
 void ToneEngine::runStereoEffects (int m) noexcept

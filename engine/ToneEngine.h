@@ -6,6 +6,7 @@
 // gate tracking -> graphic EQ -> cabinet -> split to stereo -> modulation ->
 // delay -> post EQ -> doubler -> reverb -> output gain, width and mute ->
 // limiter -> output.
+#include "cabinet/CabinetStage.h"
 #include "engine/EngineSettings.h"
 #include "engine/Levels.h"
 #include "engine/OutputLimiter.h"
@@ -41,6 +42,9 @@ public:
     // Latency of the oversampled section, reported to the host.
     static constexpr int latencySamples = 23;
 
+    // Kernel hand-off for the impulse builder (see CabinetStage).
+    CabinetStage& getCabinet() noexcept { return cabinet; }
+
 private:
     void applySettingsToStages() noexcept;
     void processSubBlock (int m) noexcept;
@@ -60,6 +64,8 @@ private:
     float trackingLine[trackingSize] {};
     int trackingWrite = 0;
     int trackingDelay = latencySamples;
+
+    CabinetStage cabinet;
 
     OutputLimiter limiter;
     ParamSmoother outGainSmoother, widthSmoother, inGainSmoother, muteSmoother;
