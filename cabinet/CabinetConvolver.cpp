@@ -32,7 +32,8 @@ void CabinetConvolver::prepare (double fs)
     mixedHead.assign (B, 0.0f);
     delayRe.assign ((size_t) slots * stride, 0.0f);
     delayIm.assign ((size_t) slots * stride, 0.0f);
-    work.assign (2 * B, {});
+    workRe.assign (2 * B, 0.0f);
+    workIm.assign (2 * B, 0.0f);
     for (auto* v : { &accRe, &accIm, &sourceRe, &sourceIm })
         v->assign (stride, 0.0f);
     reset();
@@ -130,15 +131,12 @@ void CabinetConvolver::multiplyAddPartitions (const ImpulseKernel& k, float gain
 void CabinetConvolver::runBlockStep() noexcept
 {
     // Spectrum of [previous, current] into the delay line.
-    for (int i = 0; i < 2 * B; ++i)
-        work[(size_t) i] = { blockPair[(size_t) i], 0.0f };
-    fft.perform (work.data(), false);
+    std::copy (blockPair.begin(), blockPair.end(), workRe.begin());
+    std::fill (workIm.begin(), workIm.end(), 0.0f);
+    fft.performSplit (workRe.data(), workIm.data(), false);
     const size_t row = (size_t) delayIndex * stride;
-    for (int b = 0; b <= B; ++b)
-    {
-        delayRe[row + (size_t) b] = work[(size_t) b].real();
-        delayIm[row + (size_t) b] = work[(size_t) b].imag();
-    }
+    std::copy (workRe.begin(), workRe.begin() + B + 1, delayRe.begin() + (ptrdiff_t) row);
+    std::copy (workIm.begin(), workIm.begin() + B + 1, delayIm.begin() + (ptrdiff_t) row);
 
     std::copy (blockPair.begin() + B, blockPair.end(), blockPair.begin());
     blockPosition = 0;
@@ -161,13 +159,19 @@ void CabinetConvolver::runBlockStep() noexcept
         // Hermitian spectrum back to the time domain; overlap-save keeps
         // the second half.
         for (int j = 0; j <= B; ++j)
-            work[(size_t) j] = { accRe[(size_t) j], accIm[(size_t) j] };
+        {
+            workRe[(size_t) j] = accRe[(size_t) j];
+            workIm[(size_t) j] = accIm[(size_t) j];
+        }
         for (int j = B + 1; j < 2 * B; ++j)
-            work[(size_t) j] = { accRe[(size_t) (2 * B - j)], -accIm[(size_t) (2 * B - j)] };
-        fft.perform (work.data(), true);
+        {
+            workRe[(size_t) j] = accRe[(size_t) (2 * B - j)];
+            workIm[(size_t) j] = -accIm[(size_t) (2 * B - j)];
+        }
+        fft.performSplit (workRe.data(), workIm.data(), true);
         const float scale = 1.0f / (2 * B);
         for (int k = 0; k < B; ++k)
-            tailOutput[(size_t) k] = work[(size_t) (B + k)].real() * scale;
+            tailOutput[(size_t) k] = workRe[(size_t) (B + k)] * scale;
     }
     else
     {

@@ -8,7 +8,6 @@
 #include "cabinet/ComplexFft.h"
 #include "cabinet/ImpulseKernel.h"
 
-#include <complex>
 #include <vector>
 
 namespace vrig
@@ -62,7 +61,7 @@ private:
     std::vector<float> blockPair;
     std::vector<float> tailOutput, mixedHead;
     std::vector<float> delayRe, delayIm; // slots rows of binStride
-    std::vector<std::complex<float>> work;
+    std::vector<float> workRe, workIm;
     std::vector<float> accRe, accIm, sourceRe, sourceIm;
     Source sources[maxSources];
 };

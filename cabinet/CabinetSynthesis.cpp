@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 
 namespace vrig
 {
@@ -15,7 +14,13 @@ namespace
 constexpr double pi = 3.14159265358979323846;
 constexpr double speedOfSound = 343.0;
 
-using Spectrum = std::vector<std::complex<double>>;
+// Spectra are kept as split real and imaginary arrays for the FFT.
+struct Spectrum
+{
+    std::vector<double> re, im;
+    explicit Spectrum (int n) : re ((size_t) n, 0.0), im ((size_t) n, 0.0) {}
+    int size() const noexcept { return (int) re.size(); }
+};
 
 double sanitisedDelay (double delay) noexcept
 {
@@ -26,40 +31,46 @@ double sanitisedDelay (double delay) noexcept
 // attenuation ramped in above 0.45 fs, mirrored to the negative bins.
 void fillLogMagnitude (Spectrum& x, const CabinetResponseModel& model, double fs)
 {
-    const int n = (int) x.size(), half = n / 2;
+    const int n = x.size(), half = n / 2;
     for (int k = 0; k <= half; ++k)
     {
         const double f = std::max (k * fs / n, 1.0);
         double m = model.db (f);
         if (f > 0.45 * fs)
             m -= (f - 0.45 * fs) * 60.0 / (0.05 * fs);
-        x[(size_t) k] = { std::log (std::pow (10.0, std::max (m, -100.0) / 20.0)), 0.0 };
+        x.re[(size_t) k] = std::log (std::pow (10.0, std::max (m, -100.0) / 20.0));
+        x.im[(size_t) k] = 0.0;
     }
     for (int k = half + 1; k < n; ++k)
-        x[(size_t) k] = x[(size_t) (n - k)];
+    {
+        x.re[(size_t) k] = x.re[(size_t) (n - k)];
+        x.im[(size_t) k] = x.im[(size_t) (n - k)];
+    }
 }
 
 // Real cepstrum: fold the anticausal part onto the causal one, then
 // exponentiate; the result has the same magnitude and minimum phase.
 void makeMinimumPhase (Spectrum& x, const ComplexFft<double>& fft)
 {
-    const int n = (int) x.size(), half = n / 2;
-    fft.perform (x.data(), true);
+    const int n = x.size(), half = n / 2;
+    fft.performSplit (x.re.data(), x.im.data(), true);
     const double scale = 1.0 / n;
     for (int i = 0; i < n; ++i)
     {
-        double c = x[(size_t) i].real() * scale;
+        double c = x.re[(size_t) i] * scale;
         if (i >= 1 && i < half)
             c *= 2.0;
         else if (i > half)
             c = 0.0;
-        x[(size_t) i] = { c, 0.0 };
+        x.re[(size_t) i] = c;
+        x.im[(size_t) i] = 0.0;
     }
-    fft.perform (x.data(), false);
-    for (auto& v : x)
+    fft.performSplit (x.re.data(), x.im.data(), false);
+    for (int i = 0; i < n; ++i)
     {
-        const double mag = std::exp (v.real());
-        v = { mag * std::cos (v.imag()), mag * std::sin (v.imag()) };
+        const double mag = std::exp (x.re[(size_t) i]), phase = x.im[(size_t) i];
+        x.re[(size_t) i] = mag * std::cos (phase);
+        x.im[(size_t) i] = mag * std::sin (phase);
     }
 }
 
@@ -150,25 +161,25 @@ std::vector<float> synthesizeCabinetImpulse (double fs, int cabinetIndex, const 
     const double delay = std::min (sanitisedDelay (extraDelay), (double) n);
     const int length = synthesizedLength (fs, mic.distance, delay);
 
-    Spectrum response ((size_t) n);
+    Spectrum response (n);
     fillLogMagnitude (response, CabinetResponseModel (cab, micModel (mic.type), place), fs);
     makeMinimumPhase (response, fft);
 
-    std::vector<double> direct ((size_t) n, 0.0), room ((size_t) n, 0.0);
-    addReflections (direct, room, cab, place.r, fs, delay);
+    Spectrum pattern (n);
+    std::vector<double> room ((size_t) n, 0.0);
+    addReflections (pattern.re, room, cab, place.r, fs, delay);
     addDiffuseTail (room, cabIndex, place.r, fs, delay, length);
-    mixDarkenedRoom (direct, room, fs);
+    mixDarkenedRoom (pattern.re, room, fs);
 
-    Spectrum pattern ((size_t) n);
-    for (int i = 0; i < n; ++i)
-        pattern[(size_t) i] = { direct[(size_t) i], 0.0 };
-    fft.perform (pattern.data(), false);
+    fft.performSplit (pattern.re.data(), pattern.im.data(), false);
     for (int k = 0; k < n; ++k)
     {
-        const auto a = response[(size_t) k], b = pattern[(size_t) k];
-        response[(size_t) k] = { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
+        const double ar = response.re[(size_t) k], ai = response.im[(size_t) k];
+        const double br = pattern.re[(size_t) k], bi = pattern.im[(size_t) k];
+        response.re[(size_t) k] = ar * br - ai * bi;
+        response.im[(size_t) k] = ar * bi + ai * br;
     }
-    fft.perform (response.data(), true);
+    fft.performSplit (response.re.data(), response.im.data(), true);
 
     // Raised-cosine fade over the last tenth (at least 16 samples).
     std::vector<float> out ((size_t) std::max (length, 0));
@@ -177,7 +188,7 @@ std::vector<float> synthesizeCabinetImpulse (double fs, int cabinetIndex, const 
     for (int i = 0; i < length; ++i)
     {
         const double g = i <= length - fadeLength ? 1.0 : 0.5 + 0.5 * std::cos (pi * (i - (length - fadeLength)) / fadeLength);
-        out[(size_t) i] = (float) (g * (response[(size_t) i].real() * scale));
+        out[(size_t) i] = (float) (g * (response.re[(size_t) i] * scale));
     }
     return out;
 }

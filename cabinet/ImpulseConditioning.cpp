@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 
 namespace vrig
 {
@@ -23,10 +22,9 @@ ResponseCurve analyseResponse (const std::vector<float>& h, double fs)
 
     const ComplexFft<double> fft (std::max (2 * (int) h.size(), 16384));
     const int n = fft.size(), half = n / 2;
-    std::vector<std::complex<double>> x ((size_t) n);
-    for (size_t i = 0; i < h.size(); ++i)
-        x[i] = { (double) h[i], 0.0 };
-    fft.perform (x.data(), false);
+    std::vector<double> re ((size_t) n, 0.0), im ((size_t) n, 0.0);
+    std::copy (h.begin(), h.end(), re.begin());
+    fft.performSplit (re.data(), im.data(), false);
 
     const double lowEdge = std::pow (2.0, -1.0 / 24.0), highEdge = std::pow (2.0, 1.0 / 24.0);
     for (int i = 0; i < responsePoints; ++i)
@@ -38,7 +36,7 @@ ResponseCurve analyseResponse (const std::vector<float>& h, double fs)
         const int hi = std::min (std::max (lo, (int) (highEdge * binPosition)), half);
         double power = 0.0;
         for (int k = lo; k <= hi; ++k)
-            power += std::norm (x[(size_t) k]);
+            power += re[(size_t) k] * re[(size_t) k] + im[(size_t) k] * im[(size_t) k];
         curve[(size_t) i] = (float) (10.0 * std::log10 (power / (hi - lo + 1) + 1e-20));
     }
     return curve;
