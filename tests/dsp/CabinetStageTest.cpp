@@ -1,3 +1,4 @@
+#include "AllocationGuard.h"
 #include "cabinet/CabinetStage.h"
 #include "engine/Xorshift.h"
 
@@ -200,7 +201,8 @@ TEST (CabinetStage, KernelsChangeWhileAudioRuns)
 {
     // A builder thread posts kernels of every size to both slots and
     // reclaims retired ones every few milliseconds while the audio thread
-    // processes; nothing may crash, leak or turn the output non-finite.
+    // processes; nothing may crash or turn the output non-finite, and the
+    // audio thread neither allocates nor frees.
     CabinetStage cabinet;
     cabinet.prepare (fs);
     EngineSettings s;
@@ -227,16 +229,25 @@ TEST (CabinetStage, KernelsChangeWhileAudioRuns)
     std::vector<float> buffer (block);
     Xorshift32 rng (5);
     bool finite = true;
+    long allocations = 0, frees = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (2);
     while (std::chrono::steady_clock::now() < end)
     {
         for (auto& v : buffer)
             v = rng.nextUniform() - 0.5f;
-        cabinet.process (buffer.data(), buffer.data(), block);
+        {
+            const test::AllocationGuard guard;
+            cabinet.update (s);
+            cabinet.process (buffer.data(), buffer.data(), block);
+            allocations += guard.allocations();
+            frees += guard.frees();
+        }
         for (const float v : buffer)
             finite = finite && std::isfinite (v);
     }
     running = false;
     builder.join();
     EXPECT_TRUE (finite);
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (frees, 0);
 }
