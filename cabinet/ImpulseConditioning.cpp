@@ -47,6 +47,13 @@ std::vector<float> conditionImpulse (std::vector<float> h, double fs, double max
     if (h.empty())
         return h;
 
+    // A NaN or infinite sample would poison the convolution and the cut
+    // filters' states for good: such an impulse is refused (empty), and the
+    // caller falls back to its pass-through.
+    for (const float v : h)
+        if (! std::isfinite (v))
+            return {};
+
     const size_t limit = (size_t) std::max (maximumSeconds * fs, 64.0);
     if (h.size() > limit)
         h.resize (limit);

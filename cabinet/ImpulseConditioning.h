@@ -20,7 +20,8 @@ ResponseCurve analyseResponse (const std::vector<float>& h, double sampleRate);
 
 // Length limit, tail trim below -80 dB, 5 ms linear fade-out, and
 // normalisation to unity average gain over 100 Hz..4 kHz. An empty or
-// all-zero impulse comes back as it went in.
+// all-zero impulse comes back as it went in; one holding a NaN or an
+// infinity comes back empty.
 std::vector<float> conditionImpulse (std::vector<float> h, double sampleRate, double maximumSeconds = 0.5);
 
 } // namespace vrig

@@ -88,11 +88,18 @@ TEST (ImpulseConditioning, NormalisesTheGuitarBandToUnity)
     EXPECT_NEAR (bandAverage (h), 1.0, 1e-4);
 }
 
-TEST (ImpulseConditioning, EmptyAndSilentImpulsesStayAsTheyAre)
+TEST (ImpulseConditioning, EmptySilentAndNonFiniteImpulses)
 {
     EXPECT_TRUE (conditionImpulse ({}, fs).empty());
     const auto zeros = conditionImpulse (std::vector<float> (500, 0.0f), fs);
     EXPECT_EQ (zeros, std::vector<float> (500, 0.0f));
+
+    for (const float bad : { std::nanf (""), INFINITY, -INFINITY })
+    {
+        std::vector<float> h (300, 0.1f);
+        h[150] = bad;
+        EXPECT_TRUE (conditionImpulse (h, fs).empty());
+    }
 }
 
 TEST (ImpulseConditioning, AnalysisOfAUnitImpulseIsFlatAndFiniteAtLowRates)
