@@ -29,11 +29,11 @@ ResponseCurve analyseResponse (const std::vector<float>& h, double fs)
     const double lowEdge = std::pow (2.0, -1.0 / 24.0), highEdge = std::pow (2.0, 1.0 / 24.0);
     for (int i = 0; i < responsePoints; ++i)
     {
-        const double binPosition = (double) responseFrequency (i) * n / fs;
+        const double f = responseFrequency (i);
         // Above the Nyquist frequency (rates below about 41 kHz) the band
         // collapses onto the last bin instead of becoming empty.
-        const int lo = std::min (std::max (1, (int) (lowEdge * binPosition)), half);
-        const int hi = std::min (std::max (lo, (int) (highEdge * binPosition)), half);
+        const int lo = std::min (std::max (1, (int) (lowEdge * f * n / fs)), half);
+        const int hi = std::min (std::max (lo, (int) (highEdge * f * n / fs)), half);
         double power = 0.0;
         for (int k = lo; k <= hi; ++k)
             power += re[(size_t) k] * re[(size_t) k] + im[(size_t) k] * im[(size_t) k];
