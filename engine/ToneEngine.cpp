@@ -41,6 +41,7 @@ void ToneEngine::prepare (double fs, int maxBlock)
 
     ampHead.prepare (4.0 * fs);
     graphicEq.prepare (fs);
+    cabinet.prepare (fs);
     postEq.prepare (fs);
 
     limiter.prepare (fs);
@@ -78,6 +79,7 @@ void ToneEngine::applySettingsToStages() noexcept
     const float geqGains[GraphicEq::numBands] = { settings.geq1, settings.geq2, settings.geq3, settings.geq4, settings.geq5 };
     graphicEq.update (geqGains);
     postEq.update (settings);
+    cabinet.update (settings);
 }
 
 void ToneEngine::reset() noexcept
@@ -93,6 +95,7 @@ void ToneEngine::reset() noexcept
 
     std::fill (std::begin (trackingLine), std::end (trackingLine), 0.0f);
     trackingWrite = 0;
+    cabinet.reset();
     limiter.reset();
 
     inGainSmoother.v = dbToGain (settings.inGain);
@@ -241,7 +244,7 @@ void ToneEngine::applyGateTracking (int m) noexcept
 
 void ToneEngine::runCabinet (int m) noexcept
 {
-    std::copy (mono.begin(), mono.begin() + m, cabinetOut.begin());
+    cabinet.process (mono.data(), cabinetOut.data(), m);
 }
 
 void ToneEngine::runStereoEffects (int m) noexcept
