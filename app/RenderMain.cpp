@@ -34,9 +34,34 @@ int run (const juce::StringArray& args)
         return 0;
     }
 
+    if (options.listPresets)
+    {
+        std::printf ("%s", vrig::describePresets().toRawUTF8());
+        return 0;
+    }
+
+    if (options.stateIn != juce::File())
+        if (auto error = vrig::loadStateFile (processor, options.stateIn); error.isNotEmpty())
+            return fail (error);
+
+    if (options.preset.isNotEmpty())
+        if (auto error = vrig::applyPreset (processor, options.preset); error.isNotEmpty())
+            return fail (error);
+
     for (const auto& [id, value] : options.sets)
         if (auto error = vrig::setParameterFromText (processor, id, value); error.isNotEmpty())
             return fail (error);
+
+    if (options.savePresetName.isNotEmpty())
+        if (auto error = vrig::saveUserPreset (processor, options.savePresetName); error.isNotEmpty())
+            return fail (error);
+
+    if (options.stateOut != juce::File())
+        if (auto error = vrig::saveStateFile (processor, options.stateOut); error.isNotEmpty())
+            return fail (error);
+
+    if (options.output == juce::File())
+        return 0; // only saving was asked for
 
     vrig::RenderSummary summary;
     if (auto error = vrig::runRender (processor, options, summary); error.isNotEmpty())

@@ -19,7 +19,13 @@ juce::String renderUsage()
     return "usage: rigmont-render [options] INPUT OUTPUT.wav\n"
            "       rigmont-render [options] --demo-input SECONDS OUTPUT.wav\n"
            "\n"
+           "       rigmont-render [options] --save-preset NAME | --save-state FILE\n"
+           "\n"
+           "  --state FILE         start from a saved plug-in state (as a host stores it)\n"
+           "  --preset P           a factory preset by name or number, or a user preset FILE.vrig\n"
            "  --set ID=VALUE       set a parameter in its own units (repeatable); see --list-params\n"
+           "  --save-preset NAME   save the resulting settings as a user preset\n"
+           "  --save-state FILE    save the resulting plug-in state to FILE\n"
            "  --block N            host block size in samples, 1..8192 (default 256)\n"
            "  --tail SECONDS       silence rendered after the input, 0..60 (default 2)\n"
            "  --bits 16|24|32      output sample format; 32 is float (default 32)\n"
@@ -28,7 +34,10 @@ juce::String renderUsage()
            "  --mono-out           write a mono file\n"
            "  --json               print a one-line JSON summary\n"
            "  --quiet              no progress output\n"
-           "  --list-params        list every parameter and exit\n";
+           "  --list-params        list every parameter and exit\n"
+           "  --list-presets       list the factory presets and the user preset files and exit\n"
+           "\n"
+           "--state is applied first, then --preset, then every --set.\n";
 }
 
 juce::String parseRenderOptions (const juce::StringArray& args, RenderOptions& o)
@@ -59,6 +68,22 @@ juce::String parseRenderOptions (const juce::StringArray& args, RenderOptions& o
             o.help = true;
         else if (arg == "--list-params")
             o.listParams = true;
+        else if (arg == "--list-presets")
+            o.listPresets = true;
+        else if (arg == "--preset" || arg == "--save-preset" || arg == "--state" || arg == "--save-state")
+        {
+            juce::String value;
+            if (! needValue (value) || value.trim().isEmpty())
+                error = arg + " needs a value";
+            else if (arg == "--preset")
+                o.preset = value.trim();
+            else if (arg == "--save-preset")
+                o.savePresetName = value;
+            else if (arg == "--state")
+                o.stateIn = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            else
+                o.stateOut = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        }
         else if (arg == "--mono-out")
             o.monoOut = true;
         else if (arg == "--quiet")
@@ -112,7 +137,9 @@ juce::String parseRenderOptions (const juce::StringArray& args, RenderOptions& o
             return error;
     }
 
-    if (o.help || o.listParams)
+    if (o.help || o.listParams || o.listPresets)
+        return {};
+    if (o.saves() && positional.isEmpty() && o.demoSeconds <= 0.0)
         return {};
 
     const int wanted = o.demoSeconds > 0.0 ? 1 : 2;

@@ -18,7 +18,13 @@ struct RenderOptions
     double tailSeconds = 2.0;
     std::optional<double> tempoBpm;
     std::vector<std::pair<juce::String, juce::String>> sets; // ID, value text, in command-line order
-    bool monoOut = false, quiet = false, json = false, listParams = false, help = false;
+    juce::String preset;         // factory name or number, or a .vrig file
+    juce::File stateIn, stateOut; // state blobs as a host stores them
+    juce::String savePresetName;
+    bool monoOut = false, quiet = false, json = false, listParams = false, listPresets = false, help = false;
+
+    // Saving a preset or a state is a job of its own: no files to render needed.
+    bool saves() const { return savePresetName.isNotEmpty() || stateOut != juce::File(); }
 };
 
 // Returns an error message, or an empty string when the options are usable.

@@ -163,39 +163,6 @@ juce::AudioProcessorEditor* RigmontProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-int RigmontProcessor::getNumPrograms()
-{
-    return 1;
-}
-
-void RigmontProcessor::setCurrentProgram (int index)
-{
-    if (index == 0)
-        currentProgram = 0;
-}
-
-const juce::String RigmontProcessor::getProgramName (int index)
-{
-    return index == 0 ? juce::String ("Default") : juce::String();
-}
-
-void RigmontProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    auto state = parameters.copyState();
-    state.setProperty ("order", juce::String (formatChainOrder (getChainOrder())), nullptr);
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void RigmontProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
-        return;
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
-    setChainOrder (parseChainOrder (xml->getStringAttribute ("order").toRawUTF8()));
-}
-
 } // namespace vrig
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

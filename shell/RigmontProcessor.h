@@ -48,6 +48,19 @@ public:
     // new kernels are installed at once instead of handed over.
     void rebuildImpulses (bool immediate);
 
+    // Saved state (PluginState.cpp). writeExtraState adds the chain order and
+    // the impulse paths to a copy of the parameter tree; applyExtraState puts
+    // them back from a restored tree.
+    void writeExtraState (juce::ValueTree& tree);
+    void applyExtraState (const juce::ValueTree& tree);
+    // setStateInformation's work; false when the blob was ignored.
+    bool restoreState (const void* data, int sizeInBytes);
+
+    // User preset files (UserPresets.cpp).
+    static juce::File presetsFolder();
+    bool saveUserPreset (const juce::String& name);
+    bool loadUserPreset (const juce::File& file);
+
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
     const std::array<std::atomic<float>*, numParameters>& getRawParameters() const noexcept { return rawParameters; }
     juce::AudioFormatManager& getFormatManager() noexcept { return formatManager; }
@@ -64,6 +77,16 @@ public:
 
 private:
     class ImpulseBuilder;
+
+    // Replaces the parameter tree with a restored one, leaving out values
+    // that are not plain numbers.
+    void replaceParameterState (juce::ValueTree tree);
+
+    // The saved state's access to the impulse slots (StateImpulseSlots.cpp).
+    juce::String impulsePathForState (int slot);
+    void clearImpulseForState (int slot);
+    void loadImpulseForState (int slot, const juce::File& file);
+    std::array<juce::String, 2> standInImpulsePaths; // until the impulse slots land
 
     juce::AudioProcessorValueTreeState parameters;
     std::array<std::atomic<float>*, numParameters> rawParameters {};

@@ -1,0 +1,98 @@
+#pragma once
+// Helpers shared by the state, preset and fuzz tests.
+#include "shell/RigmontProcessor.h"
+
+#include <cstdlib>
+
+namespace vrig::test
+{
+
+inline juce::MemoryBlock saveState (RigmontProcessor& p)
+{
+    juce::MemoryBlock blob;
+    p.getStateInformation (blob);
+    return blob;
+}
+
+inline juce::MemoryBlock blobOf (const juce::XmlElement& xml)
+{
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (xml, blob);
+    return blob;
+}
+
+// The XML inside a blob, read independently of the processor.
+inline std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& blob)
+{
+    if (blob.getSize() <= 9)
+        return {};
+    return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9));
+}
+
+inline void restore (RigmontProcessor& p, const juce::MemoryBlock& blob)
+{
+    p.setStateInformation (blob.getData(), (int) blob.getSize());
+}
+
+inline float valueOf (RigmontProcessor& p, const juce::String& id)
+{
+    auto* parameter = p.getParameterState().getParameter (id);
+    return parameter->convertFrom0to1 (parameter->getValue());
+}
+
+inline float defaultOf (RigmontProcessor& p, const juce::String& id)
+{
+    auto* parameter = p.getParameterState().getParameter (id);
+    return parameter->convertFrom0to1 (parameter->getDefaultValue());
+}
+
+inline void setValue (RigmontProcessor& p, const juce::String& id, float value)
+{
+    auto* parameter = p.getParameterState().getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+inline juce::File writeTestImpulse (const juce::File& file)
+{
+    juce::AudioBuffer<float> impulse (1, 64);
+    impulse.clear();
+    impulse.setSample (0, 0, 0.5f);
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 24, {}, 0));
+    writer->writeFromAudioSampleBuffer (impulse, 0, impulse.getNumSamples());
+    return file;
+}
+
+// Points HOME, and with it the user presets folder, at a temporary folder
+// for the lifetime of the object.
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+    {
+        folder = holder.getFile();
+        folder.createDirectory();
+        if (const char* old = std::getenv ("HOME"))
+            previous = old;
+        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~TemporaryHome()
+    {
+        if (previous.isNotEmpty())
+            ::setenv ("HOME", previous.toRawUTF8(), 1);
+        else
+            ::unsetenv ("HOME");
+        folder.deleteRecursively();
+    }
+
+    juce::File folder;
+
+private:
+    juce::TemporaryFile holder;
+    juce::String previous;
+};
+
+} // namespace vrig::test

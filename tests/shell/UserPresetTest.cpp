@@ -1,0 +1,170 @@
+#include "StateTestSupport.h"
+
+#include "shell/UserPresets.h"
+
+#include <gtest/gtest.h>
+
+using namespace vrig;
+using namespace vrig::test;
+
+namespace
+{
+class UserPresets : public ::testing::Test
+{
+protected:
+    TemporaryHome home;
+    RigmontProcessor processor;
+
+    juce::File folder() const { return RigmontProcessor::presetsFolder(); }
+
+    juce::Array<juce::File> presetFiles() const
+    {
+        return folder().findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no);
+    }
+};
+} // namespace
+
+TEST_F (UserPresets, FolderLivesInTheUsersConfigurationFolder)
+{
+    EXPECT_EQ (folder(), home.folder.getChildFile (".config/Velmor Audio/Velmor-Rigmont/Presets"));
+    EXPECT_FALSE (folder().exists()); // made by the first save only
+}
+
+TEST_F (UserPresets, FileNamesStayInsideTheFolder)
+{
+    const juce::String longName = juce::String::repeatedString ("a", 300);
+    const juce::String longWide = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 200); // é
+    struct Case
+    {
+        juce::String name;
+        juce::String file; // without ".vrig"; empty: the save fails
+    };
+    const std::vector<Case> cases {
+        { "  My Lead  ", "My Lead" },
+        { "AC/DC: Back", "ACDC Back" },
+        { "\"#@,;:<>*^|?\\/x", "x" },
+        { "???", "" },
+        { "", "" },
+        { "   ", "" },
+        { "..", "" },
+        { ".", "" },
+        { "../x", "x" },
+        { "../../etc/passwd", "etcpasswd" },
+        { "/tmp/abs", "tmpabs" },
+        { ".hidden", "hidden" },
+        { "? . x", "x" },
+        { "tab\there", "tabhere" },
+        { longName, longName.substring (0, 128) },
+        { longWide, longWide.substring (0, 100) }, // 200 bytes of UTF-8
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name.quoted());
+        folder().deleteRecursively();
+        processor.currentPresetName = "Before";
+
+        const bool saved = processor.saveUserPreset (c.name);
+        EXPECT_EQ (saved, c.file.isNotEmpty());
+        EXPECT_EQ (presetFileName (c.name), c.file);
+        if (! saved)
+        {
+            EXPECT_EQ (processor.currentPresetName, "Before");
+            EXPECT_EQ (presetFiles().size(), 0);
+            continue;
+        }
+        EXPECT_EQ (processor.currentPresetName, c.name.trim());
+        const auto files = presetFiles();
+        ASSERT_EQ (files.size(), 1);
+        EXPECT_EQ (files[0], folder().getChildFile (c.file + ".vrig"));
+        EXPECT_EQ (juce::parseXML (files[0])->getStringAttribute ("presetName"), c.name.trim());
+    }
+}
+
+TEST_F (UserPresets, SaveAndLoadRestoreTheWholeRigButNotTheProgram)
+{
+    processor.setCurrentProgram (6);
+    setValue (processor, "ampGain", 2.5f);
+    processor.setChainOrder ({ 3, 1, 2, 0 });
+    ASSERT_TRUE (processor.saveUserPreset ("Rhythm"));
+    EXPECT_EQ (processor.getCurrentProgram(), 6);
+    const auto file = folder().getChildFile ("Rhythm.vrig");
+
+    // The file's text: declaration, CR LF line ends, the extra attributes.
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("order"), "3120");
+    EXPECT_TRUE (xml->hasAttribute ("irA"));
+    EXPECT_TRUE (xml->hasAttribute ("irB"));
+
+    RigmontProcessor other;
+    ASSERT_TRUE (other.loadUserPreset (file));
+    EXPECT_EQ (other.getCurrentProgram(), -1);
+    EXPECT_EQ (other.currentPresetName, "Rhythm");
+    EXPECT_EQ (other.getChainOrder(), (ChainOrder { 3, 1, 2, 0 }));
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto id = dynamic_cast<juce::RangedAudioParameter*> (parameter)->paramID;
+        EXPECT_FLOAT_EQ (valueOf (other, id), valueOf (processor, id)) << id;
+    }
+}
+
+TEST_F (UserPresets, SavingTheSameNameOverwrites)
+{
+    setValue (processor, "ampGain", 3.0f);
+    ASSERT_TRUE (processor.saveUserPreset ("Lead"));
+    setValue (processor, "ampGain", 7.0f);
+    ASSERT_TRUE (processor.saveUserPreset ("  Lead "));
+    ASSERT_EQ (presetFiles().size(), 1);
+
+    RigmontProcessor other;
+    ASSERT_TRUE (other.loadUserPreset (folder().getChildFile ("Lead.vrig")));
+    EXPECT_FLOAT_EQ (valueOf (other, "ampGain"), 7.0f);
+}
+
+TEST_F (UserPresets, NameComesFromInsideTheFileOrElseFromItsName)
+{
+    ASSERT_TRUE (processor.saveUserPreset ("Inside Name"));
+    const auto renamed = folder().getChildFile ("Other.vrig");
+    ASSERT_TRUE (folder().getChildFile ("Inside Name.vrig").moveFileTo (renamed));
+    ASSERT_TRUE (processor.loadUserPreset (renamed));
+    EXPECT_EQ (processor.currentPresetName, "Inside Name");
+
+    auto xml = juce::parseXML (renamed);
+    xml->removeAttribute ("presetName");
+    const auto unnamed = folder().getChildFile ("Clean Blues.vrig");
+    ASSERT_TRUE (xml->writeTo (unnamed));
+    ASSERT_TRUE (processor.loadUserPreset (unnamed));
+    EXPECT_EQ (processor.currentPresetName, "Clean Blues");
+    EXPECT_EQ (presetNameFromFile (juce::File ("/x/My.Tone.vrig")), "My.Tone");
+}
+
+TEST_F (UserPresets, FilesThatAreNotOurPresetsChangeNothing)
+{
+    folder().createDirectory();
+    const auto write = [&] (const char* name, const juce::String& text) {
+        const auto file = folder().getChildFile (name);
+        file.replaceWithText (text);
+        return file;
+    };
+    const juce::File cases[] = {
+        write ("empty.vrig", ""),
+        write ("text.vrig", "just some words"),
+        write ("broken.vrig", "<VelmorRigmont order=\"3210\"><PARAM id=\"ampGain\" value=\"9\"/>"),
+        write ("other.vrig", "<?xml version=\"1.0\"?><OtherAmpSim order=\"3210\"><PARAM id=\"ampGain\" value=\"9\"/></OtherAmpSim>"),
+        folder().getChildFile ("missing.vrig"),
+        folder(),
+    };
+
+    processor.setCurrentProgram (4);
+    const auto before = saveState (processor);
+    for (const auto& file : cases)
+    {
+        EXPECT_FALSE (processor.loadUserPreset (file)) << file.getFileName();
+        EXPECT_EQ (processor.getCurrentProgram(), 4);
+        EXPECT_EQ (processor.currentPresetName, "Pop-Punk Rhythm");
+        EXPECT_EQ (saveState (processor), before) << file.getFileName();
+    }
+}
