@@ -18,6 +18,7 @@ struct RenderOptions
     double tailSeconds = 2.0;
     std::optional<double> tempoBpm;
     std::vector<std::pair<juce::String, juce::String>> sets; // ID, value text, in command-line order
+    juce::File impulseFiles[2]; // microphone A and B; a default File = none
     bool monoOut = false, quiet = false, json = false, listParams = false, help = false;
 };
 
