@@ -48,6 +48,13 @@ int run (const juce::StringArray& args)
         if (auto error = vrig::applyPreset (processor, options.preset); error.isNotEmpty())
             return fail (error);
 
+    // Loading switches the microphone's source (and mic B) on; a --set of
+    // those parameters comes after and wins.
+    for (int slot = 0; slot < 2; ++slot)
+        if (options.impulseFiles[slot] != juce::File())
+            if (auto error = processor.loadImpulseFile (slot, options.impulseFiles[slot]); error.isNotEmpty())
+                return fail (error);
+
     for (const auto& [id, value] : options.sets)
         if (auto error = vrig::setParameterFromText (processor, id, value); error.isNotEmpty())
             return fail (error);

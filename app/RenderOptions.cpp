@@ -30,6 +30,8 @@ juce::String renderUsage()
            "  --tail SECONDS       silence rendered after the input, 0..60 (default 2)\n"
            "  --bits 16|24|32      output sample format; 32 is float (default 32)\n"
            "  --tempo BPM          host tempo for tempo-synced delays (default 120)\n"
+           "  --ir-a FILE          impulse-response file for microphone A (switches its source to IR File)\n"
+           "  --ir-b FILE          impulse-response file for microphone B (also switches mic B on)\n"
            "  --demo-input SECONDS render a synthetic DI guitar phrase instead of a file\n"
            "  --mono-out           write a mono file\n"
            "  --json               print a one-line JSON summary\n"
@@ -127,6 +129,14 @@ juce::String parseRenderOptions (const juce::StringArray& args, RenderOptions& o
             else
                 o.sets.emplace_back (pair.upToFirstOccurrenceOf ("=", false, false).trim(),
                                      pair.fromFirstOccurrenceOf ("=", false, false).trim());
+        }
+        else if (arg == "--ir-a" || arg == "--ir-b")
+        {
+            juce::String path;
+            if (! needValue (path) || path.isEmpty())
+                error = arg + " needs a file";
+            else
+                o.impulseFiles[arg == "--ir-a" ? 0 : 1] = juce::File::getCurrentWorkingDirectory().getChildFile (path);
         }
         else if (arg.startsWith ("--"))
             error = "unknown option " + arg;

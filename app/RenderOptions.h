@@ -21,6 +21,7 @@ struct RenderOptions
     juce::String preset;         // factory name or number, or a .vrig file
     juce::File stateIn, stateOut; // state blobs as a host stores them
     juce::String savePresetName;
+    juce::File impulseFiles[2]; // microphone A and B; a default File = none
     bool monoOut = false, quiet = false, json = false, listParams = false, listPresets = false, help = false;
 
     // Saving a preset or a state is a job of its own: no files to render needed.

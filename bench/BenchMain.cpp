@@ -43,6 +43,41 @@ vrig::bench::Figure benchProcessor (const std::string& name, bool allOn, double 
         processor.processBlock (buffer, midi);
     });
 }
+// CPU milliseconds of one prepare at 48 kHz, which rebuilds both microphone
+// impulses from scratch (synthesis or resampling, conditioning, kernels and
+// the response curve); the best of a few runs.
+double fullImpulsePassMs (bool fromFiles)
+{
+    vrig::RigmontProcessor processor;
+    switchOn (processor, "micBOn");
+    juce::TemporaryFile fileA (".wav"), fileB (".wav");
+    if (fromFiles)
+    {
+        // Two-second impulses at 96 kHz: the slowest common case to resample.
+        constexpr double rate = 96000.0;
+        juce::AudioBuffer<float> ir (1, (int) (2 * rate));
+        juce::Random random (3);
+        for (int i = 0; i < ir.getNumSamples(); ++i)
+            ir.setSample (0, i, (random.nextFloat() * 2.0f - 1.0f) * std::exp (-4.0f * (float) i / (float) rate));
+        for (auto* file : { &fileA, &fileB })
+        {
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                wav.createWriterFor (new juce::FileOutputStream (file->getFile()), rate, 1, 24, {}, 0));
+            writer->writeFromAudioSampleBuffer (ir, 0, ir.getNumSamples());
+        }
+        processor.loadImpulseFile (0, fileA.getFile());
+        processor.loadImpulseFile (1, fileB.getFile());
+    }
+    double best = 1e30;
+    for (int run = 0; run < 5; ++run)
+    {
+        const double start = vrig::bench::threadCpuSeconds();
+        processor.prepareToPlay (48000.0, 128);
+        best = std::min (best, vrig::bench::threadCpuSeconds() - start);
+    }
+    return best * 1000.0;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -70,6 +105,9 @@ int main (int argc, char** argv)
     for (auto& [name, bench] : vrig::bench::stageBenches())
         figures.push_back (bench (seconds));
 
+    const double builtInPassMs = fullImpulsePassMs (false);
+    const double filePassMs = fullImpulsePassMs (true);
+
     if (json)
     {
         juce::Array<juce::var> list;
@@ -85,6 +123,8 @@ int main (int argc, char** argv)
         root->setProperty ("sample_rate", 48000);
         root->setProperty ("block_size", 128);
         root->setProperty ("figures", list);
+        root->setProperty ("impulse_pass_builtin_ms", builtInPassMs);
+        root->setProperty ("impulse_pass_files_96k_ms", filePassMs);
         std::printf ("%s\n", juce::JSON::toString (juce::var (root), true).toRawUTF8());
         return 0;
     }
@@ -92,5 +132,7 @@ int main (int argc, char** argv)
     std::printf ("48 kHz, 128-sample blocks; real-time factor = audio seconds per CPU second\n");
     for (auto& f : figures)
         std::printf ("%-44s %10.1f x real time  %8.2f ns/sample\n", f.name.c_str(), f.realTimeFactor, f.nanosecondsPerSample);
+    std::printf ("%-44s %10.1f ms\n", "impulse pass, two built-in mics", builtInPassMs);
+    std::printf ("%-44s %10.1f ms\n", "impulse pass, two 2 s files at 96 kHz", filePassMs);
     return 0;
 }

@@ -67,7 +67,7 @@ void RigmontProcessor::writeExtraState (juce::ValueTree& tree)
 {
     tree.setProperty ("order", juce::String (formatChainOrder (getChainOrder())), nullptr);
     for (int slot = 0; slot < 2; ++slot)
-        tree.setProperty (impulseAttributes[slot], impulsePathForState (slot), nullptr);
+        tree.setProperty (impulseAttributes[slot], getImpulsePath (slot), nullptr);
 }
 
 void RigmontProcessor::applyExtraState (const juce::ValueTree& tree)
@@ -83,10 +83,10 @@ void RigmontProcessor::applyExtraState (const juce::ValueTree& tree)
         // folder the host happens to run in.
         if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
         {
-            clearImpulseForState (slot);
+            emptyImpulseSlot (slot); // the source parameters stay as the state has them
             continue;
         }
-        if (path == impulsePathForState (slot))
+        if (path == getImpulsePath (slot))
             continue;
 
         // Loading switches the slot's source (and mic B) on; the state's own
@@ -94,7 +94,7 @@ void RigmontProcessor::applyExtraState (const juce::ValueTree& tree)
         auto* source = parameters.getParameter (sourceParameters[slot]);
         auto* micBOn = parameters.getParameter ("micBOn");
         const float sourceValue = source->getValue(), micBOnValue = micBOn->getValue();
-        loadImpulseForState (slot, juce::File (path));
+        loadImpulseFile (slot, juce::File (path)); // a file that cannot be read leaves the slot as it was
         source->setValueNotifyingHost (sourceValue);
         micBOn->setValueNotifyingHost (micBOnValue);
     }

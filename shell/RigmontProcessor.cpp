@@ -39,6 +39,7 @@ RigmontProcessor::RigmontProcessor()
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[i]))
             rawParameters[(size_t) i] = parameters.getRawParameterValue (ranged->paramID);
 
+    cabResponse.fill (-100.0f);
     formatManager.registerBasicFormats();
 
     builder = std::make_unique<ImpulseBuilder> (*this);
@@ -72,18 +73,17 @@ void RigmontProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     publishedSampleRate.store (sampleRate);
 
+    {
+        // Forget what was built, so that both slots are built afresh for
+        // this rate and installed before audio starts.
+        const juce::ScopedLock impulseScope (impulseLock);
+        for (auto& key : slotKeys)
+            key.clear();
+    }
     rebuildImpulses (true);
     engine.reset();
 
     setLatencySamples (ToneEngine::latencySamples);
-}
-
-void RigmontProcessor::rebuildImpulses (bool immediate)
-{
-    const juce::ScopedLock buildScope (buildLock);
-    if (builderSampleRate <= 0.0)
-        return;
-    (void) immediate;
 }
 
 void RigmontProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

@@ -2,8 +2,10 @@
 // The plug-in's audio processor: the only object the host talks to. It owns
 // the parameters, the tone engine, the chain order, the impulse builder
 // thread and the lock-free channels that feed the editor.
+#include "cabinet/ImpulseConditioning.h"
 #include "engine/ToneEngine.h"
 #include "shell/ChainOrder.h"
+#include "shell/ImpulseSlots.h"
 #include "shell/TapFifo.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -48,6 +50,26 @@ public:
     // new kernels are installed at once instead of handed over.
     void rebuildImpulses (bool immediate);
 
+    // Impulse files (message thread or the state-restore thread). Loading
+    // returns "" or the message to show; on failure nothing changes. Both
+    // switch the slot's source parameter so the change is heard at once.
+    juce::String loadImpulseFile (int slot, const juce::File& file);
+    void clearImpulseSlot (int slot);
+    // Forgets the slot's file but leaves every parameter as it is, for a
+    // restored state whose file has gone.
+    void emptyImpulseSlot (int slot);
+
+    // Slot data and the builder's results, copied under the impulse lock.
+    juce::String getImpulsePath (int slot) const;
+    juce::String getImpulseName (int slot) const;
+    ImpulseSlot getImpulseSlot (int slot) const;
+    std::vector<float> getBuiltImpulse (int slot) const;
+    ResponseCurve getCabResponse() const;
+    // Bumped after every change of the response curve.
+    int getResponseVersion() const noexcept { return responseVersion.load(); }
+    // Whether a kernel the builder posted still waits for the audio thread.
+    bool isKernelWaiting (int slot) noexcept;
+
     // Saved state (PluginState.cpp). writeExtraState adds the chain order and
     // the impulse paths to a copy of the parameter tree; applyExtraState puts
     // them back from a restored tree.
@@ -78,15 +100,11 @@ public:
 private:
     class ImpulseBuilder;
 
+    void setSourceParameter (const char* id, float value);
+
     // Replaces the parameter tree with a restored one, leaving out values
     // that are not plain numbers.
     void replaceParameterState (juce::ValueTree tree);
-
-    // The saved state's access to the impulse slots (StateImpulseSlots.cpp).
-    juce::String impulsePathForState (int slot);
-    void clearImpulseForState (int slot);
-    void loadImpulseForState (int slot, const juce::File& file);
-    std::array<juce::String, 2> standInImpulsePaths; // until the impulse slots land
 
     juce::AudioProcessorValueTreeState parameters;
     std::array<std::atomic<float>*, numParameters> rawParameters {};
@@ -97,6 +115,16 @@ private:
     double builderSampleRate = 0.0;
 
     juce::CriticalSection impulseLock, buildLock;
+
+    // Guarded by impulseLock, except the atomic version.
+    std::array<ImpulseSlot, numImpulseSlots> slots;
+    std::array<juce::String, numImpulseSlots> slotKeys; // empty = nothing built
+    std::array<std::vector<float>, numImpulseSlots> builtImpulses;
+    juce::String mixKey;
+    ResponseCurve cabResponse;
+    std::atomic<int> responseVersion { 0 };
+    int loadCounter = 0;
+
     juce::AudioFormatManager formatManager;
 
     std::unique_ptr<ImpulseBuilder> builder;

@@ -7,11 +7,20 @@ namespace
 {
 thread_local bool armed = false;
 thread_local long heapCalls = 0;
+thread_local std::size_t largest = 0;
+
+void count (std::size_t size)
+{
+    if (! armed)
+        return;
+    ++heapCalls;
+    if (size > largest)
+        largest = size;
+}
 
 void* allocate (std::size_t size)
 {
-    if (armed)
-        ++heapCalls;
+    count (size);
     if (void* p = std::malloc (size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
@@ -29,8 +38,7 @@ void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    if (armed)
-        ++heapCalls;
+    count (size);
     return std::malloc (size == 0 ? 1 : size);
 }
 void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
@@ -44,10 +52,12 @@ namespace vrig::testing
 AllocationGuard::AllocationGuard()
 {
     heapCalls = 0;
+    largest = 0;
     armed = true;
 }
 
 AllocationGuard::~AllocationGuard() { armed = false; }
 
 long AllocationGuard::count() const { return heapCalls; }
+std::size_t AllocationGuard::largestRequest() const { return largest; }
 } // namespace vrig::testing

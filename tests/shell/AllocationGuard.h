@@ -1,7 +1,7 @@
 #pragma once
 // Counts heap allocations and frees made on the calling thread while armed,
 // to prove that the audio path never touches the heap.
-#include <atomic>
+#include <cstddef>
 
 namespace vrig::testing
 {
@@ -11,6 +11,8 @@ struct AllocationGuard
     AllocationGuard();
     ~AllocationGuard();
     long count() const;
+    // Size in bytes of the largest single request while armed.
+    std::size_t largestRequest() const;
 };
 
 } // namespace vrig::testing

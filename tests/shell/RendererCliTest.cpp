@@ -88,6 +88,34 @@ TEST_F (Renderer, ImpulseWithAmpAndCabinetOffComesOutTwentyThreeSamplesLate)
     EXPECT_EQ (peakAt, 23);
 }
 
+TEST_F (Renderer, ImpulseFileReplacesTheBuiltInCabinet)
+{
+    // An impulse response that is a 100-sample delay with a faint tail: the
+    // click comes out 100 samples after the plug-in's own latency.
+    juce::AudioBuffer<float> ir (1, 400);
+    ir.clear();
+    ir.setSample (0, 100, 1.0f);
+    for (int i = 101; i < 400; ++i)
+        ir.setSample (0, i, 0.01f * std::exp (-(float) (i - 100) / 50.0f));
+    juce::AudioBuffer<float> click (1, 6000);
+    click.clear();
+    click.setSample (0, 4800, 0.5f); // after the cabinet's fade-in
+    const auto irFile = writeWav ("delay.wav", ir, 48000.0, 32);
+    const auto in = writeWav ("click.wav", click, 48000.0, 32);
+    const auto out = folder.getChildFile ("out.wav");
+
+    const auto run = render ({ "--set", "ampOn=0", "--set", "limOn=0", "--tail", "0.05", "--block", "64",
+                               "--ir-a", irFile.getFullPathName(), in.getFullPathName(), out.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto audio = readWav (out);
+    ASSERT_GT (audio.getNumSamples(), 5000);
+    int peakAt = 0;
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        if (std::abs (audio.getSample (0, i)) > std::abs (audio.getSample (0, peakAt)))
+            peakAt = i;
+    EXPECT_EQ (peakAt, 4800 + 23 + 100);
+}
+
 TEST_F (Renderer, DemoPhraseRendersAudibleAndClean)
 {
     const auto out = folder.getChildFile ("demo.wav");
@@ -149,6 +177,11 @@ TEST_F (Renderer, BadInputGivesOneLineErrorsAndNeverClobbersTheOutput)
         { { "--frobnicate", sine.getFullPathName(), out.getFullPathName() }, "unknown option" },
         { { sine.getFullPathName() }, "expected an input and an output" },
         { { sine.getFullPathName(), folder.getChildFile ("no/such/dir/x.wav").getFullPathName() }, "does not exist" },
+        { { "--ir-a", folder.getChildFile ("missing.wav").getFullPathName(), sine.getFullPathName(), out.getFullPathName() },
+          "rigmont-render: Could not read missing.wav" },
+        { { "--ir-b", notAudio.getFullPathName(), sine.getFullPathName(), out.getFullPathName() },
+          "rigmont-render: Could not read notes.wav" },
+        { { sine.getFullPathName(), out.getFullPathName(), "--ir-b" }, "--ir-b needs a file" },
     };
     for (const auto& c : cases)
     {

@@ -1,0 +1,139 @@
+#include "shell/ImpulseFiles.h"
+
+#include <cmath>
+
+namespace vrig
+{
+namespace
+{
+// Uncompressed readers fill whatever a short read left with silence; this
+// stream remembers that the file ended early so a cut-off file is refused
+// instead of loading as a truncated impulse padded with zeros.
+class EndWatchingStream : public juce::InputStream
+{
+public:
+    explicit EndWatchingStream (std::unique_ptr<juce::InputStream> s) : source (std::move (s)) {}
+
+    int read (void* destination, int bytes) override
+    {
+        const int got = source->read (destination, bytes);
+        if (got < bytes)
+            endedEarly = true;
+        return got;
+    }
+    juce::int64 getTotalLength() override { return source->getTotalLength(); }
+    bool isExhausted() override { return source->isExhausted(); }
+    juce::int64 getPosition() override { return source->getPosition(); }
+    bool setPosition (juce::int64 position) override { return source->setPosition (position); }
+
+    bool endedEarly = false;
+
+private:
+    std::unique_ptr<juce::InputStream> source;
+};
+
+bool isUncompressed (const juce::AudioFormat& format)
+{
+    return dynamic_cast<const juce::WavAudioFormat*> (&format) != nullptr
+        || dynamic_cast<const juce::AiffAudioFormat*> (&format) != nullptr;
+}
+
+struct OpenedReader
+{
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    EndWatchingStream* stream = nullptr; // owned by the reader
+    bool uncompressed = false;
+};
+
+OpenedReader openReader (juce::AudioFormatManager& formats, const juce::File& file)
+{
+    for (auto* format : formats)
+    {
+        if (! format->canHandleFile (file))
+            continue;
+        auto fileStream = file.createInputStream();
+        if (fileStream == nullptr)
+            continue;
+        auto* watched = new EndWatchingStream (std::move (fileStream));
+        if (auto* reader = format->createReaderFor (watched, true))
+            return { std::unique_ptr<juce::AudioFormatReader> (reader), watched, isUncompressed (*format) };
+    }
+    return {};
+}
+
+// Frame layouts the readers can actually deliver; anything else comes from
+// a damaged or hostile header.
+bool isUsableLayout (const juce::AudioFormatReader& r)
+{
+    return r.numChannels >= 1 && r.numChannels <= (unsigned int) maximumImpulseFileChannels
+        && r.bitsPerSample >= 8 && r.bitsPerSample <= 64
+        && r.sampleRate >= minimumImpulseFileRate && r.sampleRate <= maximumImpulseFileRate;
+}
+
+// Reads n frames and averages the channels, a block at a time so that a
+// many-channel file needs no more than one block per channel.
+bool readMono (juce::AudioFormatReader& reader, int n, std::vector<float>& mono)
+{
+    constexpr int blockFrames = 4096;
+    const int channels = (int) reader.numChannels;
+    juce::AudioBuffer<float> block (channels, blockFrames);
+    mono.assign ((size_t) n, 0.0f);
+
+    for (int start = 0; start < n; start += blockFrames)
+    {
+        const int count = juce::jmin (blockFrames, n - start);
+        if (! reader.read (block.getArrayOfWritePointers(), channels, start, count))
+            return false;
+        for (int i = 0; i < count; ++i)
+        {
+            double sum = 0.0;
+            for (int ch = 0; ch < channels; ++ch)
+                sum += block.getSample (ch, i);
+            const auto mean = (float) (sum / channels);
+            // A NaN or infinite sample would poison every later stage.
+            if (! std::isfinite (mean))
+                return false;
+            mono[(size_t) (start + i)] = mean;
+        }
+    }
+    return true;
+}
+} // namespace
+
+juce::String impulseDisplayName (const juce::File& file)
+{
+    return file.getFileNameWithoutExtension();
+}
+
+juce::String readImpulseFile (juce::AudioFormatManager& formats, const juce::File& file, ImpulseFileAudio& result)
+{
+    const auto fileName = file.getFileName();
+    const auto unreadable = "Could not read " + fileName;
+
+    auto opened = openReader (formats, file);
+    if (opened.reader == nullptr)
+        return unreadable;
+    auto& reader = *opened.reader;
+
+    const double rate = reader.sampleRate;
+    juce::int64 n = 0;
+    if (rate > 0.0 && reader.lengthInSamples > 0)
+        n = juce::jmin (reader.lengthInSamples, (juce::int64) (maximumImpulseFileSeconds * juce::jmin (rate, maximumImpulseFileRate)));
+    if (n <= 0)
+        return fileName + " is empty";
+    if (! isUsableLayout (reader))
+        return unreadable;
+
+    opened.stream->endedEarly = false;
+    std::vector<float> mono;
+    if (! readMono (reader, (int) n, mono))
+        return unreadable;
+    if (opened.uncompressed && opened.stream->endedEarly)
+        return unreadable;
+
+    result.samples = std::move (mono);
+    result.sampleRate = rate;
+    return {};
+}
+
+} // namespace vrig
