@@ -276,10 +276,27 @@ TEST (PluginState, AMissingImpulseFileClearsItsSlotAndKeepsTheSource)
     saved->setAttribute ("irA", impulse.getFullPathName());
     saved->getChildByAttribute ("id", "micASource")->setAttribute ("value", 1);
     restore (p, blobOf (*saved));
-    ASSERT_EQ (xmlOf (saveState (p))->getStringAttribute ("irA"), impulse.getFullPathName());
+    ASSERT_EQ (p.getImpulsePath (0), impulse.getFullPathName());
+    const int loadId = p.getImpulseSlot (0).loadId;
+    EXPECT_GT (loadId, 0);
+
+    // The same path again is not read again.
+    restore (p, blobOf (*saved));
+    EXPECT_EQ (p.getImpulseSlot (0).loadId, loadId);
+
+    // A file that exists but is no audio leaves the slot as it was.
+    juce::TemporaryFile junkHolder (".wav");
+    junkHolder.getFile().replaceWithText ("no audio here");
+    auto junk = juce::XmlElement (*saved);
+    junk.setAttribute ("irA", junkHolder.getFile().getFullPathName());
+    junk.getChildByAttribute ("id", "micASource")->setAttribute ("value", 0);
+    restore (p, blobOf (junk));
+    EXPECT_EQ (p.getImpulseSlot (0).loadId, loadId);
+    EXPECT_EQ (valueOf (p, "micASource"), 0.0f);
 
     impulse.deleteFile();
     restore (p, blobOf (*saved));
     EXPECT_EQ (xmlOf (saveState (p))->getStringAttribute ("irA"), "");
+    EXPECT_EQ (p.getImpulseSlot (0).loadId, 0);
     EXPECT_EQ (valueOf (p, "micASource"), 1.0f);
 }
