@@ -34,6 +34,11 @@ void ToneEngine::prepare (double fs, int maxBlock)
     trackingWrite = 0;
     trackingDelay = latencySamples;
 
+    modulation.prepare (fs);
+    delay.prepare (fs);
+    doubler.prepare (fs);
+    reverb.prepare (fs);
+
     limiter.prepare (fs);
     const float smoothing = (float) smoothingCoefficient (0.02, fs);
     for (auto* s : { &outGainSmoother, &widthSmoother, &inGainSmoother, &muteSmoother })
@@ -60,12 +65,21 @@ void ToneEngine::applySettingsToStages() noexcept
     if (! isPermutationOfFour (settings.order))
         for (int i = 0; i < 4; ++i)
             settings.order[i] = i;
+
+    modulation.update (settings);
+    delay.update (settings); // also takes tempoBpm
+    doubler.update (settings);
+    reverb.update (settings);
 }
 
 void ToneEngine::reset() noexcept
 {
     std::fill (std::begin (trackingLine), std::end (trackingLine), 0.0f);
     trackingWrite = 0;
+    modulation.reset();
+    delay.reset();
+    doubler.reset();
+    reverb.reset();
     limiter.reset();
 
     inGainSmoother.v = dbToGain (settings.inGain);
@@ -177,7 +191,17 @@ void ToneEngine::runCabinet (int m) noexcept
 
 void ToneEngine::runStereoEffects (int m) noexcept
 {
-    (void) m;
+    float* l = left.data();
+    float* r = right.data();
+    if (settings.modOn)
+        modulation.process (l, r, m);
+    if (settings.dlyOn)
+        delay.process (l, r, m);
+    // Post EQ (eqOn) runs here, between the delay and the doubler.
+    if (settings.dblOn)
+        doubler.process (l, r, m);
+    if (settings.revOn)
+        reverb.process (l, r, m);
 }
 
 void ToneEngine::runOutputStage (int m) noexcept

@@ -6,6 +6,10 @@
 // gate tracking -> graphic EQ -> cabinet -> split to stereo -> modulation ->
 // delay -> post EQ -> doubler -> reverb -> output gain, width and mute ->
 // limiter -> output.
+#include "effects/DelayStage.h"
+#include "effects/DoublerStage.h"
+#include "effects/ModulationStage.h"
+#include "effects/ReverbStage.h"
 #include "engine/EngineSettings.h"
 #include "engine/Levels.h"
 #include "engine/OutputLimiter.h"
@@ -60,6 +64,11 @@ private:
     float trackingLine[trackingSize] {};
     int trackingWrite = 0;
     int trackingDelay = latencySamples;
+
+    ModulationStage modulation;
+    DelayStage delay;
+    DoublerStage doubler;
+    ReverbStage reverb;
 
     OutputLimiter limiter;
     ParamSmoother outGainSmoother, widthSmoother, inGainSmoother, muteSmoother;
