@@ -39,6 +39,33 @@ inline float cubicRead (const float* ring, uint32_t mask, uint32_t write, float 
     return cubicHermite (ring[base & mask], ring[(base - 1) & mask], ring[(base - 2) & mask], ring[(base - 3) & mask], t);
 }
 
+// Many reads at once: out[i] reads `delays[i]` as if the write index were
+// firstWrite + i. Limits as cubicRead, with `longest` as the upper one. The
+// gathers run apart from the arithmetic so the latter vectorises.
+constexpr int maxReadSpan = 64;
+inline void cubicReadSpan (const float* ring, uint32_t mask, uint32_t firstWrite, const float* delays, float longest,
+                           float* out, int count) noexcept
+{
+    int32_t whole[maxReadSpan];
+    float t[maxReadSpan], y0[maxReadSpan], y1[maxReadSpan], y2[maxReadSpan], y3[maxReadSpan];
+    for (int i = 0; i < count; ++i)
+    {
+        const float d = std::min (std::max (delays[i], 1.0f), longest);
+        whole[i] = (int32_t) d;
+        t[i] = d - (float) whole[i];
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        const uint32_t base = firstWrite + (uint32_t) i - (uint32_t) whole[i];
+        y0[i] = ring[base & mask];
+        y1[i] = ring[(base - 1) & mask];
+        y2[i] = ring[(base - 2) & mask];
+        y3[i] = ring[(base - 3) & mask];
+    }
+    for (int i = 0; i < count; ++i)
+        out[i] = cubicHermite (y0[i], y1[i], y2[i], y3[i], t[i]);
+}
+
 struct DelayRing
 {
     std::vector<float> data;
@@ -69,6 +96,30 @@ struct DelayRing
     {
         data[write] = v;
         write = (write + 1) & mask;
+    }
+
+    // Block forms of the above for lines read and written a span at a time:
+    // count samples from ring position `from` on, wrapping at the end.
+    void copyOut (uint32_t from, float* dst, int count) const noexcept
+    {
+        for (int j = 0; j < count;)
+        {
+            const uint32_t p = (from + (uint32_t) j) & mask;
+            const int run = std::min (count - j, (int) (mask + 1 - p));
+            std::copy (data.data() + p, data.data() + p + run, dst + j);
+            j += run;
+        }
+    }
+
+    void pushSpan (const float* src, int count) noexcept
+    {
+        for (int j = 0; j < count;)
+        {
+            const int run = std::min (count - j, (int) (mask + 1 - write));
+            std::copy (src + j, src + j + run, data.data() + write);
+            write = (write + (uint32_t) run) & mask;
+            j += run;
+        }
     }
 };
 

@@ -98,35 +98,81 @@ void DoublerStage::process (float* left, float* right, int count) noexcept
             v.lowPass.reset();
 }
 
+namespace
+{
+// 2^x for |x| <= 1 (a shift of up to an octave), exact at 0 so an undetuned
+// voice keeps a still phase.
+inline double exp2Near0 (double x) noexcept
+{
+    const double y = 0.69314718055994531 * x;
+    // Taylor series of e^y to y^11, in Horner form.
+    return 1.0 + y * (1.0 + y * (1.0 / 2 + y * (1.0 / 6 + y * (1.0 / 24 + y * (1.0 / 120 + y * (1.0 / 720
+           + y * (1.0 / 5040 + y * (1.0 / 40320 + y * (1.0 / 362880 + y * (1.0 / 3628800 + y * (1.0 / 39916800)))))))))));
+}
+} // namespace
+
 void DoublerStage::runVoice (Voice& v, const float* mono, float* wetLeft, float* wetRight, int count) noexcept
 {
     const float ms = (float) (0.001 * sampleRate);
-    const float baseCents = v.sign * detune;
-    const float centsDrift = 0.5f * detune * drift;
+    // Held within reach of exp2Near0: the control's range is far smaller.
+    const float cents = std::clamp (detune, -800.0f, 800.0f);
+    const float baseCents = v.sign * cents;
+    const float centsDrift = 0.5f * cents * std::clamp (drift, 0.0f, 1.0f);
     const float baseDelay = v.timeFactor * delayMs;
     const float timeDrift = 7.0f * drift;
     const double window = v.window;
+    const float windowF = v.window;
+
+    float pitchWander[chunk], timeWander[chunk], delay[chunk], tapA[chunk], tapB[chunk], weightB[chunk];
+    double increment[chunk], phase[chunk];
+    v.pitch.fill (pitchWander, count);
+    v.timing.fill (timeWander, count);
+
+    for (int i = 0; i < count; ++i)
+        delay[i] = std::max (baseDelay + timeDrift * timeWander[i], 0.5f) * ms + 1.0f;
+    for (int i = 0; i < count; ++i)
+        increment[i] = (1.0 - exp2Near0 ((double) (baseCents + centsDrift * pitchWander[i]) / 1200.0)) / window;
+
+    // Rotating delay: two taps half a window apart sweep through the window;
+    // each jumps back only while its crossfade weight is zero.
+    double p = v.phase;
+    for (int i = 0; i < count; ++i)
+    {
+        p += increment[i];
+        p -= p < 0.0 ? -1.0 : (p >= 1.0 ? 1.0 : 0.0);
+        phase[i] = p;
+    }
+    v.phase = p;
 
     for (int i = 0; i < count; ++i)
     {
-        const float cents = baseCents + centsDrift * v.pitch.step();
-        const float delay = std::max (baseDelay + timeDrift * v.timing.step(), 0.5f) * ms;
+        const double a = phase[i] + 0.5;
+        const double wrap = (double) (int) a; // a is in [0.5, 1.5)
+        const float s = sinTurns (0.5f * (float) phase[i]);
+        weightB[i] = s * s;
+        tapA[i] = (float) ((a - wrap) * window);
+        tapB[i] = (float) phase[i] * windowF;
+    }
 
-        v.ring.push (mono[i]);
-
-        // Rotating delay: two taps half a window apart sweep through the
-        // window; each jumps back only while its crossfade weight is zero.
-        const double ratio = std::exp2 ((double) cents / 1200.0);
-        v.phase += (1.0 - ratio) / window;
-        v.phase -= std::floor (v.phase);
-        const double phaseA = v.phase + 0.5 - (v.phase >= 0.5 ? 1.0 : 0.0);
-        const float s = sinTurns (0.5f * (float) v.phase);
-        const float weightB = s * s;
-
-        const float tapA = v.ring.read ((float) (phaseA * window) + delay + 1.0f);
-        const float tapB = v.ring.read ((float) (v.phase * window) + delay + 1.0f);
-        const float y = (float) v.lowPass.process ((double) (tapA * (1.0f - weightB) + tapB * weightB));
-
+    // The chunk goes into the ring first: every read reaches at least one
+    // sample back from its own position, and the reads stop a chunk short
+    // of the ring's end so nothing they need has been overwritten.
+    v.ring.pushSpan (mono, count);
+    const float* ring = v.ring.data.data();
+    const uint32_t mask = v.ring.mask;
+    const uint32_t firstWrite = v.ring.write - (uint32_t) count + 1;
+    const float longest = (float) (v.ring.size() - 4 - chunk);
+    for (int i = 0; i < count; ++i)
+    {
+        tapA[i] += delay[i];
+        tapB[i] += delay[i];
+    }
+    float readA[chunk], readB[chunk];
+    cubicReadSpan (ring, mask, firstWrite, tapA, longest, readA, count);
+    cubicReadSpan (ring, mask, firstWrite, tapB, longest, readB, count);
+    for (int i = 0; i < count; ++i)
+    {
+        const float y = (float) v.lowPass.process ((double) (readA[i] * (1.0f - weightB[i]) + readB[i] * weightB[i]));
         wetLeft[i] += y * v.gainLeft;
         wetRight[i] += y * v.gainRight;
     }

@@ -29,6 +29,32 @@ struct DriftGenerator
         const float cosine = sinTurns (0.5f * position + 0.25f); // cos(pi * position)
         return previous + (current - previous) * (0.5f - 0.5f * cosine);
     }
+
+    // count steps at once: the draws run first, the curve then vectorises.
+    void fill (float* out, int count) noexcept
+    {
+        constexpr int most = 64;
+        float from[most], to[most], at[most];
+        for (int start = 0; start < count; start += most)
+        {
+            const int m = count - start < most ? count - start : most;
+            for (int i = 0; i < m; ++i)
+            {
+                position += rate;
+                if (position >= 1.0f)
+                {
+                    position -= (float) (int) position;
+                    previous = current;
+                    current = 2.0f * random.nextUniform() - 1.0f;
+                }
+                from[i] = previous;
+                to[i] = current;
+                at[i] = position;
+            }
+            for (int i = 0; i < m; ++i)
+                out[start + i] = from[i] + (to[i] - from[i]) * (0.5f - 0.5f * sinTurns (0.5f * at[i] + 0.25f));
+        }
+    }
 };
 
 } // namespace vrig

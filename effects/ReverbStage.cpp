@@ -21,8 +21,7 @@ constexpr float lineMs[ReverbStage::numLines] = { 29.7f, 37.1f, 41.1f, 43.7f, 53
 constexpr float diffuserMs[ReverbStage::numDiffusers] = { 4.7f, 3.6f, 12.7f, 9.3f };
 constexpr float earlyMs[ReverbStage::numEarlyTaps] = { 7.0f, 11.0f, 17.0f, 23.0f, 31.0f, 41.0f };
 // Lines 1 and 5 wander slowly to break up metallic ringing.
-constexpr float modulatedByLfo1[ReverbStage::numLines] = { 0, 1, 0, 0, 0, 0, 0, 0 };
-constexpr float modulatedByLfo2[ReverbStage::numLines] = { 0, 0, 0, 0, 0, 1, 0, 0 };
+constexpr int modulatedLines[2] = { 1, 5 };
 constexpr float inputSign[ReverbStage::numLines] = { 0.4f, -0.4f, 0.4f, -0.4f, 0.4f, -0.4f, 0.4f, -0.4f };
 
 inline int ringSamples (double seconds, double fs) noexcept { return 4 + (int) (seconds * fs); }
@@ -30,17 +29,6 @@ inline int ringSamples (double seconds, double fs) noexcept { return 4 + (int) (
 // A NaN setting reads as 0 rather than poisoning the network.
 inline float clamp01 (float v) noexcept { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
-inline void hadamard8 (float* x) noexcept
-{
-    for (int span = 1; span < ReverbStage::numLines; span <<= 1)
-        for (int i = 0; i < ReverbStage::numLines; i += 2 * span)
-            for (int j = i; j < i + span; ++j)
-            {
-                const float a = x[j], b = x[j + span];
-                x[j] = a + b;
-                x[j + span] = a - b;
-            }
-}
 } // namespace
 
 const ReverbType& reverbType (int index) noexcept { return reverbTypes[std::clamp (index, 0, 3)]; }
@@ -51,9 +39,8 @@ void ReverbStage::prepare (double fs)
     predelay.allocate (ringSamples (0.35, fs));
     for (auto& d : diffusers)
         d.allocate (ringSamples (0.05, fs));
-    const uint32_t lineLength = ringSizeFor (ringSamples (0.25, fs));
-    network.assign ((size_t) lineLength * numLines, 0.0f);
-    networkMask = lineLength - 1;
+    for (auto& line : lines)
+        line.allocate (ringSamples (0.25, fs));
 
     lfoIncrement[0] = 0.31 / fs;
     lfoIncrement[1] = 0.47 / fs;
@@ -111,6 +98,20 @@ void ReverbStage::tune() noexcept
     for (auto& f : highPass)
         designHighPass (f, fs, std::max (20.0f, lowCut), 0.70710678);
 
+    // Fixed read positions, and the longest chunk no line's read can outrun.
+    const float longest = (float) (lines[0].size() - 4);
+    int limit = chunk;
+    for (int k = 0; k < numLines; ++k)
+    {
+        const bool modulated = k == modulatedLines[0] || k == modulatedLines[1];
+        const float shortest = std::clamp (tuned.lengths[k] - (modulated ? modDepth : 0.0f), 1.0f, longest);
+        limit = std::min (limit, (int) shortest);
+        const float d = std::clamp (tuned.lengths[k], 1.0f, longest);
+        fixedDelay[k] = (uint32_t) d;
+        fixedFraction[k] = d - (float) fixedDelay[k];
+    }
+    chunkLimit = std::max (limit, 1);
+
     tunedKey = { type, decay, size, damp, lowCut };
     retune = false;
     ++tunings;
@@ -121,8 +122,8 @@ void ReverbStage::reset() noexcept
     predelay.clear();
     for (auto& d : diffusers)
         d.clear();
-    std::fill (network.begin(), network.end(), 0.0f);
-    networkWrite = 0;
+    for (auto& line : lines)
+        line.clear();
     std::fill (std::begin (damped), std::end (damped), 0.0f);
     for (auto& f : highPass)
         f.reset();
@@ -134,10 +135,16 @@ void ReverbStage::process (float* left, float* right, int count) noexcept
     if (retune)
         tune();
 
-    if (tuned.earlyLevel > 0.0f)
-        run<true> (left, right, count);
-    else
-        run<false> (left, right, count);
+    for (int start = 0; start < count; start += chunkLimit)
+    {
+        const int m = std::min (chunkLimit, count - start);
+        if (tuned.earlyLevel > 0.0f)
+            runInput<true> (left + start, right + start, m);
+        else
+            runInput<false> (left + start, right + start, m);
+        runNetwork (m);
+        runOutput (left + start, right + start, m);
+    }
 
     // Tails decay for ever in silence; keep the states out of denormals.
     for (auto& d : damped)
@@ -148,97 +155,168 @@ void ReverbStage::process (float* left, float* right, int count) noexcept
     duckEnvelope = flushTiny (duckEnvelope);
 }
 
-template <bool early>
-void ReverbStage::run (float* left, float* right, int count) noexcept
+namespace
 {
-    const float wetMix = clamp01 (mix);
-    const float w = clamp01 (width);
-    const float duckAmount = 12.0f * duck;
-    const float pre = std::max (predelayMs * 0.001f * (float) sampleRate, 1.0f);
-    const float g = tuned.diffusion;
-    const float er = 0.3f * tuned.earlyLevel;
-    const float damping = tuned.damping;
-    const float longest = (float) (networkMask + 1 - 4);
-
-    float earlyDelay[numEarlyTaps];
-    for (int k = 0; k < numEarlyTaps; ++k)
-        earlyDelay[k] = (float) tuned.earlyTaps[k] + pre;
-
-    float* const lines = network.data();
-    const uint32_t mask = networkMask;
-
+// Reads a span of count samples at a fixed delay from a ring whose newest
+// `count` samples were just pushed: out[i] is the value sample i would have
+// read right after its own write.
+void readSpan (const DelayRing& ring, float delay, float longest, float* out, int count) noexcept
+{
+    const float d = delay < 1.0f ? 1.0f : (delay < longest ? delay : longest);
+    const uint32_t n = (uint32_t) d;
+    const float t = d - (float) n;
+    float span[ReverbStage::chunk + 3];
+    ring.copyOut (ring.write - (uint32_t) count + 1 - n - 3, span, count + 3);
     for (int i = 0; i < count; ++i)
+        out[i] = cubicHermite (span[i + 3], span[i + 2], span[i + 1], span[i], t);
+}
+} // namespace
+
+template <bool early>
+void ReverbStage::runInput (const float* left, const float* right, int count) noexcept
+{
+    // The whole chunk enters the predelay first; its reads all reach back at
+    // least one sample, and the ring is far longer than any tap plus a chunk.
+    const float pre = std::max (predelayMs * 0.001f * (float) sampleRate, 1.0f);
+    const float longest = (float) (predelay.size() - 4 - chunk);
+    float mono[chunk];
+    for (int i = 0; i < count; ++i)
+        mono[i] = 0.5f * (left[i] + right[i]);
+    predelay.pushSpan (mono, count);
+    readSpan (predelay, pre, longest, diffused, count);
+
+    if constexpr (early)
     {
-        const float xL = left[i], xR = right[i];
-        const float m = 0.5f * (xL + xR);
-
-        predelay.push (m);
-        float u = predelay.read (pre);
-
-        float erL = 0.0f, erR = 0.0f;
-        if constexpr (early)
+        const float er = 0.3f * tuned.earlyLevel;
+        constexpr float weightLeft[numEarlyTaps] = { 1.0f, 0.0f, 0.76f, 0.0f, 0.52f, 0.0f };
+        constexpr float weightRight[numEarlyTaps] = { 0.0f, 0.88f, 0.0f, 0.64f, 0.0f, 0.4f };
+        std::fill (earlyLeft, earlyLeft + count, 0.0f);
+        std::fill (earlyRight, earlyRight + count, 0.0f);
+        float tap[chunk];
+        for (int k = 0; k < numEarlyTaps; ++k)
         {
-            float t[numEarlyTaps];
-            for (int k = 0; k < numEarlyTaps; ++k)
-                t[k] = predelay.read (earlyDelay[k]);
-            erL = er * (t[0] + 0.76f * t[2] + 0.52f * t[4]);
-            erR = er * (0.88f * t[1] + 0.64f * t[3] + 0.4f * t[5]);
+            readSpan (predelay, (float) tuned.earlyTaps[k] + pre, longest, tap, count);
+            float* sum = (k & 1) == 0 ? earlyLeft : earlyRight;
+            const float w = (k & 1) == 0 ? weightLeft[k] : weightRight[k];
+            for (int i = 0; i < count; ++i)
+                sum[i] += w * tap[i];
         }
-
-        for (int k = 0; k < numDiffusers; ++k)
+        for (int i = 0; i < count; ++i)
         {
-            const float z = diffusers[k].at ((uint32_t) tuned.diffuserDelays[k]);
-            const float v = flushTiny (u + g * z);
-            diffusers[k].push (v);
-            u = z - g * v;
+            earlyLeft[i] *= er;
+            earlyRight[i] *= er;
         }
+    }
+    else
+    {
+        std::fill (earlyLeft, earlyLeft + count, 0.0f);
+        std::fill (earlyRight, earlyRight + count, 0.0f);
+    }
 
-        const float mod1 = modDepth * sinTurns ((float) lfoPhase[0]);
-        const float mod2 = modDepth * sinTurns ((float) lfoPhase[1]);
-        for (int l = 0; l < 2; ++l)
+    // Each all-pass runs over the whole chunk before the next: every one is
+    // its own causal recursion, so the order of the loops changes nothing.
+    const float g = tuned.diffusion;
+    for (int k = 0; k < numDiffusers; ++k)
+    {
+        DelayRing& line = diffusers[k];
+        const uint32_t delay = (uint32_t) tuned.diffuserDelays[k];
+        for (int i = 0; i < count; ++i)
         {
+            const float z = line.at (delay);
+            const float v = flushTiny (diffused[i] + g * z);
+            line.push (v);
+            diffused[i] = z - g * v;
+        }
+    }
+
+    for (int l = 0; l < 2; ++l)
+        for (int i = 0; i < count; ++i)
+        {
+            lfo[l][i] = modDepth * sinTurns ((float) lfoPhase[l]);
             lfoPhase[l] += lfoIncrement[l];
             if (lfoPhase[l] >= 1.0)
                 lfoPhase[l] -= 1.0;
         }
+}
 
-        // Per-line work, laid out across the eight lines.
-        uint32_t base[numLines];
-        float frac[numLines];
-        for (int k = 0; k < numLines; ++k)
+void ReverbStage::runNetwork (int count) noexcept
+{
+    // Reads: every sample of the chunk lies at least a chunk in each line's past.
+    const uint32_t write = lines[0].write;
+    for (int k = 0; k < numLines; ++k)
+    {
+        float* out = lineOut[k];
+        const DelayRing& line = lines[k];
+        if (k == modulatedLines[0] || k == modulatedLines[1])
         {
-            float d = tuned.lengths[k] + mod1 * modulatedByLfo1[k] + mod2 * modulatedByLfo2[k];
-            d = d < 1.0f ? 1.0f : (d < longest ? d : longest);
-            const uint32_t n = (uint32_t) d;
-            frac[k] = d - (float) n;
-            base[k] = networkWrite - n;
+            const float* mod = lfo[k == modulatedLines[0] ? 0 : 1];
+            float delays[chunk];
+            for (int i = 0; i < count; ++i)
+                delays[i] = tuned.lengths[k] + mod[i];
+            cubicReadSpan (line.data.data(), line.mask, write, delays, (float) (line.size() - 4), out, count);
         }
-        float y0[numLines], y1[numLines], y2[numLines], y3[numLines];
-        for (int k = 0; k < numLines; ++k)
+        else
         {
-            y0[k] = lines[((base[k]) & mask) * numLines + (uint32_t) k];
-            y1[k] = lines[((base[k] - 1) & mask) * numLines + (uint32_t) k];
-            y2[k] = lines[((base[k] - 2) & mask) * numLines + (uint32_t) k];
-            y3[k] = lines[((base[k] - 3) & mask) * numLines + (uint32_t) k];
+            float span[chunk + 3];
+            line.copyOut (write - fixedDelay[k] - 3, span, count + 3);
+            const float t = fixedFraction[k];
+            for (int i = 0; i < count; ++i)
+                out[i] = cubicHermite (span[i + 3], span[i + 2], span[i + 1], span[i], t);
         }
-        float o[numLines], h[numLines];
+    }
+
+    // Damping: one recursion per line, the eight side by side.
+    const float damping = tuned.damping;
+    for (int i = 0; i < count; ++i)
         for (int k = 0; k < numLines; ++k)
         {
-            const float x = cubicHermite (y0[k], y1[k], y2[k], y3[k], frac[k]);
+            const float x = lineOut[k][i];
             damped[k] = x + damping * (damped[k] - x);
-            o[k] = damped[k] * tuned.gains[k];
-            h[k] = o[k];
+            lineOut[k][i] = damped[k] * tuned.gains[k];
         }
-        hadamard8 (h);
-        float* const slot = lines + (size_t) networkWrite * numLines;
-        for (int k = 0; k < numLines; ++k)
-            slot[k] = flushTiny (h[k] * 0.35355338f + inputSign[k] * u);
-        networkWrite = (networkWrite + 1) & mask;
 
-        const float yL = (float) highPass[0].process ((double) (0.6f * (o[0] + o[2] + o[4] + o[6]) + erL));
-        const float yR = (float) highPass[1].process ((double) (0.6f * (o[1] + o[3] + o[5] + o[7]) + erR));
+    // Hadamard mix across the lines, vectorised over time.
+    for (int k = 0; k < numLines; ++k)
+        std::copy (lineOut[k], lineOut[k] + count, mixed[k]);
+    for (int span = 1; span < numLines; span <<= 1)
+        for (int a = 0; a < numLines; a += 2 * span)
+            for (int k = a; k < a + span; ++k)
+            {
+                float* p = mixed[k];
+                float* q = mixed[k + span];
+                for (int i = 0; i < count; ++i)
+                {
+                    const float x = p[i], y = q[i];
+                    p[i] = x + y;
+                    q[i] = x - y;
+                }
+            }
 
-        followEnvelope (duckEnvelope, std::fabs (m), duckAttack, duckRelease);
+    for (int k = 0; k < numLines; ++k)
+    {
+        float* feed = mixed[k];
+        const float sign = inputSign[k];
+        for (int i = 0; i < count; ++i)
+            feed[i] = flushTiny (feed[i] * 0.35355338f + sign * diffused[i]);
+        lines[k].pushSpan (feed, count);
+    }
+}
+
+void ReverbStage::runOutput (float* left, float* right, int count) noexcept
+{
+    const float wetMix = clamp01 (mix);
+    const float w = clamp01 (width);
+    const float duckAmount = 12.0f * duck;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float xL = left[i], xR = right[i];
+        const float sumL = 0.6f * (lineOut[0][i] + lineOut[2][i] + lineOut[4][i] + lineOut[6][i]) + earlyLeft[i];
+        const float sumR = 0.6f * (lineOut[1][i] + lineOut[3][i] + lineOut[5][i] + lineOut[7][i]) + earlyRight[i];
+        const float yL = (float) highPass[0].process ((double) sumL);
+        const float yR = (float) highPass[1].process ((double) sumR);
+
+        followEnvelope (duckEnvelope, std::fabs (0.5f * (xL + xR)), duckAttack, duckRelease);
 
         const float mid = 0.5f * (yL + yR);
         const float side = 0.5f * (yL - yR) * w;

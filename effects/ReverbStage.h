@@ -8,8 +8,6 @@
 #include "engine/EngineSettings.h"
 #include "engine/Filters.h"
 
-#include <vector>
-
 namespace vrig
 {
 
@@ -28,6 +26,8 @@ public:
     static constexpr int numLines = 8;
     static constexpr int numDiffusers = 4;
     static constexpr int numEarlyTaps = 6;
+    // Samples processed per pass; no line is shorter than this.
+    static constexpr int chunk = 32;
 
     struct Tuning
     {
@@ -47,7 +47,7 @@ public:
     int tuningCount() const noexcept { return tunings; }
     uint32_t predelaySize() const noexcept { return predelay.size(); }
     uint32_t diffuserSize() const noexcept { return diffusers[0].size(); }
-    uint32_t lineSize() const noexcept { return networkMask + 1; }
+    uint32_t lineSize() const noexcept { return lines[0].size(); }
 
 private:
     struct TuningKey
@@ -58,7 +58,9 @@ private:
 
     void tune() noexcept;
     template <bool early>
-    void run (float* left, float* right, int count) noexcept;
+    void runInput (const float* left, const float* right, int count) noexcept;
+    void runNetwork (int count) noexcept;
+    void runOutput (float* left, float* right, int count) noexcept;
 
     double sampleRate = 48000.0;
     int type = 1;
@@ -67,10 +69,13 @@ private:
 
     DelayRing predelay;
     DelayRing diffusers[numDiffusers];
-    // The eight lines share one write index and sit interleaved, sample by
-    // sample, so the per-line work runs across all eight at once.
-    std::vector<float> network;
-    uint32_t networkMask = 0, networkWrite = 0;
+    // The lines only meet in the Hadamard mix, and none is shorter than a
+    // chunk, so each chunk is read from every line before any is written:
+    // reads, mix and writes then run over time, a line at a time.
+    DelayRing lines[numLines];
+    uint32_t fixedDelay[numLines] {};
+    float fixedFraction[numLines] {};
+    int chunkLimit = 1;
     float damped[numLines] {};
     Biquad highPass[2];
 
@@ -81,6 +86,10 @@ private:
     float modDepth = 0.0f;
 
     double lfoPhase[2] {}, lfoIncrement[2] {};
+
+    // Per-chunk signals between the input, network and output passes.
+    float diffused[chunk] {}, earlyLeft[chunk] {}, earlyRight[chunk] {}, lfo[2][chunk] {};
+    float lineOut[numLines][chunk] {}, mixed[numLines][chunk] {};
     float duckEnvelope = 0.0f, duckAttack = 0.0f, duckRelease = 0.0f;
 };
 

@@ -17,6 +17,34 @@ namespace
 constexpr double fs = 48000.0;
 constexpr int block = 128;
 
+// One second of a 110 Hz guitar-level tone, made once so the timing holds
+// only the stage itself.
+struct TestTone
+{
+    std::vector<float> left, right;
+    size_t position = 0;
+
+    TestTone() : left ((size_t) fs), right ((size_t) fs)
+    {
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            const double phase = 2.0 * 3.14159265358979 * 110.0 * (double) i / fs;
+            left[i] = 0.5f * (float) std::sin (phase);
+            right[i] = 0.4f * (float) std::sin (1.01 * phase);
+        }
+    }
+
+    void fill (float* l, float* r, int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            l[i] = left[position];
+            r[i] = right[position];
+            position = position + 1 == left.size() ? 0 : position + 1;
+        }
+    }
+};
+
 template <typename Stage>
 vrig::bench::Figure benchStage (const std::string& name, double seconds, const std::function<void (vrig::EngineSettings&)>& configure)
 {
@@ -27,14 +55,9 @@ vrig::bench::Figure benchStage (const std::string& name, double seconds, const s
     stage.update (settings);
     stage.reset();
     std::vector<float> l (block), r (block);
-    double phase = 0.0;
+    TestTone tone;
     return vrig::bench::measure (name, fs, block, seconds, [&] (int n) {
-        for (int i = 0; i < n; ++i)
-        {
-            l[(size_t) i] = 0.5f * (float) std::sin (phase);
-            r[(size_t) i] = 0.4f * (float) std::sin (1.01 * phase);
-            phase += 2.0 * 3.14159265358979 * 110.0 / fs;
-        }
+        tone.fill (l.data(), r.data(), n);
         stage.process (l.data(), r.data(), n);
     });
 }
@@ -66,13 +89,9 @@ vrig::bench::StageBenchRegistration allEffects ("frame with all stereo effects o
     engine.update (s);
     std::vector<float> l (block), r (block);
     float* ch[] = { l.data(), r.data() };
-    double phase = 0.0;
+    TestTone tone;
     return vrig::bench::measure ("frame with all stereo effects on", fs, block, seconds, [&] (int n) {
-        for (int i = 0; i < n; ++i)
-        {
-            l[(size_t) i] = r[(size_t) i] = 0.5f * (float) std::sin (phase);
-            phase += 2.0 * 3.14159265358979 * 110.0 / fs;
-        }
+        tone.fill (l.data(), r.data(), n);
         engine.process (ch, 2, n);
     });
 });
