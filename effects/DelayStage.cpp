@@ -79,7 +79,7 @@ float DelayStage::delayTimeMs() const noexcept
     return std::clamp ((float) t, 1.0f, longestMs);
 }
 
-float DelayStage::targetSamples() const noexcept { return delayTimeMs() * 0.001f * (float) sampleRate; }
+float DelayStage::targetSamples() const noexcept { return (float) ((double) delayTimeMs() * 0.001 * sampleRate); }
 
 void DelayStage::reset() noexcept
 {
@@ -139,8 +139,8 @@ void DelayStage::run (float* left, float* right, int count, const Block& b) noex
             d += 0.0012f * fs * wow + 0.00015f * fs * wander;
         }
 
-        float eL = echoFilter (highPass[0], lowPass[0], lineL.read (d));
-        float eR = echoFilter (highPass[1], lowPass[1], lineR.read (d * rightStretch));
+        float eL = flushTiny (echoFilter (highPass[0], lowPass[0], lineL.read (d)));
+        float eR = flushTiny (echoFilter (highPass[1], lowPass[1], lineR.read (d * rightStretch)));
 
         const float m = 0.5f * (xL + xR);
         if constexpr (mode == pingPong)

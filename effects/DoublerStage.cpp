@@ -172,7 +172,7 @@ void DoublerStage::runVoice (Voice& v, const float* mono, float* wetLeft, float*
     cubicReadSpan (ring, mask, firstWrite, tapB, longest, readB, count);
     for (int i = 0; i < count; ++i)
     {
-        const float y = (float) v.lowPass.process ((double) (readA[i] * (1.0f - weightB[i]) + readB[i] * weightB[i]));
+        const float y = flushTiny ((float) v.lowPass.process ((double) (readA[i] * (1.0f - weightB[i]) + readB[i] * weightB[i])));
         wetLeft[i] += y * v.gainLeft;
         wetRight[i] += y * v.gainRight;
     }

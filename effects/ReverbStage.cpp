@@ -78,18 +78,18 @@ void ReverbStage::tune() noexcept
     const float decaySeconds = std::max (0.1f, decay);
     for (int k = 0; k < numLines; ++k)
     {
-        tuned.lengths[k] = std::max (8.0f, s * lineMs[k] * 0.001f * (float) fs);
+        tuned.lengths[k] = std::max (8.0f, (float) ((double) s * lineMs[k] * 0.001 * fs));
         // Every line loses 60 dB over the decay time.
         tuned.gains[k] = (float) std::pow (10.0, -3.0 * tuned.lengths[k] / (fs * decaySeconds));
     }
 
     const float diffuserScale = t.fixedDiffusers ? 1.0f : 0.8f * s + 0.3f;
     for (int k = 0; k < numDiffusers; ++k)
-        tuned.diffuserDelays[k] = std::max (4, (int) (diffuserScale * diffuserMs[k] * 0.001f * (float) fs));
+        tuned.diffuserDelays[k] = std::max (4, (int) ((double) diffuserScale * diffuserMs[k] * 0.001 * fs));
 
     const float earlyScale = std::max (s, 0.4f);
     for (int k = 0; k < numEarlyTaps; ++k)
-        tuned.earlyTaps[k] = std::max (2, (int) (earlyScale * earlyMs[k] * 0.001f * (float) fs));
+        tuned.earlyTaps[k] = std::max (2, (int) ((double) earlyScale * earlyMs[k] * 0.001 * fs));
 
     tuned.diffusion = t.diffusion;
     tuned.earlyLevel = t.earlyLevel;
@@ -177,7 +177,7 @@ void ReverbStage::runInput (const float* left, const float* right, int count) no
 {
     // The whole chunk enters the predelay first; its reads all reach back at
     // least one sample, and the ring is far longer than any tap plus a chunk.
-    const float pre = std::max (predelayMs * 0.001f * (float) sampleRate, 1.0f);
+    const float pre = std::max ((float) (predelayMs * 0.001 * sampleRate), 1.0f);
     const float longest = (float) (predelay.size() - 4 - chunk);
     float mono[chunk];
     for (int i = 0; i < count; ++i)
@@ -313,8 +313,8 @@ void ReverbStage::runOutput (float* left, float* right, int count) noexcept
         const float xL = left[i], xR = right[i];
         const float sumL = 0.6f * (lineOut[0][i] + lineOut[2][i] + lineOut[4][i] + lineOut[6][i]) + earlyLeft[i];
         const float sumR = 0.6f * (lineOut[1][i] + lineOut[3][i] + lineOut[5][i] + lineOut[7][i]) + earlyRight[i];
-        const float yL = (float) highPass[0].process ((double) sumL);
-        const float yR = (float) highPass[1].process ((double) sumR);
+        const float yL = flushTiny ((float) highPass[0].process ((double) sumL));
+        const float yR = flushTiny ((float) highPass[1].process ((double) sumR));
 
         followEnvelope (duckEnvelope, std::fabs (0.5f * (xL + xR)), duckAttack, duckRelease);
 
