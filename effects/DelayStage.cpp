@@ -119,54 +119,84 @@ void DelayStage::run (float* left, float* right, int count, const Block& b) noex
     const float fs = (float) sampleRate;
     // The right line runs up to 2 % longer with width to decorrelate the sides.
     const float rightStretch = mode == pingPong ? 1.0f : 1.0f + 0.02f * b.width;
+    // Tape movement can shorten the delay by this much at most.
+    const float tapeReach = mode == tape ? 0.00135f * fs : 0.0f;
     DelayRing& lineL = lines[0];
     DelayRing& lineR = lines[1];
+    const float longest = (float) (lineL.size() - 4);
 
-    for (int i = 0; i < count; ++i)
+    float delayL[chunk], delayR[chunk], echoL[chunk], echoR[chunk], feedL[chunk], feedR[chunk];
+    for (int start = 0; start < count;)
     {
-        const float xL = left[i], xR = right[i];
+        // The glide moves monotonically towards its target, so no read in a
+        // chunk this long reaches a sample written inside it (one sample
+        // spare for rounding): the whole chunk is read before any is written.
+        const float shortest = std::min (smoothedDelay, b.target) - tapeReach;
+        const int m = std::min ({ chunk, count - start, std::max (1, (int) std::min (shortest, longest) - 1) });
+        const float* xL = left + start;
+        const float* xR = right + start;
 
-        smoothedDelay = (smoothedDelay - b.target) * glideCoef + b.target;
-        float d = smoothedDelay;
-
-        if constexpr (mode == tape)
+        for (int i = 0; i < m; ++i)
         {
-            const float wander = drift.step();
-            const float wow = sinTurns ((float) wowPhase);
-            wowPhase += wowIncrement;
-            if (wowPhase >= 1.0)
-                wowPhase -= 1.0;
-            d += 0.0012f * fs * wow + 0.00015f * fs * wander;
+            smoothedDelay = (smoothedDelay - b.target) * glideCoef + b.target;
+            float d = smoothedDelay;
+            if constexpr (mode == tape)
+            {
+                const float wander = drift.step();
+                const float wow = sinTurns ((float) wowPhase);
+                wowPhase += wowIncrement;
+                if (wowPhase >= 1.0)
+                    wowPhase -= 1.0;
+                d += 0.0012f * fs * wow + 0.00015f * fs * wander;
+            }
+            delayL[i] = d;
+            delayR[i] = d * rightStretch;
         }
 
-        float eL = flushTiny (echoFilter (highPass[0], lowPass[0], lineL.read (d)));
-        float eR = flushTiny (echoFilter (highPass[1], lowPass[1], lineR.read (d * rightStretch)));
+        cubicReadSpan (lineL.data.data(), lineL.mask, lineL.write, delayL, longest, echoL, m);
+        cubicReadSpan (lineR.data.data(), lineR.mask, lineR.write, delayR, longest, echoR, m);
+        for (int i = 0; i < m; ++i)
+        {
+            echoL[i] = flushTiny (echoFilter (highPass[0], lowPass[0], echoL[i]));
+            echoR[i] = flushTiny (echoFilter (highPass[1], lowPass[1], echoR[i]));
+        }
 
-        const float m = 0.5f * (xL + xR);
         if constexpr (mode == pingPong)
         {
             // The input enters the left line only; each echo crosses sides.
-            lineL.push (flushTiny (m + b.feedback * eR));
-            lineR.push (flushTiny (b.feedback * eL));
+            for (int i = 0; i < m; ++i)
+            {
+                feedL[i] = flushTiny (0.5f * (xL[i] + xR[i]) + b.feedback * echoR[i]);
+                feedR[i] = flushTiny (b.feedback * echoL[i]);
+            }
         }
         else
         {
             if constexpr (mode == tape)
+                for (int i = 0; i < m; ++i)
+                {
+                    echoL[i] = tapeSaturate (echoL[i]);
+                    echoR[i] = tapeSaturate (echoR[i]);
+                }
+            for (int i = 0; i < m; ++i)
             {
-                eL = tapeSaturate (eL);
-                eR = tapeSaturate (eR);
+                feedL[i] = flushTiny (xL[i] + b.feedback * echoL[i]);
+                feedR[i] = flushTiny (xR[i] + b.feedback * echoR[i]);
             }
-            lineL.push (flushTiny (xL + b.feedback * eL));
-            lineR.push (flushTiny (xR + b.feedback * eR));
         }
+        lineL.pushSpan (feedL, m);
+        lineR.pushSpan (feedR, m);
 
-        followEnvelope (duckEnvelope, std::fabs (m), duckAttack, duckRelease);
-
-        const float mid = 0.5f * (eL + eR);
-        const float side = 0.5f * (eL - eR) * b.width;
-        const float gain = b.mix / (1.0f + b.duckAmount * duckEnvelope);
-        left[i] = xL + (mid + side) * gain;
-        right[i] = xR + (mid - side) * gain;
+        for (int i = 0; i < m; ++i)
+        {
+            followEnvelope (duckEnvelope, std::fabs (0.5f * (xL[i] + xR[i])), duckAttack, duckRelease);
+            const float mid = 0.5f * (echoL[i] + echoR[i]);
+            const float side = 0.5f * (echoL[i] - echoR[i]) * b.width;
+            const float gain = b.mix / (1.0f + b.duckAmount * duckEnvelope);
+            left[start + i] = xL[i] + (mid + side) * gain;
+            right[start + i] = xR[i] + (mid - side) * gain;
+        }
+        start += m;
     }
 }
 

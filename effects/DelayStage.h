@@ -27,6 +27,8 @@ public:
     uint32_t ringSize() const noexcept { return lines[0].size(); }
 
 private:
+    static constexpr int chunk = 64;
+
     struct Block
     {
         float target, feedback, width, mix, duckAmount;

@@ -121,6 +121,7 @@ void DoublerStage::runVoice (Voice& v, const float* mono, float* wetLeft, float*
     const float baseDelay = v.timeFactor * delayMs;
     const float timeDrift = 7.0f * drift;
     const double window = v.window;
+    const double perWindow = 1.0 / window;
     const float windowF = v.window;
 
     float pitchWander[chunk], timeWander[chunk], delay[chunk], tapA[chunk], tapB[chunk], weightB[chunk];
@@ -131,7 +132,7 @@ void DoublerStage::runVoice (Voice& v, const float* mono, float* wetLeft, float*
     for (int i = 0; i < count; ++i)
         delay[i] = std::max (baseDelay + timeDrift * timeWander[i], 0.5f) * ms + 1.0f;
     for (int i = 0; i < count; ++i)
-        increment[i] = (1.0 - exp2Near0 ((double) (baseCents + centsDrift * pitchWander[i]) / 1200.0)) / window;
+        increment[i] = (1.0 - exp2Near0 ((double) (baseCents + centsDrift * pitchWander[i]) * (1.0 / 1200.0))) * perWindow;
 
     // Rotating delay: two taps half a window apart sweep through the window;
     // each jumps back only while its crossfade weight is zero.

@@ -104,7 +104,8 @@ void ReverbStage::tune() noexcept
     for (int k = 0; k < numLines; ++k)
     {
         const bool modulated = k == modulatedLines[0] || k == modulatedLines[1];
-        const float shortest = std::clamp (tuned.lengths[k] - (modulated ? modDepth : 0.0f), 1.0f, longest);
+        // A modulated line keeps one sample spare for the rounding of its wander.
+        const float shortest = std::clamp (tuned.lengths[k] - (modulated ? modDepth + 1.0f : 0.0f), 1.0f, longest);
         limit = std::min (limit, (int) shortest);
         const float d = std::clamp (tuned.lengths[k], 1.0f, longest);
         fixedDelay[k] = (uint32_t) d;
@@ -147,8 +148,6 @@ void ReverbStage::process (float* left, float* right, int count) noexcept
     }
 
     // Tails decay for ever in silence; keep the states out of denormals.
-    for (auto& d : damped)
-        d = flushTiny (d);
     for (auto& f : highPass)
         if (std::fabs (f.z1) < 1.0e-15 && std::fabs (f.z2) < 1.0e-15)
             f.reset();
@@ -274,6 +273,8 @@ void ReverbStage::runNetwork (int count) noexcept
             damped[k] = x + damping * (damped[k] - x);
             lineOut[k][i] = damped[k] * tuned.gains[k];
         }
+    for (auto& d : damped)
+        d = flushTiny (d); // silent tails stay out of denormals
 
     // Hadamard mix across the lines, vectorised over time.
     for (int k = 0; k < numLines; ++k)

@@ -1,3 +1,4 @@
+#include "EffectsTestSupport.h"
 #include "effects/DelayRing.h"
 #include "effects/DelayStage.h"
 #include "effects/DoublerStage.h"
@@ -58,7 +59,7 @@ TEST (DelayRing, SpanReadMatchesSampleReads)
 TEST (SineTurns, MatchesSineOverItsRange)
 {
     for (double x = -0.5; x < 2.0; x += 0.000731)
-        ASSERT_NEAR (sinTurns ((float) x), std::sin (2.0 * M_PI * (double) (float) x), 3e-7) << x;
+        ASSERT_NEAR (sinTurns ((float) x), std::sin (2.0 * vrig::test::pi * (double) (float) x), 3e-7) << x;
 }
 
 TEST (EffectRings, SizesAtCommonRates)

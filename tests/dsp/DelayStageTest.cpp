@@ -100,7 +100,7 @@ TEST (DelayStage, FeedbackPerEchoIsLimitedAndSlapbackIsShort)
         const size_t period = 4801; // one echo: 100 ms plus the read sample
         Stereo x (4 * period);
         for (size_t i = 0; i < 2400; ++i)
-            x.left[i] = x.right[i] = 0.5f * (float) std::sin (2.0 * M_PI * 400.0 * (double) i / testRate);
+            x.left[i] = x.right[i] = 0.5f * (float) std::sin (2.0 * vrig::test::pi * 400.0 * (double) i / testRate);
         const std::vector<float> dry = x.left;
         runBlocks (delay, x);
         for (size_t i = 0; i < x.size(); ++i)

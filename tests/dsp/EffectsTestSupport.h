@@ -11,6 +11,7 @@ namespace vrig::test
 {
 
 constexpr double testRate = 48000.0;
+constexpr double pi = 3.14159265358979323846;
 
 struct Stereo
 {
