@@ -26,19 +26,19 @@ struct AnyStage
 };
 
 template <typename Stage>
-AnyStage makeStage (const EngineSettings& s)
+AnyStage makeStage (const EngineSettings& s, int block)
 {
     auto stage = std::make_shared<Stage>();
     prepareStage (*stage, s);
     return { [stage] (const EngineSettings& next) { stage->update (next); },
-             [stage] (Stereo& x) { runBlocks (*stage, x); } };
+             [stage, block] (Stereo& x) { runBlocks (*stage, x, block); } };
 }
 
 struct StageCase
 {
     const char* name;
     std::function<void (EngineSettings&)> configure;
-    std::function<AnyStage (const EngineSettings&)> make;
+    std::function<AnyStage (const EngineSettings&, int block)> make;
 };
 
 EngineSettings configured (const StageCase& setup)
@@ -48,6 +48,39 @@ EngineSettings configured (const StageCase& setup)
     return s;
 }
 } // namespace
+
+TEST (StereoEffects, BlockSizeDoesNotChangeTheResult)
+{
+    // The stages work through their lines a chunk at a time; one sample per
+    // call takes every chunk down to a single sample.
+    const StageCase cases[] = {
+        { "chorus", [] (EngineSettings& s) { s.modMode = 0; s.modFeedback = 0.9f; s.modMix = 1.0f; }, makeStage<ModulationStage> },
+        { "short tape", [] (EngineSettings& s) { s.dlyMode = 1; s.dlyTime = 1.0f; s.dlyFeedback = 0.9f; }, makeStage<DelayStage> },
+        { "ping-pong", [] (EngineSettings& s) { s.dlyMode = 2; s.dlyTime = 2.0f; s.dlyFeedback = 0.9f; }, makeStage<DelayStage> },
+        { "doubler", [] (EngineSettings& s) { s.dblDelay = 0.0f; s.dblDetune = 40.0f; s.dblDrift = 1.0f; }, makeStage<DoublerStage> },
+        { "small room", [] (EngineSettings& s) { s.revSize = 0.0f; s.revPredelay = 0.0f; }, makeStage<ReverbStage> },
+    };
+    for (const auto& c : cases)
+    {
+        EngineSettings s;
+        c.configure (s);
+        AnyStage whole = c.make (s, 128), single = c.make (s, 1);
+        Stereo a = noise (9000, 0.5f), b = a;
+        whole.run (a);
+        single.run (b);
+
+        // A time change mid-stream glides inside the chunks too.
+        s.dlyTime *= 30.0f;
+        whole.update (s);
+        single.update (s);
+        Stereo c2 = noise (9000, 0.5f, 99), d2 = c2;
+        whole.run (c2);
+        single.run (d2);
+        EXPECT_EQ (a.left, b.left) << c.name;
+        EXPECT_EQ (a.right, b.right) << c.name;
+        EXPECT_EQ (c2.left, d2.left) << c.name;
+    }
+}
 
 TEST (StereoEffects, MixAtZeroPassesTheDryWhileTheLinesRun)
 {
@@ -62,7 +95,7 @@ TEST (StereoEffects, MixAtZeroPassesTheDryWhileTheLinesRun)
     for (const auto& setup : setups)
     {
         EngineSettings s = configured (setup);
-        AnyStage stage = setup.make (s);
+        AnyStage stage = setup.make (s, 128);
         const Stereo in = noise (9600, 0.5f);
         Stereo x = in;
         stage.run (x);
@@ -89,7 +122,7 @@ TEST (StereoEffects, WidthAtZeroGivesTheSameWetSignalOnBothSides)
     };
     for (const auto& setup : setups)
     {
-        AnyStage stage = setup.make (configured (setup));
+        AnyStage stage = setup.make (configured (setup), 128);
         const Stereo in = noise (9600, 0.5f); // different on each side
         Stereo x = in;
         stage.run (x);
@@ -118,7 +151,7 @@ TEST (StereoEffects, FullFeedbackWithLoudInputStaysBounded)
     };
     for (const auto& setup : setups)
     {
-        AnyStage stage = setup.make (configured (setup));
+        AnyStage stage = setup.make (configured (setup), 128);
         float peak = 0.0f;
         for (int second = 0; second < 120; ++second)
         {
@@ -146,7 +179,7 @@ TEST (StereoEffects, TailsFallToTrueZeroWithoutDenormals)
     };
     for (const auto& setup : setups)
     {
-        AnyStage stage = setup.make (configured (setup));
+        AnyStage stage = setup.make (configured (setup), 128);
         Stereo x = noise (4800, 1.0f);
         stage.run (x);
         bool reachedZero = false;
