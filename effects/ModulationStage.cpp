@@ -76,31 +76,45 @@ void ModulationStage::process (float* left, float* right, int count) noexcept
     }
 }
 
-void ModulationStage::runChorus (int channel, float* x, const float* lfo, int count, const Block& b) noexcept
+void ModulationStage::runLine (int channel, float* x, const float* delays, int count, float feedbackGain, float dry,
+                               float wet) noexcept
 {
     DelayRing& line = lines[channel];
-    const float fb = 0.3f * b.feedback;
-    const float dry = 1.0f - 0.85f * b.mix;
-    for (int i = 0; i < count; ++i)
+    const float longest = (float) (line.size() - 4);
+    float echo[chunk], feed[chunk];
+    for (int start = 0; start < count;)
     {
-        const float e = line.read ((14.0f + 6.0f * b.depth * lfo[i]) * b.ms);
-        line.push (flushTiny (x[i] + fb * e));
-        x[i] = x[i] * dry + b.mix * e;
+        // The longest run whose reads all reach back before its first write.
+        int m = 1;
+        while (start + m < count && (int) delays[start + m] > m)
+            ++m;
+
+        cubicReadSpan (line.data.data(), line.mask, line.write, delays + start, longest, echo, m);
+        float* in = x + start;
+        for (int i = 0; i < m; ++i)
+        {
+            feed[i] = flushTiny (in[i] + feedbackGain * echo[i]);
+            in[i] = in[i] * dry + wet * echo[i];
+        }
+        line.pushSpan (feed, m);
+        start += m;
     }
+}
+
+void ModulationStage::runChorus (int channel, float* x, const float* lfo, int count, const Block& b) noexcept
+{
+    float delays[chunk];
+    for (int i = 0; i < count; ++i)
+        delays[i] = (14.0f + 6.0f * b.depth * lfo[i]) * b.ms;
+    runLine (channel, x, delays, count, 0.3f * b.feedback, 1.0f - 0.85f * b.mix, b.mix);
 }
 
 void ModulationStage::runFlanger (int channel, float* x, const float* lfo, int count, const Block& b) noexcept
 {
-    DelayRing& line = lines[channel];
-    const float dry = 1.0f - 0.5f * b.mix;
-    const float wet = 0.5f * b.mix;
+    float delays[chunk];
     for (int i = 0; i < count; ++i)
-    {
-        const float u = 0.5f * lfo[i] + 0.5f;
-        const float e = line.read (std::max ((0.4f + 4.0f * b.depth * u) * b.ms, 1.0f));
-        line.push (flushTiny (x[i] + b.feedback * e));
-        x[i] = x[i] * dry + wet * e;
-    }
+        delays[i] = std::max ((0.4f + 4.0f * b.depth * (0.5f * lfo[i] + 0.5f)) * b.ms, 1.0f);
+    runLine (channel, x, delays, count, b.feedback, 1.0f - 0.5f * b.mix, 0.5f * b.mix);
 }
 
 void ModulationStage::runPhaser (int channel, float* x, const float* lfo, int count, const Block& b) noexcept

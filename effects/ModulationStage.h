@@ -29,6 +29,8 @@ private:
     };
 
     void fillLfoPhases (float* phases, int count) noexcept;
+    // Chorus and flanger: read at the given delays, feed back, mix.
+    void runLine (int channel, float* x, const float* delays, int count, float feedbackGain, float dry, float wet) noexcept;
     void runChorus (int channel, float* x, const float* lfo, int count, const Block&) noexcept;
     void runFlanger (int channel, float* x, const float* lfo, int count, const Block&) noexcept;
     void runPhaser (int channel, float* x, const float* lfo, int count, const Block&) noexcept;

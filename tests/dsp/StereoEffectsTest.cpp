@@ -55,6 +55,7 @@ TEST (StereoEffects, BlockSizeDoesNotChangeTheResult)
     // call takes every chunk down to a single sample.
     const StageCase cases[] = {
         { "chorus", [] (EngineSettings& s) { s.modMode = 0; s.modFeedback = 0.9f; s.modMix = 1.0f; }, makeStage<ModulationStage> },
+        { "deep flanger", [] (EngineSettings& s) { s.modMode = 1; s.modDepth = 1.0f; s.modRate = 8.0f; s.modFeedback = 0.9f; }, makeStage<ModulationStage> },
         { "short tape", [] (EngineSettings& s) { s.dlyMode = 1; s.dlyTime = 1.0f; s.dlyFeedback = 0.9f; }, makeStage<DelayStage> },
         { "ping-pong", [] (EngineSettings& s) { s.dlyMode = 2; s.dlyTime = 2.0f; s.dlyFeedback = 0.9f; }, makeStage<DelayStage> },
         { "doubler", [] (EngineSettings& s) { s.dblDelay = 0.0f; s.dblDetune = 40.0f; s.dblDrift = 1.0f; }, makeStage<DoublerStage> },
