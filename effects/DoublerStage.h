@@ -27,6 +27,7 @@ public:
 
 private:
     static constexpr int chunk = 64;
+    static_assert (chunk <= maxReadSpan, "a chunk is read as one span");
 
     struct Voice
     {

@@ -21,6 +21,7 @@ public:
 
 private:
     static constexpr int chunk = 64;
+    static_assert (chunk <= maxReadSpan, "a chunk is read as one span");
     static constexpr int numAllPasses = 6;
 
     struct Block

@@ -26,8 +26,9 @@ public:
     static constexpr int numLines = 8;
     static constexpr int numDiffusers = 4;
     static constexpr int numEarlyTaps = 6;
-    // Samples processed per pass; no line is shorter than this.
+    // Most samples processed per pass (fewer when a line is shorter).
     static constexpr int chunk = 32;
+    static_assert (chunk <= maxReadSpan, "a chunk is read as one span");
 
     struct Tuning
     {
@@ -69,9 +70,9 @@ private:
 
     DelayRing predelay;
     DelayRing diffusers[numDiffusers];
-    // The lines only meet in the Hadamard mix, and none is shorter than a
-    // chunk, so each chunk is read from every line before any is written:
-    // reads, mix and writes then run over time, a line at a time.
+    // The lines only meet in the Hadamard mix, and a pass is never longer
+    // than the shortest line, so each pass reads every line before any is
+    // written: reads, mix and writes then run over time, a line at a time.
     DelayRing lines[numLines];
     uint32_t fixedDelay[numLines] {};
     float fixedFraction[numLines] {};
