@@ -136,19 +136,29 @@ void DelayStage::run (float* left, float* right, int count, const Block& b) noex
         const float* xL = left + start;
         const float* xR = right + start;
 
+        float movement[chunk];
+        if constexpr (mode == tape)
+        {
+            // 1.2 ms of 0.55 Hz wow plus 0.15 ms of drift that changes six times a second.
+            float wander[chunk], phase[chunk];
+            drift.fill (wander, m);
+            for (int i = 0; i < m; ++i)
+            {
+                phase[i] = (float) wowPhase;
+                wowPhase += wowIncrement;
+                if (wowPhase >= 1.0)
+                    wowPhase -= 1.0;
+            }
+            for (int i = 0; i < m; ++i)
+                movement[i] = 0.0012f * fs * sinTurns (phase[i]) + 0.00015f * fs * wander[i];
+        }
+
         for (int i = 0; i < m; ++i)
         {
             smoothedDelay = (smoothedDelay - b.target) * glideCoef + b.target;
             float d = smoothedDelay;
             if constexpr (mode == tape)
-            {
-                const float wander = drift.step();
-                const float wow = sinTurns ((float) wowPhase);
-                wowPhase += wowIncrement;
-                if (wowPhase >= 1.0)
-                    wowPhase -= 1.0;
-                d += 0.0012f * fs * wow + 0.00015f * fs * wander;
-            }
+                d += movement[i];
             delayL[i] = d;
             delayR[i] = d * rightStretch;
         }

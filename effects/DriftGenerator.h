@@ -17,20 +17,7 @@ struct DriftGenerator
 
     explicit DriftGenerator (uint32_t seed = 1) noexcept : random (seed) {}
 
-    float step() noexcept
-    {
-        position += rate;
-        if (position >= 1.0f)
-        {
-            position -= (float) (int) position;
-            previous = current;
-            current = 2.0f * random.nextUniform() - 1.0f;
-        }
-        const float cosine = sinTurns (0.5f * position + 0.25f); // cos(pi * position)
-        return previous + (current - previous) * (0.5f - 0.5f * cosine);
-    }
-
-    // count steps at once: the draws run first, the curve then vectorises.
+    // The next count values. The draws run first so the curve vectorises.
     void fill (float* out, int count) noexcept
     {
         constexpr int most = 64;

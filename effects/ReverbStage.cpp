@@ -229,13 +229,18 @@ void ReverbStage::runInput (const float* left, const float* right, int count) no
     }
 
     for (int l = 0; l < 2; ++l)
+    {
+        float phase[chunk];
         for (int i = 0; i < count; ++i)
         {
-            lfo[l][i] = modDepth * sinTurns ((float) lfoPhase[l]);
+            phase[i] = (float) lfoPhase[l];
             lfoPhase[l] += lfoIncrement[l];
             if (lfoPhase[l] >= 1.0)
                 lfoPhase[l] -= 1.0;
         }
+        for (int i = 0; i < count; ++i)
+            lfo[l][i] = modDepth * sinTurns (phase[i]);
+    }
 }
 
 void ReverbStage::runNetwork (int count) noexcept
