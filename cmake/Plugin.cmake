@@ -11,6 +11,7 @@ set(RIGMONT_LV2_URI "https://velmor-audio.example/plugins/velmor-rigmont")
 juce_add_plugin(Rigmont
     COMPANY_NAME "Velmor Audio"
     COMPANY_WEBSITE "https://velmor-audio.example"
+    COMPANY_EMAIL "support@velmor-audio.example"
     PRODUCT_NAME "Velmor-Rigmont"
     VERSION 0.1.0
     PLUGIN_MANUFACTURER_CODE VeAu
@@ -47,6 +48,8 @@ target_compile_definitions(Rigmont
         JUCE_USE_FLAC=1
         JUCE_USE_OGGVORBIS=1
         JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_LV2=1
         JucePlugin_LV2URI="${RIGMONT_LV2_URI}")
 
 target_link_libraries(Rigmont
@@ -61,3 +64,11 @@ target_link_libraries(Rigmont
         juce::juce_recommended_warning_flags)
 
 target_include_directories(Rigmont PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+
+# Programs and tests built on the shared code compile with exactly its JUCE
+# configuration, but without compiling the JUCE modules a second time.
+function(rigmont_use_shared_code target)
+    target_link_libraries(${target} PRIVATE Rigmont)
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:Rigmont,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Rigmont,COMPILE_DEFINITIONS>)
+endfunction()

@@ -15,10 +15,13 @@ endif()
 add_executable(rigmont-render
     app/RenderMain.cpp
     app/RenderOptions.cpp
+    app/RenderJob.cpp
+    app/ParameterCommands.cpp
     app/DemoPhrase.cpp)
 target_include_directories(rigmont-render PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/app)
-target_link_libraries(rigmont-render PRIVATE Rigmont)
+rigmont_use_shared_code(rigmont-render)
 
 add_executable(rigmont-bench bench/BenchMain.cpp app/DemoPhrase.cpp)
 target_include_directories(rigmont-bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/app)
-target_link_libraries(rigmont-bench PRIVATE Rigmont rigmont_stage_bench)
+rigmont_use_shared_code(rigmont-bench)
+target_link_libraries(rigmont-bench PRIVATE rigmont_stage_bench)

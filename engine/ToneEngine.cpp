@@ -30,12 +30,20 @@ void ToneEngine::prepare (double fs, int maxBlock)
     sampleRate = fs;
     blockSize = std::max (maxBlock, 32);
 
+    gate.prepare (fs);
+    compressor.prepare (4.0 * fs);
+    drive.prepare (4.0 * fs);
+    boost.prepare (4.0 * fs);
+
     std::fill (std::begin (trackingLine), std::end (trackingLine), 0.0f);
     trackingWrite = 0;
     trackingDelay = latencySamples;
 
+    ampHead.prepare (4.0 * fs);
+    graphicEq.prepare (fs);
     modulation.prepare (fs);
     delay.prepare (fs);
+    postEq.prepare (fs);
     doubler.prepare (fs);
     reverb.prepare (fs);
 
@@ -66,20 +74,37 @@ void ToneEngine::applySettingsToStages() noexcept
         for (int i = 0; i < 4; ++i)
             settings.order[i] = i;
 
+    gate.update (settings);
+    compressor.update (settings);
+    drive.update (settings);
+    boost.update (settings);
+    ampHead.update (settings);
+    const float geqGains[GraphicEq::numBands] = { settings.geq1, settings.geq2, settings.geq3, settings.geq4, settings.geq5 };
+    graphicEq.update (geqGains);
     modulation.update (settings);
     delay.update (settings); // also takes tempoBpm
+    postEq.update (settings);
     doubler.update (settings);
     reverb.update (settings);
 }
 
 void ToneEngine::reset() noexcept
 {
-    std::fill (std::begin (trackingLine), std::end (trackingLine), 0.0f);
-    trackingWrite = 0;
+    gate.reset();
+    compressor.reset();
+    drive.reset();
+    boost.reset();
+    ampHead.reset();
+    oversampler.reset();
+    graphicEq.reset();
     modulation.reset();
     delay.reset();
+    postEq.reset();
     doubler.reset();
     reverb.reset();
+
+    std::fill (std::begin (trackingLine), std::end (trackingLine), 0.0f);
+    trackingWrite = 0;
     limiter.reset();
 
     inGainSmoother.v = dbToGain (settings.inGain);
@@ -148,13 +173,16 @@ void ToneEngine::processSubBlock (int m) noexcept
     }
     inputPeak = peak;
 
-    // The gate detector listens to the input before any pedal; while it is
-    // not fitted its gains stay at unity.
-    blockGateReduction = 0.0f;
-    blockCompReduction = 0.0f;
+    // The gate detector listens to the input before any pedal, whatever the
+    // chain order; switched off it writes unity gains.
+    gate.process (mono.data(), gateGains.data(), m);
+    blockGateReduction = gate.gateReductionDb;
 
     runOversampledSection (m);
+    blockCompReduction = compressor.compReductionDb;
     applyGateTracking (m);
+    if (settings.geqOn)
+        graphicEq.process (mono.data(), m);
     runCabinet (m);
 
     std::copy (cabinetOut.begin(), cabinetOut.begin() + m, left.begin());
@@ -166,21 +194,60 @@ void ToneEngine::processSubBlock (int m) noexcept
 
 void ToneEngine::runOversampledSection (int m) noexcept
 {
-    // The four pedal slots and the amp head run here at four times the host
-    // rate once the oversampler and the stages are fitted.
-    (void) m;
+    const int m4 = 4 * m;
+    oversampler.upsample (mono.data(), work.data(), m);
+
+    if (settings.gateOn)
+        for (int i = 0; i < m; ++i)
+            for (int k = 0; k < 4; ++k)
+                gateGains4x[(size_t) (4 * i + k)] = gateGains[(size_t) i];
+
+    for (const int32_t kind : settings.order)
+    {
+        switch (kind)
+        {
+            case 0:
+                if (settings.gateOn)
+                    for (int j = 0; j < m4; ++j)
+                        work[(size_t) j] *= gateGains4x[(size_t) j];
+                break;
+            case 1:
+                compressor.process (work.data(), m4);
+                break;
+            case 2:
+                drive.process (work.data(), m4);
+                break;
+            case 3:
+                boost.process (work.data(), m4);
+                break;
+            default:
+                break;
+        }
+    }
+
+    if (settings.ampOn)
+        ampHead.process (work.data(), m4);
+
+    oversampler.downsample (work.data(), mono.data(), m);
 }
 
 void ToneEngine::applyGateTracking (int m) noexcept
 {
-    const bool track = settings.gateOn && settings.gateTrack;
+    // The gains are delayed by the oversampler's round trip so that each
+    // one meets the amp output of the sample it was measured on.
+    constexpr int mask = trackingSize - 1;
+    if (! (settings.gateOn && settings.gateTrack))
+    {
+        for (int i = 0; i < m; ++i)
+            trackingLine[(trackingWrite + i) & mask] = 1.0f;
+        trackingWrite = (trackingWrite + m) & mask;
+        return;
+    }
     for (int i = 0; i < m; ++i)
     {
-        trackingLine[trackingWrite] = track ? gateGains[(size_t) i] : 1.0f;
-        const float delayed = trackingLine[(trackingWrite - trackingDelay) & (trackingSize - 1)];
-        trackingWrite = (trackingWrite + 1) & (trackingSize - 1);
-        if (track)
-            mono[(size_t) i] *= delayed;
+        trackingLine[trackingWrite] = gateGains[(size_t) i];
+        mono[(size_t) i] *= trackingLine[(trackingWrite - trackingDelay) & mask];
+        trackingWrite = (trackingWrite + 1) & mask;
     }
 }
 
@@ -197,7 +264,8 @@ void ToneEngine::runStereoEffects (int m) noexcept
         modulation.process (l, r, m);
     if (settings.dlyOn)
         delay.process (l, r, m);
-    // Post EQ (eqOn) runs here, between the delay and the doubler.
+    if (settings.eqOn)
+        postEq.process (l, r, m);
     if (settings.dblOn)
         doubler.process (l, r, m);
     if (settings.revOn)

@@ -9,10 +9,18 @@
 #include "effects/DelayStage.h"
 #include "effects/DoublerStage.h"
 #include "effects/ModulationStage.h"
+#include "effects/PostEq.h"
 #include "effects/ReverbStage.h"
+#include "engine/AmpHead.h"
+#include "engine/BoostPedal.h"
+#include "engine/Compressor.h"
+#include "engine/DrivePedal.h"
 #include "engine/EngineSettings.h"
+#include "engine/GraphicEq.h"
 #include "engine/Levels.h"
+#include "engine/NoiseGate.h"
 #include "engine/OutputLimiter.h"
+#include "engine/Oversampler.h"
 
 #include <vector>
 
@@ -58,6 +66,13 @@ private:
     int blockSize;
     EngineSettings settings;
 
+    NoiseGate gate;
+    Compressor compressor;
+    DrivePedal drive;
+    BoostPedal boost;
+    AmpHead ampHead;
+    Oversampler oversampler;
+
     // Gate tracking line: the gate's host-rate gains, delayed by the
     // oversampler's round trip so they line up with the amp's output.
     static constexpr int trackingSize = 64;
@@ -65,8 +80,11 @@ private:
     int trackingWrite = 0;
     int trackingDelay = latencySamples;
 
+    GraphicEq graphicEq;
+
     ModulationStage modulation;
     DelayStage delay;
+    PostEq postEq;
     DoublerStage doubler;
     ReverbStage reverb;
 

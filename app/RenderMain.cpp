@@ -1,0 +1,69 @@
+// rigmont-render: runs audio files through the plug-in's own processor,
+// offline and headless.
+#include "ParameterCommands.h"
+#include "RenderJob.h"
+#include "RenderOptions.h"
+
+#include <cstdio>
+
+namespace
+{
+int fail (const juce::String& message)
+{
+    std::fprintf (stderr, "rigmont-render: %s\n", message.toRawUTF8());
+    return 1;
+}
+
+int run (const juce::StringArray& args)
+{
+    vrig::RenderOptions options;
+    if (auto error = vrig::parseRenderOptions (args, options); error.isNotEmpty())
+        return fail (error + " (see --help)");
+
+    if (options.help)
+    {
+        std::printf ("%s", vrig::renderUsage().toRawUTF8());
+        return 0;
+    }
+
+    vrig::RigmontProcessor processor;
+
+    if (options.listParams)
+    {
+        std::printf ("%s", vrig::describeParameters (processor).toRawUTF8());
+        return 0;
+    }
+
+    for (const auto& [id, value] : options.sets)
+        if (auto error = vrig::setParameterFromText (processor, id, value); error.isNotEmpty())
+            return fail (error);
+
+    vrig::RenderSummary summary;
+    if (auto error = vrig::runRender (processor, options, summary); error.isNotEmpty())
+        return fail (error);
+
+    if (options.json)
+        std::printf ("%s\n", summary.toJson().toRawUTF8());
+    else if (! options.quiet)
+        std::fprintf (stderr, "rendered %s: %.2f s, output peak %.1f dBFS, %.0fx real time\n",
+                      options.output.getFullPathName().toRawUTF8(), (double) summary.samples / summary.sampleRate,
+                      summary.outputPeakDb, summary.realTimeFactor);
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+    try
+    {
+        return run (args);
+    }
+    catch (const std::exception& e)
+    {
+        return fail (juce::String ("unexpected failure: ") + e.what());
+    }
+}

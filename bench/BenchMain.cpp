@@ -1,0 +1,96 @@
+// rigmont-bench: real-time factors of the whole processor (as a host drives
+// it) and of each stage on its own.
+#include "DemoPhrase.h"
+#include "bench/BenchTimer.h"
+#include "shell/RigmontProcessor.h"
+
+#include <cstdio>
+
+namespace
+{
+// Every stage switched on, both microphones, defaults otherwise.
+const char* everythingOn[] = { "gateOn", "compOn", "drvOn", "bstOn", "ampOn", "geqOn", "modOn", "dlyOn",
+                               "cabOn", "micBOn", "eqOn", "dblOn", "revOn", "limOn" };
+
+void switchOn (vrig::RigmontProcessor& processor, const char* id)
+{
+    if (auto* p = processor.getParameterState().getParameter (id))
+        p->setValueNotifyingHost (1.0f);
+}
+
+vrig::bench::Figure benchProcessor (const std::string& name, bool allOn, double seconds)
+{
+    constexpr double fs = 48000.0;
+    constexpr int block = 128;
+    vrig::RigmontProcessor processor;
+    if (allOn)
+        for (auto* id : everythingOn)
+            switchOn (processor, id);
+    processor.setRateAndBufferSizeDetails (fs, block);
+    processor.prepareToPlay (fs, block);
+
+    const auto phrase = vrig::makeDemoPhrase (fs, 8.0);
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    size_t position = 0;
+    return vrig::bench::measure (name, fs, block, seconds, [&] (int n) {
+        for (int i = 0; i < n; ++i)
+        {
+            buffer.setSample (0, i, phrase[position]);
+            buffer.setSample (1, i, phrase[position]);
+            position = (position + 1) % phrase.size();
+        }
+        processor.processBlock (buffer, midi);
+    });
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    bool json = false;
+    double seconds = 10.0;
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+        if (arg == "--json")
+            json = true;
+        else if (arg == "--seconds" && i + 1 < argc)
+            seconds = juce::jlimit (0.5, 600.0, juce::String (argv[++i]).getDoubleValue());
+        else
+        {
+            std::fprintf (stderr, "usage: rigmont-bench [--seconds S] [--json]\n");
+            return 1;
+        }
+    }
+
+    std::vector<vrig::bench::Figure> figures;
+    figures.push_back (benchProcessor ("processor, default settings", false, seconds));
+    figures.push_back (benchProcessor ("processor, everything on", true, seconds));
+    for (auto& [name, bench] : vrig::bench::stageBenches())
+        figures.push_back (bench (seconds));
+
+    if (json)
+    {
+        juce::Array<juce::var> list;
+        for (auto& f : figures)
+        {
+            auto* o = new juce::DynamicObject();
+            o->setProperty ("name", juce::String (f.name));
+            o->setProperty ("realtime_factor", f.realTimeFactor);
+            o->setProperty ("ns_per_sample", f.nanosecondsPerSample);
+            list.add (juce::var (o));
+        }
+        auto* root = new juce::DynamicObject();
+        root->setProperty ("sample_rate", 48000);
+        root->setProperty ("block_size", 128);
+        root->setProperty ("figures", list);
+        std::printf ("%s\n", juce::JSON::toString (juce::var (root), true).toRawUTF8());
+        return 0;
+    }
+
+    std::printf ("48 kHz, 128-sample blocks; real-time factor = audio seconds per CPU second\n");
+    for (auto& f : figures)
+        std::printf ("%-44s %10.1f x real time  %8.2f ns/sample\n", f.name.c_str(), f.realTimeFactor, f.nanosecondsPerSample);
+    return 0;
+}

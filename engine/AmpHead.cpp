@@ -1,0 +1,445 @@
+#include "engine/AmpHead.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <utility>
+
+namespace vrig
+{
+namespace
+{
+inline float clamp01 (float x) noexcept
+{
+    return std::min (std::max (x, 0.0f), 1.0f);
+}
+
+// Everything the per-sample loop updates, copied out of the head for the
+// length of a block so that it lives in registers rather than behind the
+// sample pointer.
+struct HeadState
+{
+    Biquad inputHighPass, clean1, clean2, depth, presence, lowCut, highCut;
+    OnePole bright;
+    ThirdOrderSection network;
+    Biquad sections[5];
+    ParamSmoother preGain, drive, level, blend;
+    float sagEnv;
+};
+
+// The soft clipper closing the preamp; drive u = preampClip.
+struct Clipper
+{
+    float in, out; // 1 + u, 1 + u/2
+
+    float operator() (float a) const noexcept { return softClip (in * a) / out; }
+};
+
+// The head's signal chain as a list of short segments. Each segment
+// depends on the samples the previous one produced and on its own states
+// only, so segment k can work on sample i - k while segment 0 takes sample
+// i: the loop carries many short independent chains at once instead of one
+// long one, and every segment still sees its samples in order with
+// unchanged arithmetic.
+enum class Segment
+{
+    input,     // input high-pass and the clean path
+    stageIn,   // coupling high-pass, cathode shelf, bias shift: the shaper's input
+    stageOut,  // shaper and output low-pass
+    clip,      // the clipper closing the preamp
+    stack,     // tone stack and its normalisation
+    powerIn,   // resonance, presence and power-amp drive
+    powerAmp,  // saturator with supply sag
+    powerOut,  // output band limits, level and clean blend
+};
+
+struct Plan
+{
+    Segment kind[16] {};
+    int stage[16] {};
+    int count = 0;
+};
+
+constexpr Plan planFor (const AmpModel& m)
+{
+    Plan p;
+    auto add = [&p] (Segment kind, int stage) {
+        p.kind[p.count] = kind;
+        p.stage[p.count] = stage;
+        ++p.count;
+    };
+    add (Segment::input, 0);
+    for (int j = 0; j < m.stageCount; ++j)
+    {
+        add (Segment::stageIn, j);
+        add (Segment::stageOut, j);
+        // The clipper closes the preamp, ahead of the stack when the stack
+        // follows the last stage.
+        if (j == m.stageCount - 1 && m.preampClip > 0.0f)
+            add (Segment::clip, j);
+        if (j == m.stackAfterStage)
+            add (Segment::stack, j);
+    }
+    add (Segment::powerIn, 0);
+    add (Segment::powerAmp, 0);
+    add (Segment::powerOut, 0);
+    return p;
+}
+
+template <int Model, typename Stage>
+struct Chain
+{
+    static constexpr const AmpModel& m = ampModels[Model];
+    static constexpr Plan plan = planFor (m);
+    static constexpr int segments = plan.count;
+
+    HeadState& h;
+    Stage* st;
+    float* x;
+    float* clean;
+    const float preGainTarget, driveTarget, levelTarget, blendTarget, sagDepth;
+    const float stackGain, negativeScale, sagAttack, sagRelease;
+    const Clipper clip;
+
+    template <int K>
+    void segment (int i) noexcept
+    {
+        constexpr Segment kind = plan.kind[K];
+        constexpr int j = plan.stage[K];
+        if constexpr (kind == Segment::input)
+        {
+            const float a = (float) h.inputHighPass.process (x[i]);
+            // Fourth-order 180 Hz low-pass of the input for the clean blend.
+            clean[i] = (float) h.clean2.process ((float) h.clean1.process (a));
+            x[i] = a;
+        }
+        else if constexpr (kind == Segment::stageIn)
+        {
+            x[i] = stageInput<j> (x[i]);
+        }
+        else if constexpr (kind == Segment::stageOut)
+        {
+            // Every stage inverts and rests at zero output.
+            x[i] = st[j].lowPass.process (-(tubeShaper (x[i]) - st[j].rest));
+        }
+        else if constexpr (kind == Segment::clip)
+        {
+            x[i] = clip (x[i]);
+        }
+        else if constexpr (kind == Segment::stack)
+        {
+            x[i] = stackOutput (x[i]) * stackGain;
+        }
+        else if constexpr (kind == Segment::powerIn)
+        {
+            const float p = (float) h.presence.process ((float) h.depth.process (x[i]));
+            x[i] = p * h.drive.step (driveTarget);
+        }
+        else if constexpr (kind == Segment::powerAmp)
+        {
+            x[i] = powerAmp (x[i]);
+        }
+        else
+        {
+            const float out = (float) h.highCut.process ((float) h.lowCut.process (x[i]));
+            x[i] = out * h.level.step (levelTarget) + h.blend.step (blendTarget) * clean[i];
+        }
+    }
+
+    // Up to the shaper's input v, with the bias-shift envelope.
+    template <int J>
+    float stageInput (float a) noexcept
+    {
+        auto& s = st[J];
+        if constexpr (J == m.gainStage)
+            a = h.bright.process (h.preGain.step (preGainTarget) * a);
+        float x = s.coupling.process (a);
+        if constexpr (m.stages[J].shelfHz > 0.0f)
+            x = s.shelf.process (x);
+        const float v = x * s.p.gain + s.p.bias - 0.35f * s.env;
+        followEnvelope (s.env, std::max (v, 0.0f), s.attack, s.release);
+        return v;
+    }
+
+    float stackOutput (float a) noexcept
+    {
+        if constexpr (m.stackType == ToneStack::passive)
+            return (float) h.network.process (a);
+        constexpr int used = m.stackType == ToneStack::midSweep ? 5 : 3;
+        for (int i = 0; i < used; ++i)
+            a = (float) h.sections[i].process (a);
+        return a;
+    }
+
+    // Supply sag: the positive half saturates toward M, the negative half
+    // toward (1 - powerAsymmetry) M.
+    float powerAmp (float p) noexcept
+    {
+        const float sag = 1.0f - sagDepth * clamp01 (h.sagEnv) * 0.45f;
+        const float j = p / sag;
+        const float n = j >= 0.0f ? 1.0f : negativeScale;
+        const float o = n * j;
+        const float r = o / (std::sqrt (o * o + 1.0f) * n) * sag;
+        followEnvelope (h.sagEnv, std::fabs (r), sagAttack, sagRelease);
+        return r;
+    }
+
+    template <size_t... K>
+    void skewed (int i, std::index_sequence<K...>) noexcept
+    {
+        (segment<(int) K> (i - (int) K), ...);
+    }
+
+    template <size_t... K>
+    void skewedChecked (int i, int n, std::index_sequence<K...>) noexcept
+    {
+        ((i - (int) K >= 0 && i - (int) K < n ? segment<(int) K> (i - (int) K) : void()), ...);
+    }
+
+    void run (int n) noexcept
+    {
+        constexpr auto all = std::make_index_sequence<(size_t) segments> {};
+        constexpr int lag = segments - 1;
+        int i = 0;
+        for (; i < lag; ++i) // filling
+            skewedChecked (i, n, all);
+        for (; i < n; ++i)
+            skewed (i, all);
+        for (; i < n + lag; ++i) // draining
+            skewedChecked (i, n, all);
+    }
+};
+
+static_assert ([] {
+    for (const auto& m : ampModels)
+        if (m.gainStage >= m.stageCount || m.stackAfterStage >= m.stageCount || m.stageCount < 2 || m.stageCount > 4)
+            return false;
+    return true;
+}(), "every model must reach its gain stage and its tone stack");
+} // namespace
+
+void AmpHead::prepare (double fs) noexcept
+{
+    sampleRate = fs;
+    const float smoothing = (float) smoothingCoefficient (0.03, fs);
+    for (auto* s : { &preGainSmoother, &driveSmoother, &levelSmoother, &blendSmoother })
+        s->c = smoothing;
+    sagAttack = (float) smoothingCoefficient (0.008, fs);
+    sagRelease = (float) smoothingCoefficient (0.22, fs);
+    stack.setSampleRate (fs);
+    builtModel = numAmpModels;
+    rebuildModel();
+    reset();
+}
+
+void AmpHead::update (const EngineSettings& s) noexcept
+{
+    controls = { s.ampModel, s.ampGain,  s.ampBass,   s.ampMid,   s.ampTreble,  s.ampPresence, s.ampDepth, s.ampMaster,
+                 s.ampLevel, s.ampBright, s.ampSag, s.ampBlend, s.ampMidFreq, s.ampUltraLo,  s.ampUltraHi };
+    if (controls.model != builtModel)
+        rebuildModel();
+}
+
+void AmpHead::reset() noexcept
+{
+    for (auto& s : stages)
+    {
+        s.coupling.reset();
+        s.shelf.reset();
+        s.lowPass.reset();
+        s.env = 0.0f;
+    }
+    stack.reset();
+    for (auto* b : { &presenceFilter, &depthFilter, &outputLowCut, &outputHighCut, &clean1, &clean2, &inputHighPass })
+        b->reset();
+    bright.reset();
+    sagEnv = 0.0f;
+    preGainSmoother.v = preGainTarget > -99.0f ? preGainTarget : 0.0f;
+}
+
+void AmpHead::rebuildModel() noexcept
+{
+    const AmpModel& info = ampModelInfo (controls.model);
+    row = info;
+    builtModel = controls.model;
+    kernel = kernelFor ((int) (&info - ampModels));
+
+    const float envAttack = (float) smoothingCoefficient (0.0004, sampleRate);
+    const float envRelease = (float) smoothingCoefficient (0.04, sampleRate);
+    for (int i = 0; i < row.stageCount; ++i)
+    {
+        auto& s = stages[i];
+        s.p = row.stages[i];
+        designOnePoleHighPass (s.coupling, sampleRate, std::max (s.p.lowCutHz, 5.0f));
+        if (s.p.shelfHz > 0.0f)
+            designFirstOrderLowShelf (s.shelf, sampleRate, s.p.shelfHz, s.p.shelfDb);
+        else
+            s.shelf = OnePole {};
+        designOnePoleLowPass (s.lowPass, sampleRate, s.p.highCutHz);
+        s.attack = envAttack;
+        s.release = envRelease;
+        s.rest = tubeShaper (s.p.bias);
+        s.coupling.reset();
+        s.shelf.reset();
+        s.lowPass.reset();
+        s.env = 0.0f;
+    }
+
+    stack.setModel (row.stackType, stackComponents (row));
+
+    designHighPass (inputHighPass, sampleRate, row.isBass ? 15.0 : 25.0, 0.6);
+    designHighPass (outputLowCut, sampleRate, row.outputLowCutHz, 0.6);
+    designLowPass (outputHighCut, sampleRate, row.outputHighCutHz, 0.6);
+    designLowPass (clean1, sampleRate, 180.0, 0.70710678);
+    designLowPass (clean2, sampleRate, 180.0, 0.70710678);
+
+    lastBrightDb = lastPresenceDb = lastDepthDb = -1.0f;
+    stackNormalisation = dbToGain ((float) (-toneStackNormalisationDb (row, sampleRate) + row.stackTrimDb));
+    designStep();
+}
+
+void AmpHead::designStep() noexcept
+{
+    const float brightDb = controls.bright ? (1.0f - 0.75f * clamp01 (controls.gain * 0.1f)) * row.brightDb : 0.0f;
+    if (std::fabs (brightDb - lastBrightDb) > 0.01f || controls.bright != lastBright)
+    {
+        designFirstOrderHighShelf (bright, sampleRate, row.brightHz, brightDb);
+        lastBrightDb = brightDb;
+        lastBright = controls.bright;
+    }
+
+    const float presenceDb = clamp01 (controls.presence * 0.1f) * row.presenceMaxDb;
+    if (std::fabs (presenceDb - lastPresenceDb) > 0.01f)
+    {
+        designHighShelf (presenceFilter, sampleRate, row.presenceHz, presenceDb, 0.7);
+        lastPresenceDb = presenceDb;
+    }
+
+    const float depthDb = clamp01 (controls.depth * 0.1f) * row.depthMaxDb;
+    if (std::fabs (depthDb - lastDepthDb) > 0.01f)
+    {
+        designPeak (depthFilter, sampleRate, row.depthHz, 0.8, depthDb);
+        lastDepthDb = depthDb;
+    }
+
+    stack.update ({ clamp01 (controls.bass * 0.1f), clamp01 (controls.mid * 0.1f), clamp01 (controls.treble * 0.1f),
+                    controls.midFreq, controls.ultraLo, controls.ultraHi });
+}
+
+void AmpHead::process (float* samples, int count) noexcept
+{
+    designStep();
+
+    preGainTarget = dbToGain (row.gainDbMin + (row.gainDbMax - row.gainDbMin) * clamp01 (controls.gain * 0.1f));
+    const float drive = dbToGain (clamp01 (controls.master * 0.1f) * 36.0f - 30.0f) * row.powerDrive;
+    BlockValues v;
+    v.preGain = preGainTarget;
+    v.drive = drive;
+    // More drive, less output.
+    v.level = dbToGain (row.outputTrimDb + controls.level) / std::pow (std::max (drive, 0.02f), 0.6f);
+    v.blend = clamp01 (controls.blend) * 2.5f;
+    v.sagDepth = std::min (std::max (row.sagAmount * controls.sag * 2.0f, 0.0f), 0.9f);
+
+    (this->*kernel) (samples, count, v);
+}
+
+template <int Model>
+void AmpHead::run (float* samples, int count, const BlockValues& v) noexcept
+{
+    constexpr const AmpModel& m = ampModels[Model];
+    HeadState h { inputHighPass, clean1,  clean2, depthFilter, presenceFilter, outputLowCut, outputHighCut,
+                  bright,        stack.network, {},   preGainSmoother, driveSmoother, levelSmoother, blendSmoother,
+                  sagEnv };
+    std::copy (std::begin (stack.sections), std::end (stack.sections), h.sections);
+    StageSlot st[m.stageCount];
+    std::copy (stages, stages + m.stageCount, st);
+
+    for (int start = 0; start < count; start += maxChunk)
+    {
+        Chain<Model, StageSlot> chain { h,
+                                        st,
+                                        samples + start,
+                                        cleanBuffer,
+                                        v.preGain,
+                                        v.drive,
+                                        v.level,
+                                        v.blend,
+                                        v.sagDepth,
+                                        stackNormalisation,
+                                        1.0f / (1.0f - m.powerAsymmetry),
+                                        sagAttack,
+                                        sagRelease,
+                                        { 1.0f + m.preampClip, 1.0f + 0.5f * m.preampClip } };
+        chain.run (std::min (maxChunk, count - start));
+    }
+
+    inputHighPass = h.inputHighPass;
+    clean1 = h.clean1;
+    clean2 = h.clean2;
+    depthFilter = h.depth;
+    presenceFilter = h.presence;
+    outputLowCut = h.lowCut;
+    outputHighCut = h.highCut;
+    bright = h.bright;
+    stack.network = h.network;
+    std::copy (std::begin (h.sections), std::end (h.sections), stack.sections);
+    preGainSmoother = h.preGain;
+    driveSmoother = h.drive;
+    levelSmoother = h.level;
+    blendSmoother = h.blend;
+    sagEnv = h.sagEnv;
+    std::copy (st, st + m.stageCount, stages);
+    flushDenormalStates();
+}
+
+namespace
+{
+template <typename T>
+void flush (T& x) noexcept
+{
+    if (std::fabs (x) < std::numeric_limits<T>::min())
+        x = T (0);
+}
+
+void flush (Biquad& b) noexcept
+{
+    flush (b.z1);
+    flush (b.z2);
+}
+} // namespace
+
+// The processor flushes denormals to zero, where this changes nothing.
+// Elsewhere (tests, tools) a decaying one-pole can get stuck on a denormal
+// value for good; clearing such states once a block keeps tails fast.
+void AmpHead::flushDenormalStates() noexcept
+{
+    for (auto& s : stages)
+    {
+        flush (s.coupling.s);
+        flush (s.shelf.s);
+        flush (s.lowPass.s);
+        flush (s.env);
+    }
+    flush (bright.s);
+    flush (sagEnv);
+    for (auto* b : { &presenceFilter, &depthFilter, &outputLowCut, &outputHighCut, &clean1, &clean2, &inputHighPass })
+        flush (*b);
+    for (auto& b : stack.sections)
+        flush (b);
+    flush (stack.network.s1);
+    flush (stack.network.s2);
+    flush (stack.network.s3);
+    for (auto* p : { &preGainSmoother, &driveSmoother, &levelSmoother, &blendSmoother })
+        flush (p->v);
+}
+
+AmpHead::Kernel AmpHead::kernelFor (int modelIndex) noexcept
+{
+    static constexpr Kernel kernels[numAmpModels] = { &AmpHead::run<0>, &AmpHead::run<1>, &AmpHead::run<2>,
+                                                      &AmpHead::run<3>, &AmpHead::run<4>, &AmpHead::run<5>,
+                                                      &AmpHead::run<6>, &AmpHead::run<7> };
+    return kernels[modelIndex];
+}
+
+} // namespace vrig

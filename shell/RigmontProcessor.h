@@ -1,0 +1,84 @@
+#pragma once
+// The plug-in's audio processor: the only object the host talks to. It owns
+// the parameters, the tone engine, the chain order, the impulse builder
+// thread and the lock-free channels that feed the editor.
+#include "engine/ToneEngine.h"
+#include "shell/ChainOrder.h"
+#include "shell/TapFifo.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+namespace vrig
+{
+
+class RigmontProcessor : public juce::AudioProcessor
+{
+public:
+    RigmontProcessor();
+    ~RigmontProcessor() override;
+
+    const juce::String getName() const override { return "Velmor-Rigmont"; }
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 5.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override;
+    int getCurrentProgram() override { return currentProgram; }
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Chain order: any thread reads, the message thread writes.
+    ChainOrder getChainOrder() const noexcept { return unpackChainOrder ((uint32_t) chainOrder.load()); }
+    void setChainOrder (const ChainOrder& order);
+
+    // The builder thread's pass; with immediate set (during prepare) the
+    // new kernels are installed at once instead of handed over.
+    void rebuildImpulses (bool immediate);
+
+    juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
+    const std::array<std::atomic<float>*, numParameters>& getRawParameters() const noexcept { return rawParameters; }
+    juce::AudioFormatManager& getFormatManager() noexcept { return formatManager; }
+
+    // Editor-facing channels.
+    TapFifo outputTap, inputTap;
+    std::atomic<float> inputPeak { 0.0f }, outputPeak { 0.0f };
+    std::atomic<float> gateReduction { 0.0f }, compReduction { 0.0f }, limiterReduction { 0.0f };
+    std::atomic<bool> tunerMute { false };
+    std::atomic<double> publishedSampleRate { 48000.0 };
+
+    int currentProgram = 0;
+    juce::String currentPresetName { "Default" };
+
+private:
+    class ImpulseBuilder;
+
+    juce::AudioProcessorValueTreeState parameters;
+    std::array<std::atomic<float>*, numParameters> rawParameters {};
+    ToneEngine engine { 48000.0, 512 };
+    EngineSettings settings;
+    std::atomic<int32_t> chainOrder { (int32_t) packChainOrder (defaultChainOrder) };
+    int maxBlockSize = 512;
+    double builderSampleRate = 0.0;
+
+    juce::CriticalSection impulseLock, buildLock;
+    juce::AudioFormatManager formatManager;
+
+    std::unique_ptr<ImpulseBuilder> builder;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RigmontProcessor)
+};
+
+} // namespace vrig

@@ -1,0 +1,190 @@
+// Loads the built VST3 and LV2 bundles through JUCE's own plug-in hosting,
+// as a DAW would, and checks what the host sees.
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct LoadedPlugin
+{
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::String error;
+};
+
+std::unique_ptr<juce::AudioPluginFormat> makeFormat (const juce::String& name)
+{
+    if (name == "VST3")
+        return std::make_unique<juce::VST3PluginFormat>();
+    return std::make_unique<juce::LV2PluginFormat>();
+}
+
+LoadedPlugin load (const juce::String& formatName)
+{
+    LoadedPlugin loaded;
+    auto format = makeFormat (formatName);
+    juce::OwnedArray<juce::PluginDescription> found;
+    if (formatName == "VST3")
+    {
+        format->findAllTypesForFile (found, juce::File (RIGMONT_VST3_BUNDLE).getFullPathName());
+    }
+    else
+    {
+        // JUCE's LV2 host looks plug-ins up by URI on its search path.
+        for (const auto& id : format->searchPathsForPlugins (juce::FileSearchPath (RIGMONT_LV2_BUNDLE), false, false))
+            if (id == RIGMONT_LV2_URI)
+                format->findAllTypesForFile (found, id);
+    }
+    if (found.isEmpty())
+    {
+        loaded.error = "no plug-in found in the bundle";
+        return loaded;
+    }
+    loaded.description = *found[0];
+    loaded.instance = format->createInstanceFromDescription (loaded.description, 48000.0, 256, loaded.error);
+    return loaded;
+}
+
+juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+{
+    juce::AudioProcessor::BusesLayout l;
+    l.inputBuses.add (in);
+    l.outputBuses.add (out);
+    return l;
+}
+
+// Hosts hear of latency changes through asynchronous callbacks.
+void pumpMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (200); }
+
+// Our own parameters, without those a wrapper adds (bypass, program).
+juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioProcessor& p)
+{
+    juce::Array<juce::AudioProcessorParameter*> own;
+    for (auto* param : p.getParameters())
+    {
+        const auto name = param->getName (64);
+        if (name != "Bypass" && name != "Program" && name != "Enabled" && name != "Enable")
+            own.add (param);
+    }
+    return own;
+}
+} // namespace
+
+class HostedPlugin : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        plugin = load (GetParam());
+        ASSERT_NE (plugin.instance, nullptr) << GetParam() << ": " << plugin.error;
+    }
+    LoadedPlugin plugin;
+};
+
+TEST_P (HostedPlugin, DescribesItself)
+{
+    const auto& d = plugin.description;
+    EXPECT_EQ (d.name, "Velmor-Rigmont");
+    EXPECT_EQ (d.manufacturerName, "Velmor Audio");
+    EXPECT_FALSE (d.isInstrument);
+    if (juce::String (GetParam()) == "VST3")
+    {
+        EXPECT_EQ (d.version, "0.1.0");
+        EXPECT_TRUE (d.category.contains ("Fx"));
+        EXPECT_TRUE (d.category.contains ("Distortion"));
+    }
+
+    auto& p = *plugin.instance;
+    EXPECT_EQ (p.getName(), "Velmor-Rigmont");
+    EXPECT_FALSE (p.acceptsMidi());
+    const auto own = ownParameters (p);
+    ASSERT_EQ (own.size(), 109);
+    juce::StringArray names;
+    for (auto* param : own)
+        names.add (param->getName (64));
+    // LV2 hosts list parameters by their own rules, VST3 keeps our order.
+    if (juce::String (GetParam()) == "VST3")
+    {
+        EXPECT_EQ (names[0], "Input Gain");
+        EXPECT_EQ (names[108], "Limiter Ceiling");
+    }
+    for (auto* name : { "Input Gain", "Amp Model", "Mic Blend", "EQ Low Slope", "Limiter Ceiling" })
+        EXPECT_TRUE (names.contains (name)) << name;
+}
+
+TEST_P (HostedPlugin, LayoutsLatencyAndProcessing)
+{
+    auto& p = *plugin.instance;
+    using Set = juce::AudioChannelSet;
+    EXPECT_TRUE (p.checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
+    if (juce::String (GetParam()) == "VST3")
+    {
+        EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), 5.0);
+        EXPECT_TRUE (p.checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
+        EXPECT_FALSE (p.checkBusesLayoutSupported (layout (Set::stereo(), Set::mono())));
+    }
+
+    ASSERT_TRUE (p.setBusesLayout (layout (Set::stereo(), Set::stereo())));
+    p.prepareToPlay (48000.0, 256);
+    pumpMessages();
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    float peak = 0.0f;
+    for (int block = 0; block < 40; ++block)
+    {
+        for (int i = 0; i < 256; ++i)
+        {
+            const float v = 0.3f * std::sin (0.05f * (float) (block * 256 + i));
+            buffer.setSample (0, i, v);
+            buffer.setSample (1, i, v);
+        }
+        p.processBlock (buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+            {
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+                peak = std::max (peak, std::abs (buffer.getSample (ch, i)));
+            }
+    }
+    EXPECT_GT (peak, 0.001f);
+    pumpMessages();
+    EXPECT_EQ (p.getLatencySamples(), 23);
+    p.releaseResources();
+}
+
+TEST_P (HostedPlugin, StateRoundTripsIntoAFreshInstance)
+{
+    auto& p = *plugin.instance;
+    for (auto* param : ownParameters (p))
+        if (param->getName (64) == "Amp Gain")
+            param->setValueNotifyingHost (0.8f);
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    ASSERT_GT (saved.getSize(), 8u);
+
+    // A project reopening: a new instance restores the saved state and must
+    // save exactly the same state again.
+    auto reopened = load (GetParam());
+    ASSERT_NE (reopened.instance, nullptr);
+    reopened.instance->setStateInformation (saved.getData(), (int) saved.getSize());
+    pumpMessages();
+    juce::MemoryBlock again;
+    reopened.instance->getStateInformation (again);
+    EXPECT_TRUE (saved == again) << "a restored state saves differently";
+
+    if (juce::String (GetParam()) == "VST3")
+        for (auto* param : ownParameters (*reopened.instance))
+            if (param->getName (64) == "Amp Gain")
+                EXPECT_NEAR (param->getValue(), 0.8f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values ("VST3", "LV2"));
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    ::testing::InitGoogleTest (&argc, argv);
+    return RUN_ALL_TESTS();
+}

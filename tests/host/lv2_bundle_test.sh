@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Debian's LV2 tools must find the bundle by its URI and read its name and
+# vendor. (Processing through the LV2 wrapper is checked by the host tests.)
+set -euo pipefail
+bundle_dir="$1"   # folder holding Velmor-Rigmont.lv2
+uri="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+export LV2_PATH="$bundle_dir"
+lv2ls | grep -qx "$uri" || { echo "lv2ls does not list $uri"; lv2ls; exit 1; }
+lv2info "$uri" > "$work/info.txt"
+grep -q "Velmor-Rigmont" "$work/info.txt" || { echo "lv2info shows no name"; cat "$work/info.txt"; exit 1; }
+grep -q "Velmor Audio" "$work/info.txt" || { echo "lv2info shows no vendor"; exit 1; }
+
+echo "LV2 bundle found by its URI with name and vendor: 1 passed, 0 failed"

@@ -1,0 +1,173 @@
+// rigmont-render as a user runs it: real files, real exit codes.
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Run
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+Run render (const juce::StringArray& args)
+{
+    juce::StringArray command { RIGMONT_RENDER_PROGRAM, "--quiet" };
+    command.addArray (args);
+    juce::ChildProcess process;
+    Run run;
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return run;
+    run.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    run.exitCode = (int) process.getExitCode();
+    return run;
+}
+
+class Renderer : public ::testing::Test
+{
+protected:
+    juce::TemporaryFile folderHolder;
+    juce::File folder;
+
+    void SetUp() override
+    {
+        folder = folderHolder.getFile();
+        folder.createDirectory();
+    }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File writeWav (const juce::String& name, const juce::AudioBuffer<float>& audio, double rate, int bits = 24)
+    {
+        const auto file = folder.getChildFile (name);
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::FileOutputStream (file), rate, (unsigned) audio.getNumChannels(), bits, {}, 0));
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+        return file;
+    }
+
+    static juce::AudioBuffer<float> readWav (const juce::File& file, double* rate = nullptr)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        if (reader == nullptr)
+            return {};
+        if (rate != nullptr)
+            *rate = reader->sampleRate;
+        juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+        return audio;
+    }
+};
+} // namespace
+
+TEST_F (Renderer, ImpulseWithAmpAndCabinetOffComesOutTwentyThreeSamplesLate)
+{
+    juce::AudioBuffer<float> impulse (1, 400);
+    impulse.clear();
+    impulse.setSample (0, 0, 0.5f);
+    const auto in = writeWav ("impulse.wav", impulse, 44100.0, 32);
+    const auto out = folder.getChildFile ("out.wav");
+
+    const auto run = render ({ "--set", "ampOn=0", "--set", "cabOn=off", "--set", "limOn=0", "--tail", "0.01",
+                               "--block", "64", in.getFullPathName(), out.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    double rate = 0.0;
+    const auto audio = readWav (out, &rate);
+    EXPECT_EQ (rate, 44100.0);
+    ASSERT_EQ (audio.getNumChannels(), 2);
+    EXPECT_EQ (audio.getNumSamples(), 400 + 441);
+    int peakAt = 0;
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        if (std::abs (audio.getSample (0, i)) > std::abs (audio.getSample (0, peakAt)))
+            peakAt = i;
+    EXPECT_EQ (peakAt, 23);
+}
+
+TEST_F (Renderer, DemoPhraseRendersAudibleAndClean)
+{
+    const auto out = folder.getChildFile ("demo.wav");
+    const auto run = render ({ "--json", "--bits", "24", "--demo-input", "3", out.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto summary = juce::JSON::parse (run.output.fromFirstOccurrenceOf ("{", true, false));
+    EXPECT_GT ((double) summary["output_peak_dbfs"], -40.0);
+    EXPECT_LE ((double) summary["output_peak_dbfs"], 0.0);
+    EXPECT_NEAR ((double) summary["input_peak_dbfs"], -6.0, 0.1);
+    EXPECT_GT ((double) summary["realtime_factor"], 0.0);
+
+    const auto audio = readWav (out);
+    EXPECT_EQ (audio.getNumSamples(), (3 + 2) * 48000);
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (audio.getSample (ch, i)));
+}
+
+TEST_F (Renderer, MonoOutputAndStereoInput)
+{
+    juce::AudioBuffer<float> stereo (2, 1000);
+    for (int i = 0; i < 1000; ++i)
+    {
+        stereo.setSample (0, i, 0.2f * std::sin (0.03f * (float) i));
+        stereo.setSample (1, i, 0.1f * std::sin (0.05f * (float) i));
+    }
+    const auto in = writeWav ("stereo.wav", stereo, 96000.0);
+    const auto out = folder.getChildFile ("mono.wav");
+    const auto run = render ({ "--mono-out", "--tail", "0", in.getFullPathName(), out.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto audio = readWav (out);
+    EXPECT_EQ (audio.getNumChannels(), 1);
+    EXPECT_EQ (audio.getNumSamples(), 1000);
+}
+
+TEST_F (Renderer, BadInputGivesOneLineErrorsAndNeverClobbersTheOutput)
+{
+    const auto out = folder.getChildFile ("keep.wav");
+    out.replaceWithText ("precious");
+    const auto notAudio = folder.getChildFile ("notes.wav");
+    notAudio.replaceWithText ("this is not audio at all");
+    const auto empty = folder.getChildFile ("empty.wav");
+    empty.create();
+    const auto sine = writeWav ("ok.wav", juce::AudioBuffer<float> (1, 100), 48000.0);
+
+    struct Case
+    {
+        juce::StringArray args;
+        const char* expectedText;
+    };
+    const Case cases[] = {
+        { { folder.getChildFile ("missing.wav").getFullPathName(), out.getFullPathName() }, "no such file" },
+        { { notAudio.getFullPathName(), out.getFullPathName() }, "not an audio file" },
+        { { empty.getFullPathName(), out.getFullPathName() }, "not an audio file" },
+        { { "--set", "ampGian=3", sine.getFullPathName(), out.getFullPathName() }, "ampGain" },
+        { { "--set", "ampGain=loud", sine.getFullPathName(), out.getFullPathName() }, "needs a number" },
+        { { "--block", "0", sine.getFullPathName(), out.getFullPathName() }, "--block" },
+        { { "--bits", "20", sine.getFullPathName(), out.getFullPathName() }, "--bits" },
+        { { "--frobnicate", sine.getFullPathName(), out.getFullPathName() }, "unknown option" },
+        { { sine.getFullPathName() }, "expected an input and an output" },
+        { { sine.getFullPathName(), folder.getChildFile ("no/such/dir/x.wav").getFullPathName() }, "does not exist" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto run = render (c.args);
+        EXPECT_NE (run.exitCode, 0) << c.args.joinIntoString (" ");
+        EXPECT_TRUE (run.output.contains (c.expectedText)) << run.output;
+        EXPECT_EQ (run.output.trim().indexOfChar ('\n'), -1) << "one line: " << run.output;
+        EXPECT_EQ (out.loadFileAsString(), "precious");
+    }
+    // Nothing half-written is left behind.
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 4);
+}
+
+TEST_F (Renderer, ListsEveryParameter)
+{
+    const auto run = render ({ "--list-params" });
+    ASSERT_EQ (run.exitCode, 0);
+    const auto lines = juce::StringArray::fromLines (run.output.trim());
+    ASSERT_EQ (lines.size(), 109);
+    EXPECT_TRUE (lines[0].startsWith ("0\tinGain\tInput Gain\t-24..24\t0\tdB"));
+    EXPECT_TRUE (lines[108].startsWith ("108\tlimCeiling"));
+}
