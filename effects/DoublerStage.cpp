@@ -70,26 +70,30 @@ void DoublerStage::process (float* left, float* right, int count) noexcept
     }
     const float target = std::clamp (amount, 0.0f, 1.0f);
 
-    float mono[chunk], wetLeft[chunk], wetRight[chunk];
+    Voice& one = voices[0];
+    Voice& two = voices[1];
+    float mono[chunk], shiftedOne[chunk], shiftedTwo[chunk];
     for (int start = 0; start < count; start += chunk)
     {
         const int m = std::min (chunk, count - start);
         float* l = left + start;
         float* r = right + start;
         for (int i = 0; i < m; ++i)
-        {
             mono[i] = 0.5f * (l[i] + r[i]);
-            wetLeft[i] = wetRight[i] = 0.0f;
-        }
 
-        for (auto& v : voices)
-            runVoice (v, mono, wetLeft, wetRight, m);
+        runVoice (one, mono, shiftedOne, m);
+        runVoice (two, mono, shiftedTwo, m);
 
+        // Both voices' low-passes side by side, so their recursions overlap.
         for (int i = 0; i < m; ++i)
         {
+            const float a = flushTiny ((float) one.lowPass.process ((double) shiftedOne[i]));
+            const float b = flushTiny ((float) two.lowPass.process ((double) shiftedTwo[i]));
+            const float wetLeft = a * one.gainLeft + b * two.gainLeft;
+            const float wetRight = a * one.gainRight + b * two.gainRight;
             smoothedAmount = (smoothedAmount - target) * amountCoef + target;
-            l[i] += smoothedAmount * wetLeft[i];
-            r[i] += smoothedAmount * wetRight[i];
+            l[i] += smoothedAmount * wetLeft;
+            r[i] += smoothedAmount * wetRight;
         }
     }
 
@@ -111,7 +115,7 @@ inline double exp2Near0 (double x) noexcept
 }
 } // namespace
 
-void DoublerStage::runVoice (Voice& v, const float* mono, float* wetLeft, float* wetRight, int count) noexcept
+void DoublerStage::runVoice (Voice& v, const float* mono, float* shifted, int count) noexcept
 {
     const float ms = (float) (0.001 * sampleRate);
     // Held within reach of exp2Near0: the control's range is far smaller.
@@ -172,11 +176,7 @@ void DoublerStage::runVoice (Voice& v, const float* mono, float* wetLeft, float*
     cubicReadSpan (ring, mask, firstWrite, tapA, longest, readA, count);
     cubicReadSpan (ring, mask, firstWrite, tapB, longest, readB, count);
     for (int i = 0; i < count; ++i)
-    {
-        const float y = flushTiny ((float) v.lowPass.process ((double) (readA[i] * (1.0f - weightB[i]) + readB[i] * weightB[i])));
-        wetLeft[i] += y * v.gainLeft;
-        wetRight[i] += y * v.gainRight;
-    }
+        shifted[i] = readA[i] * (1.0f - weightB[i]) + readB[i] * weightB[i];
 }
 
 } // namespace vrig

@@ -40,7 +40,8 @@ private:
         float gainLeft = 0.0f, gainRight = 0.0f;
     };
 
-    void runVoice (Voice&, const float* mono, float* wetLeft, float* wetRight, int count) noexcept;
+    // One voice's pitch-shifted, delayed signal before its low-pass.
+    void runVoice (Voice&, const float* mono, float* shifted, int count) noexcept;
 
     double sampleRate = 48000.0;
     float amount = 0.6f, detune = 7.0f, delayMs = 16.0f, width = 1.0f, drift = 0.6f;
