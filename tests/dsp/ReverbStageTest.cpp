@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace vrig;
 using namespace vrig::test;
@@ -98,4 +100,29 @@ TEST (ReverbStage, OnlyTheNetworkSettingsRetuneIt)
         runBlocks (reverb, x);
         EXPECT_EQ (reverb.tuningCount() - before, c.retunes ? 1 : 0) << c.name;
     }
+}
+
+TEST (ReverbStage, NanSettingsRetuneWithoutPoisoningTheNetwork)
+{
+    EngineSettings s = wetReverb (1);
+    ReverbStage reverb;
+    prepareStage (reverb, s);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    s.revDecay = s.revSize = s.revDamp = s.revLowCut = nan;
+    reverb.update (s);
+
+    Stereo x = noise (9600, 0.5f);
+    runBlocks (reverb, x);
+    double wet = 0.0;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        ASSERT_TRUE (std::isfinite (x.left[i]) && std::isfinite (x.right[i])) << i;
+        wet += std::fabs (x.left[i]);
+    }
+    EXPECT_GT (wet, 0.0);
+
+    const int before = reverb.tuningCount();
+    reverb.update (s); // a NaN never equals itself: every update retunes
+    runBlocks (reverb, x);
+    EXPECT_EQ (reverb.tuningCount(), before + 1);
 }
