@@ -111,6 +111,17 @@ struct DelayRing
         }
     }
 
+    // count samples from ring position `from` on as one contiguous run: in
+    // place when they do not wrap, else copied into scratch.
+    const float* span (uint32_t from, int count, float* scratch) const noexcept
+    {
+        const uint32_t p = from & mask;
+        if (p + (uint32_t) count <= mask + 1)
+            return data.data() + p;
+        copyOut (p, scratch, count);
+        return scratch;
+    }
+
     void pushSpan (const float* src, int count) noexcept
     {
         for (int j = 0; j < count;)

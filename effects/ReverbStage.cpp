@@ -164,8 +164,8 @@ void readSpan (const DelayRing& ring, float delay, float longest, float* out, in
     const float d = delay < 1.0f ? 1.0f : (delay < longest ? delay : longest);
     const uint32_t n = (uint32_t) d;
     const float t = d - (float) n;
-    float span[ReverbStage::chunk + 3];
-    ring.copyOut (ring.write - (uint32_t) count + 1 - n - 3, span, count + 3);
+    float scratch[ReverbStage::chunk + 3];
+    const float* span = ring.span (ring.write - (uint32_t) count + 1 - n - 3, count + 3, scratch);
     for (int i = 0; i < count; ++i)
         out[i] = cubicHermite (span[i + 3], span[i + 2], span[i + 1], span[i], t);
 }
@@ -228,19 +228,22 @@ void ReverbStage::runInput (const float* left, const float* right, int count) no
         }
     }
 
-    for (int l = 0; l < 2; ++l)
+    float phase[2][chunk];
+    double p0 = lfoPhase[0], p1 = lfoPhase[1];
+    for (int i = 0; i < count; ++i)
     {
-        float phase[chunk];
-        for (int i = 0; i < count; ++i)
-        {
-            phase[i] = (float) lfoPhase[l];
-            lfoPhase[l] += lfoIncrement[l];
-            if (lfoPhase[l] >= 1.0)
-                lfoPhase[l] -= 1.0;
-        }
-        for (int i = 0; i < count; ++i)
-            lfo[l][i] = modDepth * sinTurns (phase[i]);
+        phase[0][i] = (float) p0;
+        phase[1][i] = (float) p1;
+        p0 += lfoIncrement[0];
+        p1 += lfoIncrement[1];
+        p0 -= p0 >= 1.0 ? 1.0 : 0.0;
+        p1 -= p1 >= 1.0 ? 1.0 : 0.0;
     }
+    lfoPhase[0] = p0;
+    lfoPhase[1] = p1;
+    for (int l = 0; l < 2; ++l)
+        for (int i = 0; i < count; ++i)
+            lfo[l][i] = modDepth * sinTurns (phase[l][i]);
 }
 
 void ReverbStage::runNetwork (int count) noexcept
@@ -261,8 +264,8 @@ void ReverbStage::runNetwork (int count) noexcept
         }
         else
         {
-            float span[chunk + 3];
-            line.copyOut (write - fixedDelay[k] - 3, span, count + 3);
+            float scratch[chunk + 3];
+            const float* span = line.span (write - fixedDelay[k] - 3, count + 3, scratch);
             const float t = fixedFraction[k];
             for (int i = 0; i < count; ++i)
                 out[i] = cubicHermite (span[i + 3], span[i + 2], span[i + 1], span[i], t);
