@@ -25,19 +25,23 @@ struct DriftGenerator
         for (int start = 0; start < count; start += most)
         {
             const int m = count - start < most ? count - start : most;
+            float p = position, a = previous, b = current;
             for (int i = 0; i < m; ++i)
             {
-                position += rate;
-                if (position >= 1.0f)
+                p += rate;
+                if (p >= 1.0f)
                 {
-                    position -= (float) (int) position;
-                    previous = current;
-                    current = 2.0f * random.nextUniform() - 1.0f;
+                    p -= (float) (int) p;
+                    a = b;
+                    b = 2.0f * random.nextUniform() - 1.0f;
                 }
-                from[i] = previous;
-                to[i] = current;
-                at[i] = position;
+                from[i] = a;
+                to[i] = b;
+                at[i] = p;
             }
+            position = p;
+            previous = a;
+            current = b;
             for (int i = 0; i < m; ++i)
                 out[start + i] = from[i] + (to[i] - from[i]) * (0.5f - 0.5f * sinTurns (0.5f * at[i] + 0.25f));
         }
