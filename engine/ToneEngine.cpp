@@ -41,6 +41,7 @@ void ToneEngine::prepare (double fs, int maxBlock)
 
     ampHead.prepare (4.0 * fs);
     graphicEq.prepare (fs);
+    cabinet.prepare (fs);
     modulation.prepare (fs);
     delay.prepare (fs);
     postEq.prepare (fs);
@@ -86,6 +87,7 @@ void ToneEngine::applySettingsToStages() noexcept
     postEq.update (settings);
     doubler.update (settings);
     reverb.update (settings);
+    cabinet.update (settings);
 }
 
 void ToneEngine::reset() noexcept
@@ -105,6 +107,7 @@ void ToneEngine::reset() noexcept
 
     std::fill (std::begin (trackingLine), std::end (trackingLine), 0.0f);
     trackingWrite = 0;
+    cabinet.reset();
     limiter.reset();
 
     inGainSmoother.v = dbToGain (settings.inGain);
@@ -253,7 +256,7 @@ void ToneEngine::applyGateTracking (int m) noexcept
 
 void ToneEngine::runCabinet (int m) noexcept
 {
-    std::copy (mono.begin(), mono.begin() + m, cabinetOut.begin());
+    cabinet.process (mono.data(), cabinetOut.data(), m);
 }
 
 void ToneEngine::runStereoEffects (int m) noexcept

@@ -6,6 +6,7 @@
 // gate tracking -> graphic EQ -> cabinet -> split to stereo -> modulation ->
 // delay -> post EQ -> doubler -> reverb -> output gain, width and mute ->
 // limiter -> output.
+#include "cabinet/CabinetStage.h"
 #include "effects/DelayStage.h"
 #include "effects/DoublerStage.h"
 #include "effects/ModulationStage.h"
@@ -53,6 +54,9 @@ public:
     // Latency of the oversampled section, reported to the host.
     static constexpr int latencySamples = 23;
 
+    // Kernel hand-off for the impulse builder (see CabinetStage).
+    CabinetStage& getCabinet() noexcept { return cabinet; }
+
 private:
     void applySettingsToStages() noexcept;
     void processSubBlock (int m) noexcept;
@@ -81,6 +85,8 @@ private:
     int trackingDelay = latencySamples;
 
     GraphicEq graphicEq;
+
+    CabinetStage cabinet;
 
     ModulationStage modulation;
     DelayStage delay;

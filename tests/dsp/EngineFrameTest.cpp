@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using namespace vrig;
@@ -32,11 +33,11 @@ struct Stereo
     }
 };
 
-ToneEngine preparedEngine (const EngineSettings& s, int block = 256)
+std::unique_ptr<ToneEngine> preparedEngine (const EngineSettings& s, int block = 256)
 {
-    ToneEngine e (48000.0, block);
-    e.update (s);
-    e.prepare (48000.0, block);
+    auto e = std::make_unique<ToneEngine> (48000.0, block);
+    e->update (s);
+    e->prepare (48000.0, block);
     return e;
 }
 } // namespace
@@ -49,72 +50,77 @@ TEST (EngineFrame, DbToGain)
     EXPECT_NEAR (dbToGain (-6.0206f), 0.5f, 1e-5f);
 }
 
+// Feeds a constant level until the oversampler's filters have settled and
+// returns the level that comes out.
+float settle (ToneEngine& e, float level)
+{
+    Stereo x (256, level, level);
+    e.process (x.channels(), 2, 256);
+    return x.l[255];
+}
+
 TEST (EngineFrame, LimiterHoldsTheCeilingAndReportsReduction)
 {
     auto s = plainSettings();
     s.limOn = true;
     s.limCeiling = -12.0f;
-    auto e = preparedEngine (s);
+    const auto engine = preparedEngine (s);
+    auto& e = *engine;
 
-    Stereo x (256, 1.0f, -1.0f);
-    for (int i = 0; i < 256; ++i)
-        x.l[(size_t) i] = x.r[(size_t) i] = (i % 2 ? 1.0f : -1.0f);
+    Stereo x (256, 1.0f, 1.0f);
     e.process (x.channels(), 2, 256);
-
     const float ceiling = dbToGain (-12.0f);
-    float peak = 0.0f;
     for (int i = 0; i < 256; ++i)
-        peak = std::max ({ peak, std::fabs (x.l[(size_t) i]), std::fabs (x.r[(size_t) i]) });
-    EXPECT_LE (peak, ceiling * 1.000001f);
-    EXPECT_NEAR (e.limiterReduction, 12.0f, 0.01f);
+        ASSERT_LE (std::fabs (x.l[(size_t) i]), ceiling * 1.000001f) << i;
+    // The step's overshoot from the oversampler is caught too, then the
+    // gain releases slowly back toward the ceiling.
+    EXPECT_GT (x.l[255], 0.95f * ceiling);
+    EXPECT_GE (e.limiterReduction, 12.0f);
+    EXPECT_LT (e.limiterReduction, 13.0f);
     EXPECT_LE (e.outputPeak, ceiling * 1.000001f);
 }
 
 TEST (EngineFrame, LimiterOffLeavesAudioAlone)
 {
     auto s = plainSettings();
-    auto e = preparedEngine (s);
-    Stereo x (64);
-    x.l[30] = x.r[30] = 3.0f;
-    e.process (x.channels(), 2, 64);
+    const auto engine = preparedEngine (s);
+    auto& e = *engine;
+    EXPECT_NEAR (settle (e, 3.0f), 3.0f, 1e-4f);
     EXPECT_EQ (e.limiterReduction, 0.0f);
-    float peak = 0.0f;
-    for (float v : x.l)
-        peak = std::max (peak, std::fabs (v));
-    EXPECT_FLOAT_EQ (peak, 3.0f);
 }
 
 TEST (EngineFrame, GainChangesGlideWithTwentyMillisecondSmoothing)
 {
     auto s = plainSettings();
-    auto e = preparedEngine (s);
+    const auto engine = preparedEngine (s);
+    auto& e = *engine;
 
-    // First block after prepare starts at the target: no fade-in.
-    Stereo x (256, 0.5f, 0.5f);
-    e.process (x.channels(), 2, 256);
-    EXPECT_FLOAT_EQ (x.l[0], 0.5f);
+    // The first block after prepare starts at the target gain: no fade-in
+    // beyond the oversampler's build-up.
+    const float level = settle (e, 0.5f);
+    EXPECT_NEAR (level, 0.5f, 1e-5f);
 
     s.outGain = -120.0f; // exactly silent target
     e.update (s);
     Stereo y (4800, 0.5f, 0.5f);
     e.process (y.channels(), 2, 4800);
-    const float c = (float) std::exp (-1.0 / (0.02 * 48000.0));
-    EXPECT_NEAR (y.l[0], 0.5f * c, 1e-6f);
-    // After 20 ms the glide has covered 1 - 1/e of the way.
-    EXPECT_NEAR (y.l[959] / 0.5f, std::exp (-1.0f), 2e-3f);
-    EXPECT_NEAR (y.l[4799], 0.5 * std::pow ((double) c, 4800.0), 1e-5);
+    const double c = (double) (float) std::exp (-1.0 / (0.02 * 48000.0));
+    EXPECT_NEAR (y.l[0] / level, c, 1e-5);
+    EXPECT_NEAR (y.l[959] / level, std::pow (c, 960.0), 1e-4);
+    EXPECT_NEAR (y.l[4799] / level, std::pow (c, 4800.0), 1e-4);
 }
 
 TEST (EngineFrame, TunerMuteFadesOutputButKeepsTheInputTap)
 {
     auto s = plainSettings();
-    auto e = preparedEngine (s, 512);
+    const auto engine = preparedEngine (s, 512);
+    auto& e = *engine;
+    const float level = settle (e, 0.5f);
     s.outputMute = true;
     e.update (s);
     Stereo x (512, 0.5f, 0.5f);
     e.process (x.channels(), 2, 512);
-    EXPECT_LT (x.l[511], x.l[0]);
-    EXPECT_NEAR (x.l[511] / 0.5f, std::exp (-511.0 / 960.0) * std::exp (-1.0 / 960.0), 1e-3);
+    EXPECT_NEAR (x.l[511] / level, std::exp (-512.0 / 960.0), 1e-3);
     EXPECT_FLOAT_EQ (e.inputPeak, 0.5f);
     EXPECT_FLOAT_EQ (e.inputTapData()[511], 0.5f);
 }
@@ -122,13 +128,13 @@ TEST (EngineFrame, TunerMuteFadesOutputButKeepsTheInputTap)
 TEST (EngineFrame, MonoOutputIsTheAverageOfTheStereoResult)
 {
     auto s = plainSettings();
-    auto e = preparedEngine (s);
-    std::vector<float> mono (64, 0.3f);
+    const auto engine = preparedEngine (s);
+    auto& e = *engine;
+    std::vector<float> mono (256, 0.3f);
     float* ch[] = { mono.data() };
-    e.process (ch, 1, 64);
-    for (float v : mono)
-        ASSERT_FLOAT_EQ (v, 0.3f);
-    EXPECT_FLOAT_EQ (e.outputTapData()[10], 0.3f);
+    e.process (ch, 1, 256);
+    EXPECT_NEAR (mono[255], 0.3f, 1e-5f);
+    EXPECT_FLOAT_EQ (e.outputTapData()[255], mono[255]);
 }
 
 TEST (EngineFrame, InvalidChainOrderFallsBackToDefault)
@@ -138,7 +144,8 @@ TEST (EngineFrame, InvalidChainOrderFallsBackToDefault)
     s.order[1] = 1;
     s.order[2] = 1;
     s.order[3] = -1;
-    auto e = preparedEngine (s);
+    const auto engine = preparedEngine (s);
+    auto& e = *engine;
     e.update (s);
     const auto& order = e.getSettings().order;
     for (int i = 0; i < 4; ++i)

@@ -1,0 +1,159 @@
+#include "cabinet/CabinetResponse.h"
+
+#include "engine/Xorshift.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vrig
+{
+namespace
+{
+constexpr double twoPi = 6.283185307179586476925;
+
+double lowPass2WithSquaredQ (double x2, double qSquared) noexcept
+{
+    const double d = 1.0 - x2;
+    return 10.0 * std::log10 (1.0 / (x2 / qSquared + d * d));
+}
+} // namespace
+
+double highPass2Db (double f, double f0, double qSquared) noexcept
+{
+    const double x = f / f0, x2 = x * x, d = 1.0 - x2;
+    return 10.0 * std::log10 (x2 * x2 / (x2 / qSquared + d * d) + 1e-30);
+}
+
+double lowPass2Db (double f, double f0, double qSquared) noexcept
+{
+    const double x = f / f0;
+    return lowPass2WithSquaredQ (x * x, qSquared);
+}
+
+double highPass1Db (double f, double f0) noexcept
+{
+    const double x = f / f0, x2 = x * x;
+    return 10.0 * std::log10 (x2 / (x2 + 1.0) + 1e-30);
+}
+
+double peakingDb (double f, double f0, double gainDb, double q) noexcept
+{
+    const double a = std::pow (10.0, gainDb / 40.0);
+    const double x = f / f0, d = 1.0 - x * x;
+    const double num = x * a / q, den = x / (a * q);
+    return 10.0 * std::log10 ((d * d + num * num) / (d * d + den * den));
+}
+
+Placement placementFor (float position, float distanceCm) noexcept
+{
+    const double d = std::clamp ((double) distanceCm, 1.0, 100.0);
+    Placement pl;
+    pl.p = std::clamp (position, 0.0f, 1.0f);
+    pl.r = d * 0.01;
+    pl.nd = std::log (d) / std::log (100.0);
+    return pl;
+}
+
+CabinetResponseModel::Band CabinetResponseModel::makeBand (double f0, double gainDb, double q) noexcept
+{
+    const double a = std::pow (10.0, gainDb / 40.0);
+    return { f0, a / q, 1.0 / (a * q) };
+}
+
+double CabinetResponseModel::bandDb (double f, const Band& b) noexcept
+{
+    const double x = f / b.f0, d = 1.0 - x * x;
+    const double num = x * b.aOverQ, den = x * b.oneOverAQ;
+    return 10.0 * std::log10 ((d * d + num * num) / (d * d + den * den));
+}
+
+// A fixed cluster of random peaking bands between 900 Hz and 9 kHz, the
+// cone's break-up; bands below 2.5 kHz are scaled down with frequency.
+void CabinetResponseModel::makeRipple (Band* bands, uint32_t seed, double amount) noexcept
+{
+    Xorshift32 rng (seed);
+    for (int i = 0; i < rippleBands; ++i)
+    {
+        const double fc = 900.0 * std::pow (10.0, (double) rng.nextUniform());
+        const double g = (2.0 * (double) rng.nextUniform() - 1.0) * amount * std::min (fc / 2500.0, 1.0);
+        const double q = 7.0 * (double) rng.nextUniform() + 3.0;
+        bands[i] = makeBand (fc, g, q);
+    }
+}
+
+double CabinetResponseModel::rippleDb (double f, const Band* bands) noexcept
+{
+    double sum = 0.0;
+    for (int i = 0; i < rippleBands; ++i)
+        sum += bandDb (f, bands[i]);
+    return sum;
+}
+
+CabinetResponseModel::CabinetResponseModel (const CabinetModel& c, const MicModel& m, const Placement& pl) noexcept
+    : cab (c), mic (m), place (pl)
+{
+    const double towardsCentre = 1.0 - 0.5 * place.nd;
+    const float d = std::clamp ((float) towardsCentre * place.p, 0.0f, 1.0f);
+    offAxis = d;
+    onAxis = 1.0f - d;
+    beamHz = 9500.0 * std::pow (2600.0 / 9500.0, offAxis);
+    const double rippleAmount = towardsCentre * cab.breakupDb;
+
+    for (int i = 0; i < 5; ++i)
+        cabPeaks[i] = makeBand (cab.peaks[i].freqHz, cab.peaks[i].gainDb, cab.peaks[i].q);
+    for (const auto& band : mic.peaks)
+        if (band.gainDb != 0.0)
+            micPeaks[numMicPeaks++] = makeBand (band.freqHz, band.gainDb, band.q);
+
+    presence = makeBand (3500.0, 3.0 * onAxis * onAxis, 1.5);
+    edgeBody = makeBand (300.0, 2.5 * offAxis, 0.8);
+    edgeNotch = makeBand (1600.0 + 700.0 * offAxis, -4.0 * offAxis, 4.0);
+    makeRipple (edgeRipple, 7u * cab.breakupSeed + 3u, rippleAmount);
+    makeRipple (centreRipple, cab.breakupSeed, rippleAmount);
+}
+
+double CabinetResponseModel::db (double f) const noexcept
+{
+    // Woofer body and its treble roll-off.
+    double body = highPass2Db (f, cab.resonanceHz, cab.resonanceQ * cab.resonanceQ);
+    if (cab.openBackHz > 0.0)
+        body += highPass1Db (f, cab.openBackHz);
+    for (const auto& band : cabPeaks)
+        body += bandDb (f, band);
+
+    double treble = lowPass2Db (f, cab.coneLowPassHz, cab.coneLowPassQ * cab.coneLowPassQ)
+                    + lowPass2Db (f, cab.topLowPassHz, 0.36);
+    if (cab.hasHorn)
+    {
+        const double horn = highPass2Db (f, 4000.0, 0.49) - 5.0 + lowPass2Db (f, 13000.0, 0.49);
+        treble = 10.0 * std::log10 (std::pow (10.0, treble / 10.0) + std::pow (10.0, horn / 10.0));
+    }
+    const double cabinetTotal = body + treble;
+
+    // Microphone, beaming and break-up; a zero weight skips its ripple set
+    // (0 times a finite sum adds nothing).
+    double sum = highPass2Db (f, mic.highPassHz, 0.36) + lowPass2Db (f, mic.lowPassHz, mic.lowPassQ * mic.lowPassQ)
+                 + bandDb (f, presence) + lowPass2Db (f, beamHz, 0.49) + cabinetTotal + bandDb (f, edgeBody)
+                 + bandDb (f, edgeNotch);
+    if (offAxis != 0.0)
+        sum += offAxis * rippleDb (f, edgeRipple);
+    if (onAxis != 0.0)
+        sum += onAxis * rippleDb (f, centreRipple);
+    for (int i = 0; i < numMicPeaks; ++i)
+        sum += bandDb (f, micPeaks[i]);
+
+    // Proximity bass lift relative to a 4 cm reference.
+    const double k = 343.0 / (twoPi * std::max (10.0, f));
+    const double kr = k / place.r, kRef = k / 0.04;
+    const double prox = std::clamp (10.0 * std::log10 ((1.0 + kr * kr) / (1.0 + kRef * kRef)), -14.0, 12.0);
+
+    const double f2 = f * f;
+    return prox * mic.proximity + sum - 3.0 * place.nd * f2 / (f2 + 3.6e7);
+}
+
+double cabinetResponseDb (double f, const CabinetModel& c, const MicModel& m, const Placement& pl) noexcept
+{
+    return CabinetResponseModel (c, m, pl).db (f);
+}
+
+} // namespace vrig

@@ -1,0 +1,139 @@
+#include "cabinet/ComplexFft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace vrig
+{
+
+namespace
+{
+template <typename T>
+void butterflies (T* __restrict aRe, T* __restrict aIm, T* __restrict bRe, T* __restrict bIm, const T* __restrict wRe,
+                  const T* __restrict wIm, T sign, int half) noexcept
+{
+    for (int k = 0; k < half; ++k)
+    {
+        const T wr = wRe[k], wi = sign * wIm[k];
+        const T br = bRe[k], bi = bIm[k];
+        const T tr = wr * br - wi * bi;
+        const T ti = wr * bi + wi * br;
+        const T ar = aRe[k], ai = aIm[k];
+        bRe[k] = ar - tr;
+        bIm[k] = ai - ti;
+        aRe[k] = ar + tr;
+        aIm[k] = ai + ti;
+    }
+}
+} // namespace
+
+template <typename T>
+int ComplexFft<T>::sizeFor (int requested) noexcept
+{
+    int size = 1;
+    while (size < requested)
+        size <<= 1;
+    return size;
+}
+
+template <typename T>
+void ComplexFft<T>::setup (int requested)
+{
+    n = sizeFor (requested);
+    log2n = 0;
+    while ((1 << log2n) < n)
+        ++log2n;
+
+    constexpr double twoPi = 6.283185307179586476925;
+    twiddles.resize ((size_t) (n / 2));
+    for (int k = 0; k < n / 2; ++k)
+    {
+        const double angle = -twoPi * k / n;
+        twiddles[(size_t) k] = { (T) std::cos (angle), (T) std::sin (angle) };
+    }
+
+    spanTwiddleRe.assign ((size_t) std::max (n - 1, 1), T (0));
+    spanTwiddleIm.assign ((size_t) std::max (n - 1, 1), T (0));
+    for (int span = 2; span <= n; span <<= 1)
+        for (int k = 0; k < span / 2; ++k)
+        {
+            const std::complex<T> w = twiddles[(size_t) (k * (n / span))];
+            spanTwiddleRe[(size_t) (span / 2 - 1 + k)] = w.real();
+            spanTwiddleIm[(size_t) (span / 2 - 1 + k)] = w.imag();
+        }
+
+    bitReversed.resize ((size_t) n);
+    for (int i = 0; i < n; ++i)
+    {
+        int r = 0;
+        for (int b = 0; b < log2n; ++b)
+            r |= ((i >> b) & 1) << (log2n - 1 - b);
+        bitReversed[(size_t) i] = r;
+    }
+}
+
+template <typename T>
+void ComplexFft<T>::perform (std::complex<T>* data, bool inverse) const noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const int r = bitReversed[(size_t) i];
+        if (i < r)
+            std::swap (data[i], data[r]);
+    }
+
+    // Complex products are written out: std::complex's operator* takes a
+    // slow path for infinities that we never need.
+    const T sign = inverse ? T (-1) : T (1);
+    for (int span = 2; span <= n; span <<= 1)
+    {
+        const int half = span / 2;
+        const int stride = n / span;
+        for (int block = 0; block < n; block += span)
+        {
+            std::complex<T>* a = data + block;
+            std::complex<T>* b = a + half;
+            for (int k = 0; k < half; ++k)
+            {
+                const std::complex<T> w = twiddles[(size_t) (k * stride)];
+                const T wr = w.real(), wi = sign * w.imag();
+                const T br = b[k].real(), bi = b[k].imag();
+                const T tr = wr * br - wi * bi;
+                const T ti = wr * bi + wi * br;
+                const T ar = a[k].real(), ai = a[k].imag();
+                b[k] = { ar - tr, ai - ti };
+                a[k] = { ar + tr, ai + ti };
+            }
+        }
+    }
+}
+
+template <typename T>
+void ComplexFft<T>::performSplit (T* re, T* im, bool inverse) const noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const int r = bitReversed[(size_t) i];
+        if (i < r)
+        {
+            std::swap (re[i], re[r]);
+            std::swap (im[i], im[r]);
+        }
+    }
+
+    const T sign = inverse ? T (-1) : T (1);
+    for (int span = 2; span <= n; span <<= 1)
+    {
+        const int half = span / 2;
+        const T* wRe = spanTwiddleRe.data() + (half - 1);
+        const T* wIm = spanTwiddleIm.data() + (half - 1);
+        for (int block = 0; block < n; block += span)
+            butterflies (re + block, im + block, re + block + half, im + block + half, wRe, wIm, sign, half);
+    }
+}
+
+template class ComplexFft<float>;
+template class ComplexFft<double>;
+
+} // namespace vrig

@@ -1,0 +1,41 @@
+#pragma once
+// Radix-2 complex FFT, in place, unscaled in both directions (callers
+// divide by the size where they need to). Double precision for impulse
+// synthesis and analysis, single precision for the convolution.
+#include <complex>
+#include <vector>
+
+namespace vrig
+{
+
+template <typename T>
+class ComplexFft
+{
+public:
+    // Size becomes the smallest power of two >= n (1 for n < 2).
+    explicit ComplexFft (int n = 1) { setup (n); }
+
+    void setup (int n);
+    int size() const noexcept { return n; }
+
+    void perform (std::complex<T>* data, bool inverse) const noexcept;
+
+    // The same transform on split real and imaginary arrays, with the same
+    // arithmetic in the same order (identical results); the butterflies of
+    // each span run over contiguous twiddles, so wide spans vectorise.
+    void performSplit (T* re, T* im, bool inverse) const noexcept;
+
+    static int sizeFor (int n) noexcept;
+
+private:
+    int n = 1, log2n = 0;
+    std::vector<std::complex<T>> twiddles;
+    std::vector<int> bitReversed;
+    // Twiddles of span L at offset L/2 - 1: w[k * N/L] for k < L/2.
+    std::vector<T> spanTwiddleRe, spanTwiddleIm;
+};
+
+extern template class ComplexFft<float>;
+extern template class ComplexFft<double>;
+
+} // namespace vrig

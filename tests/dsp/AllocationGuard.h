@@ -1,0 +1,19 @@
+#pragma once
+// Counts heap allocations and frees made by the current thread while a
+// guard is alive, through the test binary's replacement of the global
+// operator new and delete. Real-time code must leave both counts at 0.
+namespace vrig::test
+{
+
+struct AllocationGuard
+{
+    AllocationGuard();
+    ~AllocationGuard();
+    AllocationGuard (const AllocationGuard&) = delete;
+    AllocationGuard& operator= (const AllocationGuard&) = delete;
+
+    long allocations() const noexcept;
+    long frees() const noexcept;
+};
+
+} // namespace vrig::test
