@@ -3,6 +3,7 @@
 #include "cabinet/CabinetTables.h"
 #include "engine/AmpModels.h"
 #include "engine/DrivePedal.h"
+#include "effects/SyncDivisions.h"
 
 namespace vrig
 {
@@ -30,7 +31,7 @@ juce::StringArray micChoices() { return namesOf (numMicModels, micName); }
 
 juce::StringArray delaySyncChoices()
 {
-    return { "Free", "1/32", "1/16T", "1/16", "1/16D", "1/8T", "1/8", "1/8D", "1/4T", "1/4", "1/4D", "1/2", "1/2D", "1 Bar" };
+    return namesOf (numSyncDivisions, [] (int i) { return syncDivision (i).name; });
 }
 
 } // namespace vrig
