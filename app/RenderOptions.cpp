@@ -18,7 +18,6 @@ juce::String renderUsage()
 {
     return "usage: rigmont-render [options] INPUT OUTPUT.wav\n"
            "       rigmont-render [options] --demo-input SECONDS OUTPUT.wav\n"
-           "\n"
            "       rigmont-render [options] --save-preset NAME | --save-state FILE\n"
            "\n"
            "  --state FILE         start from a saved plug-in state (as a host stores it)\n"
@@ -39,7 +38,7 @@ juce::String renderUsage()
            "  --list-params        list every parameter and exit\n"
            "  --list-presets       list the factory presets and the user preset files and exit\n"
            "\n"
-           "--state is applied first, then --preset, then every --set.\n";
+           "--state is applied first, then --preset, --ir-a and --ir-b, then every --set.\n";
 }
 
 juce::String parseRenderOptions (const juce::StringArray& args, RenderOptions& o)
