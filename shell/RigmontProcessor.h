@@ -87,7 +87,7 @@ public:
 private:
     class ImpulseBuilder;
 
-    void setSourceParameter (const char* id, float value);
+    void setParameterNotifyingHost (const char* id, float value);
 
     juce::AudioProcessorValueTreeState parameters;
     std::array<std::atomic<float>*, numParameters> rawParameters {};
