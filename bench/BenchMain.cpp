@@ -103,7 +103,12 @@ int main (int argc, char** argv)
     figures.push_back (benchProcessor ("processor, default settings", false, seconds));
     figures.push_back (benchProcessor ("processor, everything on", true, seconds));
     for (auto& [name, bench] : vrig::bench::stageBenches())
-        figures.push_back (bench (seconds));
+    {
+        const auto figure = bench (seconds);
+        for (auto& extra : vrig::bench::takeRecordedFigures())
+            figures.push_back (extra);
+        figures.push_back (figure);
+    }
 
     const double builtInPassMs = fullImpulsePassMs (false);
     const double filePassMs = fullImpulsePassMs (true);
@@ -115,8 +120,15 @@ int main (int argc, char** argv)
         {
             auto* o = new juce::DynamicObject();
             o->setProperty ("name", juce::String (f.name));
-            o->setProperty ("realtime_factor", f.realTimeFactor);
-            o->setProperty ("ns_per_sample", f.nanosecondsPerSample);
+            if (f.milliseconds > 0.0)
+                o->setProperty ("milliseconds", f.milliseconds);
+            else
+            {
+                o->setProperty ("realtime_factor", f.realTimeFactor);
+                o->setProperty ("ns_per_sample", f.nanosecondsPerSample);
+            }
+            if (! f.note.empty())
+                o->setProperty ("note", juce::String (f.note));
             list.add (juce::var (o));
         }
         auto* root = new juce::DynamicObject();
@@ -131,7 +143,7 @@ int main (int argc, char** argv)
 
     std::printf ("48 kHz, 128-sample blocks; real-time factor = audio seconds per CPU second\n");
     for (auto& f : figures)
-        std::printf ("%-44s %10.1f x real time  %8.2f ns/sample\n", f.name.c_str(), f.realTimeFactor, f.nanosecondsPerSample);
+        std::printf ("%s\n", vrig::bench::formatFigure (f).c_str());
     std::printf ("%-44s %10.1f ms\n", "impulse pass, two built-in mics", builtInPassMs);
     std::printf ("%-44s %10.1f ms\n", "impulse pass, two 2 s files at 96 kHz", filePassMs);
     return 0;

@@ -13,7 +13,17 @@ struct Figure
     std::string name;
     double realTimeFactor = 0.0;
     double nanosecondsPerSample = 0.0;
+    // One-off costs (a build, a load) are given in milliseconds instead.
+    double milliseconds = 0.0;
+    std::string note;
 };
+
+// A stage benchmark that measures more than one figure reports the others
+// here; they are listed before the figure it returns.
+void recordFigure (Figure figure);
+std::vector<Figure> takeRecordedFigures();
+
+std::string formatFigure (const Figure& f);
 
 double threadCpuSeconds();
 

@@ -14,8 +14,10 @@ int main (int argc, char** argv)
 
     for (auto& [name, bench] : vrig::bench::stageBenches())
     {
-        const auto f = bench (seconds);
-        std::printf ("%-40s %10.1f x real time  %8.2f ns/sample\n", f.name.c_str(), f.realTimeFactor, f.nanosecondsPerSample);
+        const auto figure = bench (seconds);
+        for (const auto& extra : vrig::bench::takeRecordedFigures())
+            std::printf ("%s\n", vrig::bench::formatFigure (extra).c_str());
+        std::printf ("%s\n", vrig::bench::formatFigure (figure).c_str());
     }
     return 0;
 }

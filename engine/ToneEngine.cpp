@@ -42,7 +42,11 @@ void ToneEngine::prepare (double fs, int maxBlock)
     ampHead.prepare (4.0 * fs);
     graphicEq.prepare (fs);
     cabinet.prepare (fs);
+    modulation.prepare (fs);
+    delay.prepare (fs);
     postEq.prepare (fs);
+    doubler.prepare (fs);
+    reverb.prepare (fs);
 
     limiter.prepare (fs);
     const float smoothing = (float) smoothingCoefficient (0.02, fs);
@@ -78,7 +82,11 @@ void ToneEngine::applySettingsToStages() noexcept
     ampHead.update (settings);
     const float geqGains[GraphicEq::numBands] = { settings.geq1, settings.geq2, settings.geq3, settings.geq4, settings.geq5 };
     graphicEq.update (geqGains);
+    modulation.update (settings);
+    delay.update (settings); // also takes tempoBpm
     postEq.update (settings);
+    doubler.update (settings);
+    reverb.update (settings);
     cabinet.update (settings);
 }
 
@@ -91,7 +99,11 @@ void ToneEngine::reset() noexcept
     ampHead.reset();
     oversampler.reset();
     graphicEq.reset();
+    modulation.reset();
+    delay.reset();
     postEq.reset();
+    doubler.reset();
+    reverb.reset();
 
     std::fill (std::begin (trackingLine), std::end (trackingLine), 0.0f);
     trackingWrite = 0;
@@ -249,8 +261,18 @@ void ToneEngine::runCabinet (int m) noexcept
 
 void ToneEngine::runStereoEffects (int m) noexcept
 {
+    float* l = left.data();
+    float* r = right.data();
+    if (settings.modOn)
+        modulation.process (l, r, m);
+    if (settings.dlyOn)
+        delay.process (l, r, m);
     if (settings.eqOn)
-        postEq.process (left.data(), right.data(), m);
+        postEq.process (l, r, m);
+    if (settings.dblOn)
+        doubler.process (l, r, m);
+    if (settings.revOn)
+        reverb.process (l, r, m);
 }
 
 void ToneEngine::runOutputStage (int m) noexcept

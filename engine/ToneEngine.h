@@ -7,7 +7,11 @@
 // delay -> post EQ -> doubler -> reverb -> output gain, width and mute ->
 // limiter -> output.
 #include "cabinet/CabinetStage.h"
+#include "effects/DelayStage.h"
+#include "effects/DoublerStage.h"
+#include "effects/ModulationStage.h"
 #include "effects/PostEq.h"
+#include "effects/ReverbStage.h"
 #include "engine/AmpHead.h"
 #include "engine/BoostPedal.h"
 #include "engine/Compressor.h"
@@ -84,7 +88,11 @@ private:
 
     CabinetStage cabinet;
 
+    ModulationStage modulation;
+    DelayStage delay;
     PostEq postEq;
+    DoublerStage doubler;
+    ReverbStage reverb;
 
     OutputLimiter limiter;
     ParamSmoother outGainSmoother, widthSmoother, inGainSmoother, muteSmoother;

@@ -61,12 +61,17 @@ vrig::bench::StageBenchRegistration defaultBench ("cabinet, both mics, default p
         auto kernel = vrig::makeKernel (b);
         t = (vrig::bench::threadCpuSeconds() - start) * 1e3;
     }
-    std::printf ("one impulse build (synthesis + conditioning + kernel), mic B, 48 kHz: %.1f ms first, %.1f ms after\n",
-                 ms[0], std::min (ms[1], ms[2]));
+    vrig::bench::Figure build;
+    build.name = "one impulse build, mic B, 48 kHz";
+    build.milliseconds = std::min (ms[1], ms[2]);
+    build.note = "synthesis + conditioning + kernel; first build " + std::to_string ((int) std::lround (ms[0])) + " ms";
+    vrig::bench::recordFigure (build);
 
     auto a = builtImpulse (s, 0, delays.micA);
-    std::printf ("default kernels: mic A %zu taps, mic B %zu taps\n", a.size(), b.size());
-    return runCabinet ("cabinet, both mics, default placements", seconds, std::move (a), std::move (b));
+    const auto note = "kernels of " + std::to_string (a.size()) + " and " + std::to_string (b.size()) + " taps";
+    auto figure = runCabinet ("cabinet, both mics, default placements", seconds, std::move (a), std::move (b));
+    figure.note = note;
+    return figure;
 });
 
 vrig::bench::StageBenchRegistration longestBench ("cabinet, both mics, 0.5 s kernels", [] (double seconds) {

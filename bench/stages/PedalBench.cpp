@@ -105,7 +105,7 @@ StageBenchRegistration driveBench ("drive", [] (double seconds) {
     {
         const auto f = benchFourTimes<vrig::DrivePedal> (std::string ("drive ") + vrig::driveTypeName (type) + " (4x)",
                                                          pedalsOn (type), seconds / 4);
-        std::printf ("%-40s %10.1f x real time  %8.2f ns/sample\n", f.name.c_str(), f.realTimeFactor, f.nanosecondsPerSample);
+        vrig::bench::recordFigure (f);
         if (slowest.name.empty() || f.realTimeFactor < slowest.realTimeFactor)
             slowest = f;
     }
@@ -159,7 +159,7 @@ StageBenchRegistration pedalLoopBench ("four pedals together", [] (double second
     for (int type = 1; type < vrig::DrivePedal::numTypes; ++type)
     {
         const auto f = benchPedalLoop (std::string ("four pedals, ") + vrig::driveTypeName (type) + " (4x)", type, false, seconds / 4);
-        std::printf ("%-40s %10.1f x real time  %8.2f ns/sample\n", f.name.c_str(), f.realTimeFactor, f.nanosecondsPerSample);
+        vrig::bench::recordFigure (f);
     }
     return benchPedalLoop ("four pedals, Screamer (4x)", 0, false, seconds);
 });
@@ -177,7 +177,7 @@ struct FlushDenormals
 
 StageBenchRegistration pedalSilenceBench ("four pedals on silence", [] (double seconds) {
     const auto bare = benchPedalLoop ("four pedals on silence (4x, no FTZ)", 0, true, seconds / 2);
-    std::printf ("%-40s %10.1f x real time  %8.2f ns/sample\n", bare.name.c_str(), bare.realTimeFactor, bare.nanosecondsPerSample);
+    vrig::bench::recordFigure (bare);
     FlushDenormals flush;
     return benchPedalLoop ("four pedals on silence (4x, FTZ)", 0, true, seconds);
 });
@@ -196,7 +196,7 @@ StageBenchRegistration graphicEqBench ("graphic EQ", [] (double seconds) {
                                              seconds / 2, [&] (int n) { eq.process (in.next (n), n); });
         if (flat)
             return f;
-        std::printf ("%-40s %10.1f x real time  %8.2f ns/sample\n", f.name.c_str(), f.realTimeFactor, f.nanosecondsPerSample);
+        vrig::bench::recordFigure (f);
     }
     return Figure {};
 });
@@ -220,7 +220,7 @@ StageBenchRegistration postEqBench ("post EQ", [] (double seconds) {
                                              });
         if (flat)
             return f;
-        std::printf ("%-40s %10.1f x real time  %8.2f ns/sample\n", f.name.c_str(), f.realTimeFactor, f.nanosecondsPerSample);
+        vrig::bench::recordFigure (f);
     }
     return Figure {};
 });
