@@ -13,7 +13,7 @@ const char* sourceParameterFor (int slot) noexcept { return slot == 0 ? "micASou
 constexpr float builtInSource = 0.0f, fileSource = 1.0f;
 } // namespace
 
-void RigmontProcessor::setSourceParameter (const char* id, float value)
+void RigmontProcessor::setParameterNotifyingHost (const char* id, float value)
 {
     if (auto* parameter = parameters.getParameter (id))
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
@@ -40,9 +40,9 @@ juce::String RigmontProcessor::loadImpulseFile (int slot, const juce::File& file
 
     // The user hears the file at once: its microphone switches to it, and
     // microphone B is switched on for its slot.
-    setSourceParameter (sourceParameterFor (slot), fileSource);
+    setParameterNotifyingHost (sourceParameterFor (slot), fileSource);
     if (slot == 1)
-        setSourceParameter ("micBOn", 1.0f);
+        setParameterNotifyingHost ("micBOn", 1.0f);
     return {};
 }
 
@@ -59,7 +59,7 @@ void RigmontProcessor::clearImpulseSlot (int slot)
     if (! isSlot (slot))
         return;
     emptyImpulseSlot (slot);
-    setSourceParameter (sourceParameterFor (slot), builtInSource);
+    setParameterNotifyingHost (sourceParameterFor (slot), builtInSource);
 }
 
 juce::String RigmontProcessor::getImpulsePath (int slot) const

@@ -100,7 +100,7 @@ public:
 private:
     class ImpulseBuilder;
 
-    void setSourceParameter (const char* id, float value);
+    void setParameterNotifyingHost (const char* id, float value);
 
     // Replaces the parameter tree with a restored one, leaving out values
     // that are not plain numbers.
