@@ -72,3 +72,10 @@ function(rigmont_use_shared_code target)
     target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:Rigmont,INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Rigmont,COMPILE_DEFINITIONS>)
 endfunction()
+
+# JUCE's FLAC reader shifts negative samples left, which the undefined-
+# behaviour sanitizer stops on; the rest of JUCE and all our code stay checked.
+if(RIGMONT_SANITIZE MATCHES "undefined")
+    set_source_files_properties(${JUCE_MODULES_DIR}/juce_audio_formats/juce_audio_formats.cpp
+        PROPERTIES COMPILE_OPTIONS -fno-sanitize=shift)
+endif()

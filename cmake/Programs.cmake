@@ -12,16 +12,20 @@ if(RIGMONT_DSP_ONLY)
     return()
 endif()
 
-add_executable(rigmont-render
-    app/RenderMain.cpp
+# What the command-line programs share: the demo phrase, parameter access by
+# ID, the options and the render itself. The tests use it too.
+add_library(rigmont_app STATIC
     app/RenderOptions.cpp
     app/RenderJob.cpp
     app/ParameterCommands.cpp
     app/DemoPhrase.cpp)
-target_include_directories(rigmont-render PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/app)
-rigmont_use_shared_code(rigmont-render)
+target_include_directories(rigmont_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/app)
+rigmont_use_shared_code(rigmont_app)
 
-add_executable(rigmont-bench bench/BenchMain.cpp app/DemoPhrase.cpp)
-target_include_directories(rigmont-bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/app)
+add_executable(rigmont-render app/RenderMain.cpp)
+rigmont_use_shared_code(rigmont-render)
+target_link_libraries(rigmont-render PRIVATE rigmont_app)
+
+add_executable(rigmont-bench bench/BenchMain.cpp)
 rigmont_use_shared_code(rigmont-bench)
-target_link_libraries(rigmont-bench PRIVATE rigmont_stage_bench)
+target_link_libraries(rigmont-bench PRIVATE rigmont_app rigmont_stage_bench)
