@@ -1,29 +1,13 @@
 // rigmont-render as a user runs it: real files, real exit codes.
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "RenderProgram.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-struct Run
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-Run render (const juce::StringArray& args)
-{
-    juce::StringArray command { RIGMONT_RENDER_PROGRAM, "--quiet" };
-    command.addArray (args);
-    juce::ChildProcess process;
-    Run run;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return run;
-    run.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    run.exitCode = (int) process.getExitCode();
-    return run;
-}
+vrig::test::RenderRun render (const juce::StringArray& args) { return vrig::test::runRenderer (args); }
 
 class Renderer : public ::testing::Test
 {

@@ -1,6 +1,8 @@
 // rigmont-render's preset and state options, run as a user runs them.
 #include "StateTestSupport.h"
 
+#include "RenderProgram.h"
+
 #include <gtest/gtest.h>
 
 using namespace vrig;
@@ -8,25 +10,7 @@ using namespace vrig::test;
 
 namespace
 {
-struct Run
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-Run render (const juce::StringArray& args)
-{
-    juce::StringArray command { RIGMONT_RENDER_PROGRAM, "--quiet" };
-    command.addArray (args);
-    juce::ChildProcess process;
-    Run run;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return run;
-    run.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    run.exitCode = (int) process.getExitCode();
-    return run;
-}
+vrig::test::RenderRun render (const juce::StringArray& args) { return vrig::test::runRenderer (args); }
 
 class RendererPresets : public ::testing::Test
 {
