@@ -87,6 +87,22 @@ public:
     const std::array<std::atomic<float>*, numParameters>& getRawParameters() const noexcept { return rawParameters; }
     juce::AudioFormatManager& getFormatManager() noexcept { return formatManager; }
 
+    // The editor's side of the audio thread's channels. The editor is the
+    // single consumer of each tap; peaks are read and reset in one exchange
+    // so no peak between two editor ticks is lost.
+    TapFifo& getInputTap() noexcept { return inputTap; }
+    TapFifo& getOutputTap() noexcept { return outputTap; }
+    float takeInputPeak() noexcept { return inputPeak.exchange (0.0f); }
+    float takeOutputPeak() noexcept { return outputPeak.exchange (0.0f); }
+    float getGateReductionDb() const noexcept { return gateReduction.load (std::memory_order_relaxed); }
+    float getCompReductionDb() const noexcept { return compReduction.load (std::memory_order_relaxed); }
+    float getLimiterReductionDb() const noexcept { return limiterReduction.load (std::memory_order_relaxed); }
+    bool isTunerMuted() const noexcept { return tunerMute.load(); }
+    // Returns the previous state.
+    bool setTunerMuted (bool shouldMute) noexcept { return tunerMute.exchange (shouldMute); }
+    double getPublishedSampleRate() const noexcept { return publishedSampleRate.load(); }
+    const juce::String& getCurrentPresetName() const noexcept { return currentPresetName; }
+
     // Editor-facing channels.
     TapFifo outputTap, inputTap;
     std::atomic<float> inputPeak { 0.0f }, outputPeak { 0.0f };
