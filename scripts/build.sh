@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
-# Configures and builds everything in ./build (Release, Ninja).
+# Configures ./build (Release, Ninja) and builds the given targets, or
+# everything when none is given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j"$(nproc)"
+source scripts/steps.sh
+
+configure build
+if [ "$#" -gt 0 ]; then
+    step build "Building $*" cmake --build build -j"$(nproc)" --target "$@"
+else
+    step build "Building everything (plug-in, programs and tests)" cmake --build build -j"$(nproc)"
+fi

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs everything the build, the tests and the plug-in need from
-# Debian's archive. Safe to run again.
+# Debian's archive. Safe to run again; needs root (directly or through
+# sudo) only when something is missing.
 set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/steps.sh
 
 packages=(
     build-essential cmake ninja-build pkg-config ccache
@@ -11,19 +14,31 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
     libgtest-dev libgmock-dev
     lv2-dev lilv-utils
+    jalv jackd2
 )
-
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
-fi
 
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
-if [ "${#missing[@]}" -gt 0 ]; then
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ "${#missing[@]}" -eq 0 ]; then
+    echo "Debian packages: all ${#packages[@]} installed"
+    exit 0
 fi
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo > /dev/null 2>&1; then
+        echo "Missing Debian packages: ${missing[*]}. Without sudo, install them as root: su -c 'apt-get install ${missing[*]}' (then run this again)." >&2
+        exit 1
+    fi
+    as_root=(sudo)
+fi
+
+apt_install ()
+{
+    "${as_root[@]}" apt-get update -qq
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@"
+}
+step install-deps "Installing ${#missing[@]} Debian packages: ${missing[*]}" apt_install "${missing[@]}"

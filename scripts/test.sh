@@ -1,21 +1,31 @@
 #!/usr/bin/env bash
-# Install, build and run every test: the release build, then the same
-# suites under AddressSanitizer and UndefinedBehaviorSanitizer, then the
-# DSP (where kernels cross threads) under ThreadSanitizer.
+# Install, build and run every test: the release build (reusing what
+# scripts/run.sh built), then the same suites under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the DSP (where kernels cross threads)
+# under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+bash scripts/build.sh
 export CCACHE_BASEDIR="$PWD"
+source scripts/steps.sh
 jobs="$(nproc)"
 
-bash scripts/build.sh
-ctest --test-dir build --output-on-failure -j"$jobs"
+# Prints ctest's summary line after a passing run.
+run_tests ()
+{
+    local name="$1"
+    shift
+    step "test-$name" "Testing $name/" "$@" ctest --test-dir "$name" --output-on-failure -j"$jobs"
+    grep "tests passed" "$log_dir/test-$name.log" | sed 's/^/    /'
+}
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DRIGMONT_SANITIZE=address,undefined
-cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp" \
-    ctest --test-dir build-asan --output-on-failure -j"$jobs"
+run_tests build env
 
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DRIGMONT_DSP_ONLY=ON -DRIGMONT_SANITIZE=thread
-cmake --build build-tsan -j"$jobs"
-ctest --test-dir build-tsan --output-on-failure -j"$jobs"
+configure build-asan -DRIGMONT_SANITIZE=address,undefined
+step build-asan "Building build-asan/ (AddressSanitizer, UndefinedBehaviorSanitizer)" cmake --build build-asan -j"$jobs"
+run_tests build-asan env ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp"
+
+configure build-tsan -DRIGMONT_DSP_ONLY=ON -DRIGMONT_SANITIZE=thread
+step build-tsan "Building build-tsan/ (ThreadSanitizer, DSP only)" cmake --build build-tsan -j"$jobs"
+run_tests build-tsan env
