@@ -34,6 +34,11 @@ file(GLOB RIGMONT_SHELL_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/editor/*.cpp)
 target_sources(Rigmont PRIVATE ${RIGMONT_SHELL_SOURCES})
 
+# Rigmont compiles JUCE's modules too: the warnings go on our sources only,
+# and JUCE's headers are system headers for them.
+set_source_files_properties(${RIGMONT_SHELL_SOURCES} PROPERTIES COMPILE_OPTIONS "${RIGMONT_WARNING_FLAGS}")
+target_include_directories(Rigmont SYSTEM PRIVATE ${JUCE_MODULES_DIR})
+
 target_compile_definitions(Rigmont
     PUBLIC
         JUCE_WEB_BROWSER=0
@@ -60,17 +65,21 @@ target_link_libraries(Rigmont
     PUBLIC
         rigmont_dsp
         PkgConfig::RIGMONT_SYSTEM_LIBS
-        juce::juce_recommended_config_flags
-        juce::juce_recommended_warning_flags)
+        juce::juce_recommended_config_flags)
 
 target_include_directories(Rigmont PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
 # Programs and tests built on the shared code compile with exactly its JUCE
 # configuration, but without compiling the JUCE modules a second time.
+# JUCE's folders (and the one JUCE generates for the plug-in) are system
+# headers there (GCC then ignores their -I twin).
 function(rigmont_use_shared_code target)
     target_link_libraries(${target} PRIVATE Rigmont)
+    target_include_directories(${target} SYSTEM PRIVATE
+        "$<FILTER:$<TARGET_PROPERTY:Rigmont,INCLUDE_DIRECTORIES>,INCLUDE,^${JUCE_MODULES_DIR}(/|$)|JuceLibraryCode$>")
     target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:Rigmont,INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Rigmont,COMPILE_DEFINITIONS>)
+    rigmont_warnings_for(${target})
 endfunction()
 
 # JUCE's FLAC reader shifts negative samples left, which the undefined-

@@ -5,10 +5,12 @@ file(GLOB RIGMONT_STAGE_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_D
 add_library(rigmont_stage_bench OBJECT ${RIGMONT_STAGE_BENCH_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/bench/BenchTimer.cpp)
 target_link_libraries(rigmont_stage_bench PUBLIC rigmont_dsp)
 target_include_directories(rigmont_stage_bench PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+rigmont_warnings_for(rigmont_stage_bench)
 
 if(RIGMONT_DSP_ONLY)
     add_executable(rigmont-stage-bench bench/StageBenchMain.cpp)
     target_link_libraries(rigmont-stage-bench PRIVATE rigmont_stage_bench)
+    rigmont_warnings_for(rigmont-stage-bench)
     return()
 endif()
 
