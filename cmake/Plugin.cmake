@@ -26,6 +26,13 @@ juce_add_plugin(Rigmont
     LV2URI "${RIGMONT_LV2_URI}"
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
+# Hosts list LV2 plug-ins by class; JUCE writes none but the generic one.
+add_custom_command(TARGET Rigmont_LV2 POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DDSP_TTL=$<TARGET_FILE_DIR:Rigmont_LV2>/dsp.ttl
+        -DURI=${RIGMONT_LV2_URI} -DCLASSES=lv2:AmplifierPlugin,lv2:DistortionPlugin
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/Lv2PluginClass.cmake
+    VERBATIM)
+
 # The target named Rigmont is JUCE's shared-code static library: the JUCE
 # modules and all product code compile into it once, and the plug-in
 # formats, the renderer, the benchmark and the tests all link it.

@@ -14,7 +14,6 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
     libgtest-dev libgmock-dev
     lv2-dev lilv-utils
-    jalv jackd2
 )
 
 missing=()
