@@ -12,8 +12,8 @@ template <typename T>
 class ComplexFft
 {
 public:
-    // Size becomes the smallest power of two >= n (1 for n < 2).
-    explicit ComplexFft (int n = 1) { setup (n); }
+    // Size becomes the smallest power of two >= minSize (1 below 2).
+    explicit ComplexFft (int minSize = 1) { setup (minSize); }
 
     void setup (int n);
     int size() const noexcept { return n; }

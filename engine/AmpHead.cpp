@@ -154,10 +154,10 @@ struct Chain
         auto& s = st[J];
         if constexpr (J == m.gainStage)
             a = h.bright.process (h.preGain.step (preGainTarget) * a);
-        float x = s.coupling.process (a);
+        float coupled = s.coupling.process (a);
         if constexpr (m.stages[J].shelfHz > 0.0f)
-            x = s.shelf.process (x);
-        const float v = x * s.p.gain + s.p.bias - 0.35f * s.env;
+            coupled = s.shelf.process (coupled);
+        const float v = coupled * s.p.gain + s.p.bias - 0.35f * s.env;
         followEnvelope (s.env, std::max (v, 0.0f), s.attack, s.release);
         return v;
     }
