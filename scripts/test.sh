@@ -22,10 +22,12 @@ run_tests ()
 
 run_tests build env
 
-configure build-asan -DRIGMONT_SANITIZE=address,undefined
+# The sanitizers' instrumentation can make GCC warn about code it rewrote
+# itself, so these builds warn but never stop on a warning.
+RIGMONT_WERROR=OFF configure build-asan -DRIGMONT_SANITIZE=address,undefined
 step build-asan "Building build-asan/ (AddressSanitizer, UndefinedBehaviorSanitizer)" cmake --build build-asan -j"$jobs"
 run_tests build-asan env ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp"
 
-configure build-tsan -DRIGMONT_DSP_ONLY=ON -DRIGMONT_SANITIZE=thread
+RIGMONT_WERROR=OFF configure build-tsan -DRIGMONT_DSP_ONLY=ON -DRIGMONT_SANITIZE=thread
 step build-tsan "Building build-tsan/ (ThreadSanitizer, DSP only)" cmake --build build-tsan -j"$jobs"
 run_tests build-tsan env
