@@ -137,7 +137,13 @@ void RigmontProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void RigmontProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    restoreState (data, sizeInBytes);
+    if (! restoreState (data, sizeInBytes) || wrapperType != wrapperType_LV2)
+        return;
+    // The LV2 wrapper sends the host only the values that changed; a host
+    // whose copies are not the defaults (jalv's start at 0) would go on
+    // showing the others wrong, so every value is sent after a state load.
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 bool RigmontProcessor::restoreState (const void* data, int sizeInBytes)
