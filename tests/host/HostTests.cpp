@@ -177,7 +177,9 @@ TEST_P (HostedPlugin, StateRoundTripsIntoAFreshInstance)
     if (juce::String (GetParam()) == "VST3")
         for (auto* param : ownParameters (*reopened.instance))
             if (param->getName (64) == "Amp Gain")
+            {
                 EXPECT_NEAR (param->getValue(), 0.8f, 1e-4f);
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values ("VST3", "LV2"));
