@@ -72,6 +72,13 @@ juce::String setImpulseFile (juce::File& field, const OptionValue& v)
     return {};
 }
 
+template <bool RenderOptions::*flag>
+juce::String setFlag (RenderOptions& o, const OptionValue&)
+{
+    o.*flag = true;
+    return {};
+}
+
 juce::String setBits (RenderOptions& o, const OptionValue& v)
 {
     if (auto error = setNumber (o.bits, v, 16, 32); error.isNotEmpty())
@@ -93,8 +100,9 @@ juce::String addSet (RenderOptions& o, const OptionValue& v)
 // Every option of the program, in the order the usage lists them. A new
 // option is one row here (and a field in RenderOptions).
 const OptionRow optionRows[] = {
-    { "--help", nullptr, nullptr, [] (RenderOptions& o, const OptionValue&) { o.help = true; return juce::String(); } },
-    { "-h", nullptr, nullptr, [] (RenderOptions& o, const OptionValue&) { o.help = true; return juce::String(); } },
+    // Not listed: whoever reads the list has found them.
+    { "--help", nullptr, nullptr, setFlag<&RenderOptions::help> },
+    { "-h", nullptr, nullptr, setFlag<&RenderOptions::help> },
     { "--state", "FILE", "start from a saved plug-in state (as a host stores it)",
       [] (RenderOptions& o, const OptionValue& v) { return setFile (o.stateIn, v); } },
     { "--preset", "P", "a factory preset by name or number, or a user preset FILE.vrig",
@@ -118,16 +126,11 @@ const OptionRow optionRows[] = {
       [] (RenderOptions& o, const OptionValue& v) { return setImpulseFile (o.impulseFiles[1], v); }, "needs a file" },
     { "--demo-input", "SECONDS", "render a synthetic DI guitar phrase instead of a file",
       [] (RenderOptions& o, const OptionValue& v) { return setNumber (o.demoSeconds, v, 0.1, 600); } },
-    { "--mono-out", nullptr, "write a mono file",
-      [] (RenderOptions& o, const OptionValue&) { o.monoOut = true; return juce::String(); } },
-    { "--json", nullptr, "print a one-line JSON summary",
-      [] (RenderOptions& o, const OptionValue&) { o.json = true; return juce::String(); } },
-    { "--quiet", nullptr, "no progress output",
-      [] (RenderOptions& o, const OptionValue&) { o.quiet = true; return juce::String(); } },
-    { "--list-params", nullptr, "list every parameter and exit",
-      [] (RenderOptions& o, const OptionValue&) { o.listParams = true; return juce::String(); } },
-    { "--list-presets", nullptr, "list the factory presets and the user preset files and exit",
-      [] (RenderOptions& o, const OptionValue&) { o.listPresets = true; return juce::String(); } },
+    { "--mono-out", nullptr, "write a mono file", setFlag<&RenderOptions::monoOut> },
+    { "--json", nullptr, "print a one-line JSON summary", setFlag<&RenderOptions::json> },
+    { "--quiet", nullptr, "no progress output", setFlag<&RenderOptions::quiet> },
+    { "--list-params", nullptr, "list every parameter and exit", setFlag<&RenderOptions::listParams> },
+    { "--list-presets", nullptr, "list the factory presets and the user preset files and exit", setFlag<&RenderOptions::listPresets> },
 };
 
 const OptionRow* findOption (const juce::String& name)
