@@ -299,8 +299,10 @@ TEST (ImpulseLoading, UnfinishedFilesLoadWhatTheyHoldWhenTheKeptPartIsComplete)
         ASSERT_EQ (slot.samples.size(), (size_t) c.frames);
         EXPECT_EQ (parameterValue (p, "micASource"), 1.0f);
         if (c.file.hasFileExtension ("wav"))
+        {
             for (const int frame : { 0, 1000, c.frames - 1 })
                 EXPECT_FLOAT_EQ (slot.samples[(size_t) frame], expectedFrame (c.file, frame, c.channels)) << frame;
+        }
         EXPECT_NE (slot.samples.back(), 0.0f);
     }
 }

@@ -151,7 +151,9 @@ TEST (RenderJob, ThePlayHeadIsDetachedWhetherTheRenderSucceedsOrFails)
         EXPECT_EQ (processor.getPlayHead(), nullptr);
         EXPECT_EQ (c.output.existsAsFile(), c.succeeds);
         if (c.succeeds)
+        {
             EXPECT_EQ (summary.samples, 4800);
+        }
     }
     folder.deleteRecursively();
 }
