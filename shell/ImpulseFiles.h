@@ -20,8 +20,9 @@ constexpr int maximumImpulseFileChannels = 64;
 // A file whose data ends before its header says (a recording whose length
 // was never finalised) still loads, cut to what it holds, when it holds
 // every frame the cabinet's kernel is built from: the half second the
-// conditioning keeps, plus the resampler's reach beyond it when the engine
-// runs at the lowest rate allowed for here.
+// conditioning keeps, plus the resampler's reach beyond it. The reach is
+// widest at the lowest engine rate; 8 kHz is the renderer's lowest input
+// rate and below any host's, so every faster engine needs no more.
 constexpr double keptImpulseSeconds = 0.5;
 constexpr double lowestEngineRate = 8000.0;
 
