@@ -135,6 +135,8 @@ TEST (ImpulseResampler, KeepsTheResponseLevel)
         const auto a = analyseResponse (h, fs), b = analyseResponse (r, target);
         for (int i = 0; i < responsePoints; ++i)
             if (responseFrequency (i) >= 100.0f && responseFrequency (i) <= 4000.0f)
+            {
                 EXPECT_NEAR (a[(size_t) i], b[(size_t) i], 0.1f) << target << " Hz, point " << i;
+            }
     }
 }
