@@ -120,7 +120,9 @@ TEST (FactoryPresets, ListedValuesLandAndEverythingElseIsDefault)
         {
             const auto id = dynamic_cast<juce::RangedAudioParameter*> (parameter)->paramID;
             if (listed.count (id) == 0)
+            {
                 EXPECT_NEAR (parameter->getValue(), parameter->getDefaultValue(), 1e-6f) << id;
+            }
         }
     }
 }

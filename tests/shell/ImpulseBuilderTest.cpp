@@ -209,7 +209,9 @@ TEST (ImpulseBuilder, ResampledFileKeepsTheCabinetsResponse)
     const auto actual = fromFile.getCabResponse();
     for (int i = 0; i < responsePoints; ++i)
         if (responseFrequency (i) >= 100.0f && responseFrequency (i) <= 8000.0f)
+        {
             EXPECT_NEAR (actual[(size_t) i], expected[(size_t) i], 1.0f) << responseFrequency (i) << " Hz";
+        }
 }
 
 TEST (ImpulseBuilder, ReloadRebuildsAndClearFallsBackToBuiltIn)
