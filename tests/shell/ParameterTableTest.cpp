@@ -156,7 +156,9 @@ TEST (ParameterTable, MatchesTheIndependentTableInOrder)
                 ASSERT_NE (dynamic_cast<juce::AudioParameterFloat*> (p), nullptr);
                 EXPECT_FLOAT_EQ (range.interval, row.interval);
                 if (row.kind == K)
+                {
                     EXPECT_EQ (p->getLabel(), "");
+                }
                 break;
         }
         EXPECT_FLOAT_EQ (range.start, row.start);
