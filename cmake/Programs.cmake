@@ -18,7 +18,8 @@ add_library(rigmont_app STATIC
     app/RenderOptions.cpp
     app/RenderJob.cpp
     app/ParameterCommands.cpp
-    app/DemoPhrase.cpp)
+    app/DemoPhrase.cpp
+    app/TunerLog.cpp)
 target_include_directories(rigmont_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/app)
 rigmont_use_shared_code(rigmont_app)
 
