@@ -17,6 +17,7 @@ constexpr double butterworthQ = 0.7071;
 constexpr double silenceMeanSquare = 1e-7;
 constexpr float dipThreshold = 0.15f;
 constexpr float lowestValidHz = 25.0f, highestValidHz = 1500.0f;
+constexpr float inputLimit = 1000.0f; // 60 dB over full scale: no audio gets near it
 
 // Below this the window is too short to hold the lag range; a host never
 // runs this slowly, so such a rate only means "nothing to analyse".
@@ -62,19 +63,13 @@ void TunerAnalysis::filterIntoRing (const float* samples, int count) noexcept
     const int ringSize = 2 * window;
     for (int i = 0; i < count; ++i)
     {
-        // A non-finite sample would stay in the sections' state for good.
-        const float in = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+        // A non-finite sample would stay in the sections' state for good, and
+        // an absurd level would take them seconds to forget.
+        const float x = samples[i];
+        const float in = std::isfinite (x) ? std::clamp (x, -inputLimit, inputLimit) : 0.0f;
         const auto a = (float) highPass.process (in);
         const auto b = (float) lowPass1.process (a);
-        auto out = (float) lowPass2.process (b);
-        if (! std::isfinite (out))
-        {
-            // Overflow from absurd levels: start the sections afresh.
-            highPass.reset();
-            lowPass1.reset();
-            lowPass2.reset();
-            out = 0.0f;
-        }
+        const auto out = (float) lowPass2.process (b);
 
         if (++decimationCounter >= decimation)
         {
@@ -172,6 +167,10 @@ PitchReading TunerAnalysis::detectPitch()
         return latest;
     while (tau + 1 < tauMax && dn[tau + 1] < dn[tau])
         ++tau;
+    // Still falling at the longest lag: the period lies beyond the range
+    // (a 24 Hz tone would otherwise read as 26 Hz).
+    if (dn[tau + 1] < dn[tau])
+        return latest;
 
     const float curvature = dn[tau - 1] - 2.0f * dn[tau] + dn[tau + 1];
     float delta = 0.0f;
