@@ -27,6 +27,8 @@ add_executable(rigmont-render app/RenderMain.cpp)
 rigmont_use_shared_code(rigmont-render)
 target_link_libraries(rigmont-render PRIVATE rigmont_app)
 
-add_executable(rigmont-bench bench/BenchMain.cpp)
+# The tuner's figure needs the shared code, so it registers from here
+# rather than from bench/stages.
+add_executable(rigmont-bench bench/BenchMain.cpp bench/TunerBench.cpp)
 rigmont_use_shared_code(rigmont-bench)
 target_link_libraries(rigmont-bench PRIVATE rigmont_app rigmont_stage_bench)
