@@ -46,8 +46,6 @@ struct DriveSections
 class DrivePedal
 {
 public:
-    static constexpr int numTypes = numDriveCircuits;
-
     void prepare (double sampleRate4x) noexcept;
     void update (const EngineSettings& s) noexcept;
     void reset() noexcept;
