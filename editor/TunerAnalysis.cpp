@@ -13,7 +13,6 @@ constexpr double lowestLagHz = 26.0;
 constexpr double highestLagHz = 1400.0;
 constexpr double highPassHz = 22.0;
 constexpr double lowPassHz = 1500.0;
-constexpr double butterworthQ = 0.7071;
 constexpr double silenceMeanSquare = 1e-7;
 constexpr float dipThreshold = 0.15f;
 constexpr float lowestValidHz = 25.0f, highestValidHz = 1500.0f;
