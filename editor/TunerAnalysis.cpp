@@ -43,11 +43,14 @@ void TunerAnalysis::setUp (double newSampleRate)
     rate = fs / decimation;
     window = (int) (windowSeconds * rate);
 
+    // The tuner's band limits use Q 0.7071 (not the engine's full-precision
+    // Butterworth value), so readings match the tuner's documented response.
+    constexpr double bandQ = 0.7071;
     for (auto* section : { &highPass, &lowPass1, &lowPass2 })
         section->reset();
-    designHighPass (highPass, fs, highPassHz, butterworthQ);
-    designLowPass (lowPass1, fs, lowPassHz, butterworthQ);
-    designLowPass (lowPass2, fs, lowPassHz, butterworthQ);
+    designHighPass (highPass, fs, highPassHz, bandQ);
+    designLowPass (lowPass1, fs, lowPassHz, bandQ);
+    designLowPass (lowPass2, fs, lowPassHz, bandQ);
 
     // Samples taken at the old rate would read as a wrong pitch: start empty.
     ring.assign ((size_t) (2 * window), 0.0f);
