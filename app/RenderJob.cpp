@@ -231,8 +231,8 @@ struct Measured
 
 // Runs the whole input and its tail through the processor, block by block.
 juce::String renderBlocks (RigmontProcessor& processor, const RenderOptions& options, Source& source,
-                           const Channels& channels, juce::int64 total, juce::AudioFormatWriter& writer,
-                           Measured& measured)
+                           const Channels& channels, juce::int64 total, juce::AudioFormatWriter* writer,
+                           const AfterBlock& afterBlock, Measured& measured)
 {
     const int block = options.blockSize;
     juce::AudioBuffer<float> readBuffer (juce::jmax (1, source.channels), block);
@@ -256,8 +256,10 @@ juce::String renderBlocks (RigmontProcessor& processor, const RenderOptions& opt
         juce::AudioBuffer<float> out (buffer.getArrayOfWritePointers(), channels.out, n);
         measured.out.add (out, channels.out, n);
 
-        if (! writer.writeFromAudioSampleBuffer (out, 0, n))
+        if (writer != nullptr && ! writer->writeFromAudioSampleBuffer (out, 0, n))
             return "cannot write " + options.output.getFullPathName() + ": the disk refused the data";
+        if (afterBlock)
+            afterBlock (position + n);
         progress.update (position + n);
     }
     return {};
@@ -292,8 +294,10 @@ juce::String RenderSummary::toJson() const
     return juce::JSON::toString (juce::var (o), true);
 }
 
-juce::String runRender (RigmontProcessor& processor, const RenderOptions& options, RenderSummary& summary)
+juce::String runRender (RigmontProcessor& processor, const RenderOptions& options, RenderSummary& summary,
+                        const AfterBlock& afterBlock)
 {
+    const bool writes = options.output != juce::File();
     Source source;
     if (auto error = openSource (processor, options, source); error.isNotEmpty())
         return error;
@@ -301,27 +305,32 @@ juce::String runRender (RigmontProcessor& processor, const RenderOptions& option
     const auto channels = channelsFor (options, source);
     if (auto error = setLayout (processor, channels); error.isNotEmpty())
         return error;
-    if (auto error = checkOutputFolder (options.output); error.isNotEmpty())
-        return error;
+    if (writes)
+        if (auto error = checkOutputFolder (options.output); error.isNotEmpty())
+            return error;
 
     const ScopedPlayHead playHead (processor, options.tempoBpm);
     processor.setRateAndBufferSizeDetails (source.sampleRate, options.blockSize);
     processor.prepareToPlay (source.sampleRate, options.blockSize);
 
-    juce::TemporaryFile temporary (options.output);
+    std::unique_ptr<juce::TemporaryFile> temporary;
     std::unique_ptr<juce::AudioFormatWriter> writer;
-    if (auto error = openWriter (temporary, options.output, source.sampleRate, channels.out, options.bits, writer);
-        error.isNotEmpty())
-        return error;
+    if (writes)
+    {
+        temporary = std::make_unique<juce::TemporaryFile> (options.output);
+        if (auto error = openWriter (*temporary, options.output, source.sampleRate, channels.out, options.bits, writer);
+            error.isNotEmpty())
+            return error;
+    }
 
     const auto total = source.length + (juce::int64) std::llround (options.tailSeconds * source.sampleRate);
     Measured measured;
-    if (auto error = renderBlocks (processor, options, source, channels, total, *writer, measured);
+    if (auto error = renderBlocks (processor, options, source, channels, total, writer.get(), afterBlock, measured);
         error.isNotEmpty())
         return error;
 
     writer.reset(); // flushes and closes the file
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (writes && ! temporary->overwriteTargetFileWithTemporary())
         return "cannot write " + options.output.getFullPathName() + ": could not move the finished file into place";
 
     summary = summarise (measured, source, total);

@@ -4,6 +4,8 @@
 
 #include "shell/RigmontProcessor.h"
 
+#include <functional>
+
 namespace vrig
 {
 
@@ -19,10 +21,15 @@ struct RenderSummary
     juce::String toJson() const;
 };
 
+// Called after every block with the number of samples rendered so far.
+using AfterBlock = std::function<void (juce::int64 samplesRendered)>;
+
 // Renders options.input (or the demo phrase) into options.output through
 // an already configured processor. The output is written to a temporary
-// file and moved into place only when complete. Returns an error message,
-// empty on success.
-juce::String runRender (RigmontProcessor& processor, const RenderOptions& options, RenderSummary& summary);
+// file and moved into place only when complete; with no output file the
+// audio is rendered and measured but not written. Returns an error
+// message, empty on success.
+juce::String runRender (RigmontProcessor& processor, const RenderOptions& options, RenderSummary& summary,
+                        const AfterBlock& afterBlock = {});
 
 } // namespace vrig

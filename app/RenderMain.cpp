@@ -3,6 +3,7 @@
 #include "ParameterCommands.h"
 #include "RenderJob.h"
 #include "RenderOptions.h"
+#include "TunerLog.h"
 
 #include <cstdio>
 
@@ -76,8 +77,24 @@ void report (const vrig::RenderOptions& options, const vrig::RenderSummary& summ
         std::printf ("%s\n", summary.toJson().toRawUTF8());
     else if (! options.quiet)
         std::fprintf (stderr, "rendered %s: %.2f s, output peak %.1f dBFS, %.0fx real time\n",
-                      options.output.getFullPathName().toRawUTF8(), (double) summary.samples / summary.sampleRate,
-                      summary.outputPeakDb, summary.realTimeFactor);
+                      (options.output != juce::File() ? options.output : options.tunerLog).getFullPathName().toRawUTF8(),
+                      (double) summary.samples / summary.sampleRate, summary.outputPeakDb, summary.realTimeFactor);
+}
+
+// The render, with the tuner listening to the input when a log was asked for.
+juce::String render (vrig::RigmontProcessor& processor, const vrig::RenderOptions& options, vrig::RenderSummary& summary)
+{
+    if (options.tunerLog == juce::File())
+        return vrig::runRender (processor, options, summary);
+
+    vrig::TunerLog log;
+    if (auto error = log.open (options.tunerLog); error.isNotEmpty())
+        return error;
+    if (auto error = vrig::runRender (processor, options, summary,
+                                      [&] (juce::int64 samples) { log.afterBlock (processor, samples); });
+        error.isNotEmpty())
+        return error;
+    return log.finish();
 }
 
 int run (const juce::StringArray& args)
@@ -93,11 +110,11 @@ int run (const juce::StringArray& args)
         return fail (error);
     if (auto error = saveSettings (processor, options); error.isNotEmpty())
         return fail (error);
-    if (options.output == juce::File())
+    if (options.output == juce::File() && options.tunerLog == juce::File())
         return 0; // only saving was asked for
 
     vrig::RenderSummary summary;
-    if (auto error = vrig::runRender (processor, options, summary); error.isNotEmpty())
+    if (auto error = render (processor, options, summary); error.isNotEmpty())
         return fail (error);
     report (options, summary);
     return 0;

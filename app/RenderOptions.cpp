@@ -126,6 +126,8 @@ const OptionRow optionRows[] = {
       [] (RenderOptions& o, const OptionValue& v) { return setImpulseFile (o.impulseFiles[1], v); }, "needs a file" },
     { "--demo-input", "SECONDS", "render a synthetic DI guitar phrase instead of a file",
       [] (RenderOptions& o, const OptionValue& v) { return setNumber (o.demoSeconds, v, 0.1, 600); } },
+    { "--tuner-log", "FILE.csv", "log the tuner's readings while the input plays (then OUTPUT.wav is optional)",
+      [] (RenderOptions& o, const OptionValue& v) { return setFile (o.tunerLog, v); } },
     { "--mono-out", nullptr, "write a mono file", setFlag<&RenderOptions::monoOut> },
     { "--json", nullptr, "print a one-line JSON summary", setFlag<&RenderOptions::json> },
     { "--quiet", nullptr, "no progress output", setFlag<&RenderOptions::quiet> },
@@ -154,22 +156,30 @@ juce::String applyOption (const OptionRow& row, const juce::StringArray& args, i
     return row.apply (o, value);
 }
 
-// The input and output files, once every option is known.
+// The input and output files, once every option is known. With a tuner log
+// the output file may be left out.
 juce::String assignFiles (const juce::StringArray& positional, RenderOptions& o)
 {
     if (o.help || o.listParams || o.listPresets)
         return {};
-    if (o.saves() && positional.isEmpty() && o.demoSeconds <= 0.0)
+    const bool logsTuner = o.tunerLog != juce::File();
+    if (o.saves() && positional.isEmpty() && o.demoSeconds <= 0.0 && ! logsTuner)
         return {};
 
     const bool demo = o.demoSeconds > 0.0;
-    const int wanted = demo ? 1 : 2;
-    if (positional.size() != wanted)
+    const int inputs = demo ? 0 : 1;
+    const int outputs = positional.size() - inputs;
+    if (outputs != 1 && ! (logsTuner && outputs == 0))
+    {
+        if (logsTuner)
+            return demo ? "expected at most an output file after --demo-input" : "expected an input file and at most an output file";
         return demo ? "expected one output file after --demo-input" : "expected an input and an output file";
+    }
 
     if (! demo)
         o.input = relativeToWorkingDirectory (positional[0]);
-    o.output = relativeToWorkingDirectory (positional[wanted - 1]);
+    if (outputs == 1)
+        o.output = relativeToWorkingDirectory (positional[inputs]);
     return {};
 }
 } // namespace

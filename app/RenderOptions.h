@@ -23,6 +23,7 @@ struct RenderOptions
     juce::File stateIn, stateOut; // state blobs as a host stores them
     juce::String savePresetName;
     juce::File impulseFiles[2]; // microphone A and B; a default File = none
+    juce::File tunerLog;        // CSV of the tuner's readings; the output file is then optional
     bool monoOut = false, quiet = false, json = false, listParams = false, listPresets = false, help = false;
 
     // Saving a preset or a state is a job of its own: no files to render needed.

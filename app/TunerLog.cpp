@@ -1,0 +1,65 @@
+#include "TunerLog.h"
+
+namespace vrig
+{
+
+juce::String TunerLog::open (const juce::File& file)
+{
+    target = file;
+    if (target.isDirectory())
+        return "cannot write " + target.getFullPathName() + ": it is a folder";
+    if (! target.getParentDirectory().isDirectory())
+        return "cannot write " + target.getFullPathName() + ": the folder does not exist";
+
+    temporary = std::make_unique<juce::TemporaryFile> (target);
+    stream = std::make_unique<juce::FileOutputStream> (temporary->getFile());
+    if (! stream->openedOk())
+        return "cannot write " + target.getFullPathName() + ": " + stream->getStatus().getErrorMessage();
+    writeFailed = ! stream->writeText (header(), false, false, nullptr);
+    return {};
+}
+
+void TunerLog::afterBlock (RigmontProcessor& processor, juce::int64 samplesRendered)
+{
+    const double rate = processor.getPublishedSampleRate();
+    const double seconds = (double) samplesRendered / rate;
+    while ((double) (ticks + 1) * tickSeconds <= seconds + 1e-9)
+    {
+        ++ticks;
+        if (tuner.tunerUpdate (processor.getInputTap(), rate) && stream != nullptr)
+            writeFailed = ! stream->writeText (row (seconds, tuner), false, false, nullptr) || writeFailed;
+    }
+}
+
+juce::String TunerLog::finish()
+{
+    if (stream == nullptr)
+        return "cannot write " + target.getFullPathName() + ": the log was never opened";
+    stream->flush();
+    const bool failed = writeFailed || stream->getStatus().failed();
+    stream.reset();
+    if (failed)
+        return "cannot write " + target.getFullPathName() + ": the disk refused the data";
+    if (! temporary->overwriteTargetFileWithTemporary())
+        return "cannot write " + target.getFullPathName() + ": could not move the finished file into place";
+    return {};
+}
+
+juce::String TunerLog::header()
+{
+    return "time_s,valid,frequency_hz,midi_note,note,cents,displayed_cents\n";
+}
+
+juce::String TunerLog::row (double seconds, const TunerAnalysis& tuner)
+{
+    juce::String line (seconds, 4);
+    if (! tuner.hasReading())
+        return line + ",0,,,--,,\n";
+
+    const auto& reading = tuner.heldReading();
+    return line << ",1," << juce::String (reading.frequency, 2) << "," << reading.nearest << ","
+                << noteNameWithOctave (reading.nearest).c_str() << "," << juce::String (reading.cents, 2) << ","
+                << juce::String (tuner.displayedCents(), 2) << "\n";
+}
+
+} // namespace vrig
