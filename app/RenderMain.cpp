@@ -56,8 +56,13 @@ int run (const juce::StringArray& args)
                 return fail (error);
 
     for (const auto& [id, value] : options.sets)
-        if (auto error = vrig::setParameterFromText (processor, id, value); error.isNotEmpty())
+    {
+        juce::String warning;
+        if (auto error = vrig::setParameterFromText (processor, id, value, &warning); error.isNotEmpty())
             return fail (error);
+        if (warning.isNotEmpty())
+            std::fprintf (stderr, "rigmont-render: warning: %s\n", warning.toRawUTF8());
+    }
 
     if (options.savePresetName.isNotEmpty())
         if (auto error = vrig::saveUserPreset (processor, options.savePresetName); error.isNotEmpty())
