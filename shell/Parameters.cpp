@@ -134,7 +134,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     addBool (*amp, Param::ampBright, "Amp Bright", false);
     addFloat (*amp, Param::ampSag, "Amp Sag", 0.0f, 100.0f, 1.0f, 0.0f, 50.0f, "%", formatPercent);
     addFloat (*amp, Param::ampBlend, "Clean Low Blend", 0.0f, 100.0f, 1.0f, 0.0f, 0.0f, "%", formatPercent);
-    addChoice (*amp, Param::ampMidFreq, "Mid Frequency", { "220 Hz", "450 Hz", "800 Hz", "1.6 kHz", "3 kHz" }, 2);
+    addChoice (*amp, Param::ampMidFreq, "Mid Frequency", midFrequencyChoices(), 2);
     addBool (*amp, Param::ampUltraLo, "Ultra Lo", false);
     addBool (*amp, Param::ampUltraHi, "Ultra Hi", false);
     layout.add (std::move (amp));
@@ -149,7 +149,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     auto mod = makeGroup ("mod", "Modulation");
     addBool (*mod, Param::modOn, "Modulation", false);
-    addChoice (*mod, Param::modMode, "Modulation Type", { "Chorus", "Flanger", "Phaser" }, 0);
+    addChoice (*mod, Param::modMode, "Modulation Type", modulationModeChoices(), 0);
     addFloat (*mod, Param::modRate, "Mod Rate", 0.02f, 8.0f, 0.01f, 0.8f, 0.6f, "Hz", formatRate);
     addFloat (*mod, Param::modDepth, "Mod Depth", 0.0f, 100.0f, 1.0f, 0.0f, 50.0f, "%", formatPercent);
     addFloat (*mod, Param::modFeedback, "Mod Feedback", 0.0f, 90.0f, 1.0f, 0.0f, 20.0f, "%", formatPercent);
@@ -158,7 +158,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     auto delay = makeGroup ("delay", "Delay");
     addBool (*delay, Param::dlyOn, "Delay", false);
-    addChoice (*delay, Param::dlyMode, "Delay Type", { "Digital", "Tape", "Ping-Pong", "Slapback" }, 0);
+    addChoice (*delay, Param::dlyMode, "Delay Type", delayModeChoices(), 0);
     addFloat (*delay, Param::dlyTime, "Delay Time", 10.0f, 2000.0f, 1.0f, 300.0f, 380.0f, "ms", formatMs);
     addChoice (*delay, Param::dlySync, "Delay Sync", delaySyncChoices(), 0);
     addFloat (*delay, Param::dlyFeedback, "Delay Feedback", 0.0f, 95.0f, 1.0f, 0.0f, 30.0f, "%", formatPercent);
@@ -212,7 +212,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     auto reverb = makeGroup ("reverb", "Reverb");
     addBool (*reverb, Param::revOn, "Reverb", false);
-    addChoice (*reverb, Param::revType, "Reverb Type", { "Plate", "Room", "Hall", "Chamber" }, 1);
+    addChoice (*reverb, Param::revType, "Reverb Type", reverbTypeChoices(), 1);
     addFloat (*reverb, Param::revDecay, "Reverb Decay", 0.2f, 10.0f, 0.01f, 1.8f, 1.2f, "s", formatSeconds);
     addFloat (*reverb, Param::revPredelay, "Reverb Pre-Delay", 0.0f, 200.0f, 0.1f, 0.0f, 15.0f, "ms", formatMs);
     addFloat (*reverb, Param::revSize, "Reverb Size", 0.0f, 100.0f, 1.0f, 0.0f, 50.0f, "%", formatPercent);
