@@ -52,22 +52,21 @@ juce::String numberText (float v) { return juce::String (v, 2).trimCharactersAtE
 juce::String describeParameters (juce::AudioProcessor& processor)
 {
     juce::String text;
-    int index = 0;
-    for (auto* p : processor.getParameters())
+    for (int index = 0; index < numParameters; ++index)
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        auto* ranged = findParameter (processor, parameterIds[index]);
         if (ranged == nullptr)
             continue;
         const auto& range = ranged->getNormalisableRange();
         juce::String rangeText;
-        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (p))
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (ranged))
             rangeText = "0.." + juce::String (choice->choices.size() - 1) + " (" + choice->choices.joinIntoString ("|") + ")";
-        else if (dynamic_cast<juce::AudioParameterBool*> (p) != nullptr)
+        else if (dynamic_cast<juce::AudioParameterBool*> (ranged) != nullptr)
             rangeText = "0..1 (off|on)";
         else
             rangeText = numberText (range.start) + ".." + numberText (range.end);
         const float def = range.convertFrom0to1 (ranged->getDefaultValue());
-        text << index++ << "\t" << ranged->paramID << "\t" << ranged->getName (64) << "\t" << rangeText << "\t"
+        text << index << "\t" << ranged->paramID << "\t" << ranged->getName (64) << "\t" << rangeText << "\t"
              << numberText (def) << "\t" << ranged->getLabel() << "\n";
     }
     return text;
@@ -86,7 +85,8 @@ juce::StringArray closestParameterIds (juce::AudioProcessor& processor, const ju
     return result;
 }
 
-juce::String setParameterFromText (juce::AudioProcessor& processor, const juce::String& id, const juce::String& valueText)
+juce::String setParameterFromText (juce::AudioProcessor& processor, const juce::String& id, const juce::String& valueText,
+                                   juce::String* warning)
 {
     auto* parameter = findParameter (processor, id);
     if (parameter == nullptr)
@@ -104,8 +104,12 @@ juce::String setParameterFromText (juce::AudioProcessor& processor, const juce::
         return "parameter " + id + " needs a number, not '" + valueText + "' (see --list-params)";
 
     // Out-of-range values are clamped and snapped to the parameter's grid,
-    // exactly as a host's automation would be.
+    // exactly as a host's automation would be; a clamp is worth telling.
     parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) value));
+    const auto& range = parameter->getNormalisableRange();
+    if (warning != nullptr && (value < range.start || value > range.end))
+        *warning = id + "=" + text + " is outside " + numberText (range.start) + ".." + numberText (range.end)
+                 + "; clamped to " + numberText (range.convertFrom0to1 (parameter->getValue()));
     return {};
 }
 

@@ -6,13 +6,16 @@
 namespace vrig
 {
 
-// One line per parameter: index, ID, name, range, default, unit.
+// One line per parameter: index, ID, name, range, default, unit; the index
+// is the parameter's position in engine/ParameterList.h.
 juce::String describeParameters (juce::AudioProcessor& processor);
 
 // Sets the parameter with the given ID from a value in its own units
 // (choices also take their item text, switches on/off), snapped as a host
-// would. Returns an error message, empty on success.
-juce::String setParameterFromText (juce::AudioProcessor& processor, const juce::String& id, const juce::String& valueText);
+// would. Returns an error message, empty on success. A value outside the
+// parameter's range is clamped, and warning (when given) says so.
+juce::String setParameterFromText (juce::AudioProcessor& processor, const juce::String& id, const juce::String& valueText,
+                                   juce::String* warning = nullptr);
 
 // The IDs most like a mistyped one, best first.
 juce::StringArray closestParameterIds (juce::AudioProcessor& processor, const juce::String& id, int count = 3);

@@ -54,8 +54,13 @@ juce::String applySettings (vrig::RigmontProcessor& processor, const vrig::Rende
                 return error;
 
     for (const auto& [id, value] : options.sets)
-        if (auto error = vrig::setParameterFromText (processor, id, value); error.isNotEmpty())
+    {
+        juce::String warning;
+        if (auto error = vrig::setParameterFromText (processor, id, value, &warning); error.isNotEmpty())
             return error;
+        if (warning.isNotEmpty())
+            std::fprintf (stderr, "rigmont-render: warning: %s\n", warning.toRawUTF8());
+    }
     return {};
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 // Every engine setting as one plain record, converted from the parameters
 // once per block and copied by value into the engine.
+#include "engine/ParameterList.h"
+
 #include <atomic>
 #include <cstdint>
 
 namespace vrig
 {
-
-constexpr int numParameters = 109;
 
 struct EngineSettings
 {
@@ -86,8 +86,8 @@ struct EngineSettings
     double tempoBpm = 120.0;
 };
 
-// Fills every parameter-derived field from the 109 atomic parameter values
-// (in parameter-table order). Leaves order, outputMute and tempoBpm alone.
+// Fills every parameter-derived field from the atomic parameter values,
+// indexed as in ParameterList.h. Leaves order, outputMute and tempoBpm alone.
 void snapshotSettings (const std::atomic<float>* const* rawParameters, EngineSettings& s) noexcept;
 
 } // namespace vrig

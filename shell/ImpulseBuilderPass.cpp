@@ -1,7 +1,7 @@
 // One pass of the impulse builder: rebuilds the kernel of every microphone
 // slot whose key changed, then refreshes the response curve for the editor.
 // Runs on the builder thread, and during prepare with the audio stopped.
-#include "shell/RigmontProcessor.h"
+#include "shell/CabinetImpulses.h"
 
 #include "cabinet/ImpulseResampler.h"
 
@@ -32,17 +32,16 @@ std::vector<float> resampleForKernel (const std::vector<float>& x, double source
 }
 } // namespace
 
-void RigmontProcessor::rebuildImpulses (bool immediate)
+void CabinetImpulses::rebuildImpulses (bool immediate)
 {
     const juce::ScopedLock buildScope (buildLock);
-    auto& cabinet = engine.getCabinet();
     cabinet.reclaimRetiredKernels();
     const double fs = builderSampleRate;
     if (fs <= 0.0)
         return;
 
     EngineSettings s;
-    snapshotSettings (rawParameters.data(), s);
+    snapshotSettings (rawParameters, s);
 
     std::array<juce::String, numImpulseSlots> keys;
     int loadIds[numImpulseSlots] {};

@@ -1,5 +1,5 @@
-// The state blob the host keeps in its project: the parameter tree plus the
-// chain order, the impulse paths, the program and the preset name.
+#include "shell/PluginState.h"
+
 #include "shell/RigmontProcessor.h"
 
 #include <cmath>
@@ -63,17 +63,18 @@ int programFromTree (const juce::ValueTree& tree, int numPrograms)
 }
 } // namespace
 
-void RigmontProcessor::writeExtraState (juce::ValueTree& tree)
+void writeExtraState (RigmontProcessor& processor, juce::ValueTree& tree)
 {
-    tree.setProperty ("order", juce::String (formatChainOrder (getChainOrder())), nullptr);
+    tree.setProperty ("order", juce::String (formatChainOrder (processor.getChainOrder())), nullptr);
     for (int slot = 0; slot < 2; ++slot)
-        tree.setProperty (impulseAttributes[slot], getImpulsePath (slot), nullptr);
+        tree.setProperty (impulseAttributes[slot], processor.getImpulsePath (slot), nullptr);
 }
 
-void RigmontProcessor::applyExtraState (const juce::ValueTree& tree)
+void applyExtraState (RigmontProcessor& processor, const juce::ValueTree& tree)
 {
-    setChainOrder (parseChainOrder (tree.getProperty ("order").toString().toRawUTF8()));
+    processor.setChainOrder (parseChainOrder (tree.getProperty ("order").toString().toRawUTF8()));
 
+    auto& parameters = processor.getParameterState();
     for (int slot = 0; slot < 2; ++slot)
     {
         const auto& attribute = tree.getProperty (impulseAttributes[slot]);
@@ -83,10 +84,10 @@ void RigmontProcessor::applyExtraState (const juce::ValueTree& tree)
         // folder the host happens to run in.
         if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
         {
-            emptyImpulseSlot (slot); // the source parameters stay as the state has them
+            processor.getCabinetImpulses().emptySlot (slot); // the source parameters stay as the state has them
             continue;
         }
-        if (path == getImpulsePath (slot))
+        if (path == processor.getImpulsePath (slot))
             continue;
 
         // Loading switches the slot's source (and mic B) on; the state's own
@@ -94,13 +95,13 @@ void RigmontProcessor::applyExtraState (const juce::ValueTree& tree)
         auto* source = parameters.getParameter (sourceParameters[slot]);
         auto* micBOn = parameters.getParameter ("micBOn");
         const float sourceValue = source->getValue(), micBOnValue = micBOn->getValue();
-        loadImpulseFile (slot, juce::File (path)); // a file that cannot be read leaves the slot as it was
+        processor.loadImpulseFile (slot, juce::File (path)); // a file that cannot be read leaves the slot as it was
         source->setValueNotifyingHost (sourceValue);
         micBOn->setValueNotifyingHost (micBOnValue);
     }
 }
 
-void RigmontProcessor::replaceParameterState (juce::ValueTree tree)
+void replaceParameterState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree tree)
 {
     // A child whose value is not a plain number is left out.
     for (int i = tree.getNumChildren(); --i >= 0;)
@@ -112,7 +113,7 @@ void RigmontProcessor::replaceParameterState (juce::ValueTree tree)
 
     // A parameter the tree does not mention keeps its current value. The
     // framework would give it its default, so its child is added here.
-    for (auto* parameter : getParameters())
+    for (auto* parameter : parameters.processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
         if (ranged == nullptr || tree.getChildWithProperty ("id", ranged->paramID).isValid())
@@ -125,32 +126,22 @@ void RigmontProcessor::replaceParameterState (juce::ValueTree tree)
     parameters.replaceState (tree);
 }
 
-void RigmontProcessor::getStateInformation (juce::MemoryBlock& destData)
+void writeStateBlob (RigmontProcessor& processor, const PresetSelection& selection, juce::MemoryBlock& destination)
 {
-    auto copy = parameters.copyState();
-    writeExtraState (copy);
-    copy.setProperty ("program", currentProgram, nullptr);
-    copy.setProperty ("presetName", currentPresetName, nullptr);
+    auto copy = processor.getParameterState().copyState();
+    writeExtraState (processor, copy);
+    copy.setProperty ("program", selection.program, nullptr);
+    copy.setProperty ("presetName", selection.presetName, nullptr);
     if (auto xml = copy.createXml())
-        copyXmlToBinary (*xml, destData);
+        juce::AudioProcessor::copyXmlToBinary (*xml, destination);
 }
 
-void RigmontProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (! restoreState (data, sizeInBytes) || wrapperType != wrapperType_LV2)
-        return;
-    // The LV2 wrapper sends the host only the values that changed; a host
-    // whose copies are not the defaults (jalv's start at 0) would go on
-    // showing the others wrong, so every value is sent after a state load.
-    for (auto* parameter : getParameters())
-        parameter->sendValueChangedMessageToListeners (parameter->getValue());
-}
-
-bool RigmontProcessor::restoreState (const void* data, int sizeInBytes)
+bool restoreStateBlob (RigmontProcessor& processor, PresetSelection& selection, const void* data, int sizeInBytes)
 {
     if (data == nullptr)
         return false;
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto& parameters = processor.getParameterState();
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
         return false;
 
@@ -158,10 +149,10 @@ bool RigmontProcessor::restoreState (const void* data, int sizeInBytes)
     if (! tree.isValid())
         return false;
 
-    currentProgram = programFromTree (tree, getNumPrograms());
-    currentPresetName = tree.getProperty ("presetName", "Default").toString();
-    replaceParameterState (tree);
-    applyExtraState (tree);
+    selection.program = programFromTree (tree, processor.getNumPrograms());
+    selection.presetName = tree.getProperty ("presetName", "Default").toString();
+    replaceParameterState (parameters, tree);
+    applyExtraState (processor, tree);
     return true;
 }
 

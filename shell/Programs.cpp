@@ -1,37 +1,37 @@
-// The host's programs: the factory presets.
+#include "shell/Programs.h"
+
 #include "shell/FactoryPresets.h"
 #include "shell/RigmontProcessor.h"
 
 namespace vrig
 {
 
-int RigmontProcessor::getNumPrograms()
+int numFactoryPrograms()
 {
     return (int) factoryPresets().size();
 }
 
-const juce::String RigmontProcessor::getProgramName (int index)
+juce::String factoryProgramName (int index)
 {
-    const auto& presets = factoryPresets();
-    if (index < 0 || index >= (int) presets.size())
+    if (index < 0 || index >= numFactoryPrograms())
         return {};
-    return juce::String (presets[(size_t) index].name);
+    return juce::String (factoryPresets()[(size_t) index].name);
 }
 
-void RigmontProcessor::setCurrentProgram (int index)
+void selectFactoryProgram (RigmontProcessor& processor, PresetSelection& selection, int index)
 {
-    const auto& presets = factoryPresets();
-    if (index < 0 || index >= (int) presets.size())
+    if (index < 0 || index >= numFactoryPrograms())
         return;
 
-    const auto& preset = presets[(size_t) index];
-    currentProgram = index;
-    currentPresetName = juce::String (preset.name);
+    const auto& preset = factoryPresets()[(size_t) index];
+    selection.program = index;
+    selection.presetName = juce::String (preset.name);
 
     // Everything the preset does not list returns to its default.
-    for (auto* parameter : getParameters())
+    for (auto* parameter : processor.getParameters())
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
+    auto& parameters = processor.getParameterState();
     for (const auto& [id, value] : preset.values)
     {
         auto* parameter = parameters.getParameter (juce::String (id));
@@ -41,7 +41,7 @@ void RigmontProcessor::setCurrentProgram (int index)
         parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
     }
 
-    setChainOrder (preset.order.empty() ? defaultChainOrder : parseChainOrder (preset.order.c_str()));
+    processor.setChainOrder (preset.order.empty() ? defaultChainOrder : parseChainOrder (preset.order.c_str()));
 }
 
 } // namespace vrig

@@ -1,55 +1,24 @@
 #include "shell/RigmontProcessor.h"
 
-#include "shell/Parameters.h"
+#include "shell/Programs.h"
+#include "shell/UserPresets.h"
 
 namespace vrig
 {
-
-// Rebuilds cabinet impulses in the background so that moving a microphone
-// never costs the audio thread anything.
-class RigmontProcessor::ImpulseBuilder : public juce::Thread
-{
-public:
-    explicit ImpulseBuilder (RigmontProcessor& p) : juce::Thread ("Velmor-Rigmont IR builder"), processor (p) {}
-
-    ~ImpulseBuilder() override = default;
-
-    void run() override
-    {
-        while (! threadShouldExit())
-        {
-            processor.rebuildImpulses (false);
-            wait (40);
-        }
-    }
-
-private:
-    RigmontProcessor& processor;
-};
 
 RigmontProcessor::RigmontProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "VelmorRigmont", createParameterLayout())
+      parameters (*this, nullptr, "VelmorRigmont", createParameterLayout()),
+      rawParameters (resolveRawParameters (parameters))
 {
-    const auto& params = juce::AudioProcessor::getParameters();
-    jassert (params.size() == numParameters);
-    for (int i = 0; i < numParameters && i < params.size(); ++i)
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[i]))
-            rawParameters[(size_t) i] = parameters.getRawParameterValue (ranged->paramID);
-
-    cabResponse.fill (-100.0f);
-    formatManager.registerBasicFormats();
-
-    builder = std::make_unique<ImpulseBuilder> (*this);
-    builder->startThread();
+    impulses.startBuilder();
 }
 
 RigmontProcessor::~RigmontProcessor()
 {
-    builder->stopThread (2000);
-    builder.reset();
+    impulses.stopBuilder();
 }
 
 void RigmontProcessor::setChainOrder (const ChainOrder& order)
@@ -60,9 +29,9 @@ void RigmontProcessor::setChainOrder (const ChainOrder& order)
 
 void RigmontProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    const juce::ScopedLock buildScope (buildLock);
+    // No builder pass may run while the engine is being prepared.
+    const juce::ScopedLock buildScope (impulses.getBuildLock());
 
-    builderSampleRate = sampleRate;
     maxBlockSize = juce::jmax (samplesPerBlock, 32);
 
     snapshotSettings (rawParameters.data(), settings);
@@ -73,14 +42,7 @@ void RigmontProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     publishedSampleRate.store (sampleRate);
 
-    {
-        // Forget what was built, so that both slots are built afresh for
-        // this rate and installed before audio starts.
-        const juce::ScopedLock impulseScope (impulseLock);
-        for (auto& key : slotKeys)
-            key.clear();
-    }
-    rebuildImpulses (true);
+    impulses.rebuildAllNow (sampleRate);
     engine.reset();
 
     setLatencySamples (ToneEngine::latencySamples);
@@ -156,6 +118,90 @@ bool RigmontProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
         return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
     };
     return monoOrStereo (in) && monoOrStereo (out) && in.size() <= out.size();
+}
+
+int RigmontProcessor::getNumPrograms()
+{
+    return numFactoryPrograms();
+}
+
+const juce::String RigmontProcessor::getProgramName (int index)
+{
+    return factoryProgramName (index);
+}
+
+void RigmontProcessor::setCurrentProgram (int index)
+{
+    selectFactoryProgram (*this, selection, index);
+}
+
+void RigmontProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    writeStateBlob (*this, selection, destData);
+}
+
+void RigmontProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (! restoreState (data, sizeInBytes) || wrapperType != wrapperType_LV2)
+        return;
+    // The LV2 wrapper sends the host only the values that changed; a host
+    // whose copies are not the defaults (jalv's start at 0) would go on
+    // showing the others wrong, so every value is sent after a state load.
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+}
+
+bool RigmontProcessor::restoreState (const void* data, int sizeInBytes)
+{
+    return restoreStateBlob (*this, selection, data, sizeInBytes);
+}
+
+juce::File RigmontProcessor::presetsFolder()
+{
+    return userPresetsFolder();
+}
+
+bool RigmontProcessor::saveUserPreset (const juce::String& name)
+{
+    return writeUserPreset (*this, selection, name);
+}
+
+bool RigmontProcessor::loadUserPreset (const juce::File& file)
+{
+    return readUserPreset (*this, selection, file);
+}
+
+namespace
+{
+const char* sourceParameterFor (int slot) noexcept { return slot == 0 ? "micASource" : "micBSource"; }
+constexpr float builtInSource = 0.0f, fileSource = 1.0f;
+} // namespace
+
+void RigmontProcessor::setParameterNotifyingHost (const char* id, float value)
+{
+    if (auto* parameter = parameters.getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+juce::String RigmontProcessor::loadImpulseFile (int slot, const juce::File& file)
+{
+    if (auto message = impulses.loadFile (slot, file); message.isNotEmpty())
+        return message;
+
+    // The user hears the file at once: its microphone switches to it, and
+    // microphone B is switched on for its slot.
+    setParameterNotifyingHost (sourceParameterFor (slot), fileSource);
+    if (slot == 1)
+        setParameterNotifyingHost ("micBOn", 1.0f);
+    return {};
+}
+
+void RigmontProcessor::clearImpulseSlot (int slot)
+{
+    if (! CabinetImpulses::isSlot (slot))
+        return;
+    impulses.emptySlot (slot);
+    setParameterNotifyingHost (sourceParameterFor (slot), builtInSource);
 }
 
 juce::AudioProcessorEditor* RigmontProcessor::createEditor()

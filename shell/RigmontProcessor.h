@@ -1,14 +1,16 @@
 #pragma once
 // The plug-in's audio processor: the only object the host talks to. It owns
-// the parameters, the tone engine, the chain order, the impulse builder
-// thread and the lock-free channels that feed the editor.
-#include "cabinet/ImpulseConditioning.h"
+// the parameters, the tone engine, the chain order, the cabinet impulses
+// with their builder thread, and the lock-free channels that feed the
+// editor. The saved state, the factory programs and the user presets are
+// worked out in PluginState.h, Programs.h and UserPresets.h.
 #include "engine/ToneEngine.h"
+#include "shell/CabinetImpulses.h"
 #include "shell/ChainOrder.h"
-#include "shell/ImpulseSlots.h"
+#include "shell/Parameters.h"
+#include "shell/PluginState.h"
 #include "shell/TapFifo.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -34,7 +36,7 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
     int getNumPrograms() override;
-    int getCurrentProgram() override { return currentProgram; }
+    int getCurrentProgram() override { return selection.program; }
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
@@ -46,50 +48,36 @@ public:
     ChainOrder getChainOrder() const noexcept { return unpackChainOrder ((uint32_t) chainOrder.load()); }
     void setChainOrder (const ChainOrder& order);
 
-    // The builder thread's pass; with immediate set (during prepare) the
-    // new kernels are installed at once instead of handed over.
-    void rebuildImpulses (bool immediate);
-
     // Impulse files (message thread or the state-restore thread). Loading
     // returns "" or the message to show; on failure nothing changes. Both
     // switch the slot's source parameter so the change is heard at once.
     juce::String loadImpulseFile (int slot, const juce::File& file);
     void clearImpulseSlot (int slot);
-    // Forgets the slot's file but leaves every parameter as it is, for a
-    // restored state whose file has gone.
-    void emptyImpulseSlot (int slot);
+    // The slots, the builder and its results live in CabinetImpulses; these
+    // forward the parts the editor uses.
+    juce::String getImpulsePath (int slot) const { return impulses.getPath (slot); }
+    juce::String getImpulseName (int slot) const { return impulses.getName (slot); }
+    ResponseCurve getCabResponse() const { return impulses.getCabResponse(); }
+    int getResponseVersion() const noexcept { return impulses.getResponseVersion(); }
+    CabinetImpulses& getCabinetImpulses() noexcept { return impulses; }
+    juce::AudioFormatManager& getFormatManager() noexcept { return impulses.getFormatManager(); }
 
-    // Slot data and the builder's results, copied under the impulse lock.
-    juce::String getImpulsePath (int slot) const;
-    juce::String getImpulseName (int slot) const;
-    ImpulseSlot getImpulseSlot (int slot) const;
-    std::vector<float> getBuiltImpulse (int slot) const;
-    ResponseCurve getCabResponse() const;
-    // Bumped after every change of the response curve.
-    int getResponseVersion() const noexcept { return responseVersion.load(); }
-    // Whether a kernel the builder posted still waits for the audio thread.
-    bool isKernelWaiting (int slot) noexcept;
-
-    // Saved state (PluginState.cpp). writeExtraState adds the chain order and
-    // the impulse paths to a copy of the parameter tree; applyExtraState puts
-    // them back from a restored tree.
-    void writeExtraState (juce::ValueTree& tree);
-    void applyExtraState (const juce::ValueTree& tree);
     // setStateInformation's work; false when the blob was ignored.
     bool restoreState (const void* data, int sizeInBytes);
 
-    // User preset files (UserPresets.cpp).
+    // User preset files (message thread).
     static juce::File presetsFolder();
     bool saveUserPreset (const juce::String& name);
     bool loadUserPreset (const juce::File& file);
 
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
-    const std::array<std::atomic<float>*, numParameters>& getRawParameters() const noexcept { return rawParameters; }
-    juce::AudioFormatManager& getFormatManager() noexcept { return formatManager; }
+    // The atomic parameter values by their position in ParameterList.h.
+    const RawParameters& getRawParameters() const noexcept { return rawParameters; }
 
     // The editor's side of the audio thread's channels. The editor is the
     // single consumer of each tap; peaks are read and reset in one exchange
-    // so no peak between two editor ticks is lost.
+    // so no peak between two editor ticks is lost. The reductions are the
+    // last block's largest, in dB.
     TapFifo& getInputTap() noexcept { return inputTap; }
     TapFifo& getOutputTap() noexcept { return outputTap; }
     float takeInputPeak() noexcept { return inputPeak.exchange (0.0f); }
@@ -100,50 +88,34 @@ public:
     bool isTunerMuted() const noexcept { return tunerMute.load(); }
     // Returns the previous state.
     bool setTunerMuted (bool shouldMute) noexcept { return tunerMute.exchange (shouldMute); }
+    // The rate of the last prepare (48000 before the first).
     double getPublishedSampleRate() const noexcept { return publishedSampleRate.load(); }
-    const juce::String& getCurrentPresetName() const noexcept { return currentPresetName; }
+    // The name the preset bar shows (message thread).
+    const juce::String& getCurrentPresetName() const noexcept { return selection.presetName; }
 
-    // Editor-facing channels.
+private:
+    void setParameterNotifyingHost (const char* id, float value);
+
+    // Written by the audio thread, read by the editor.
     TapFifo outputTap, inputTap;
     std::atomic<float> inputPeak { 0.0f }, outputPeak { 0.0f };
     std::atomic<float> gateReduction { 0.0f }, compReduction { 0.0f }, limiterReduction { 0.0f };
-    std::atomic<bool> tunerMute { false };
-    std::atomic<double> publishedSampleRate { 48000.0 };
-
-    int currentProgram = 0;
-    juce::String currentPresetName { "Default" };
-
-private:
-    class ImpulseBuilder;
-
-    void setParameterNotifyingHost (const char* id, float value);
-
-    // Replaces the parameter tree with a restored one, leaving out values
-    // that are not plain numbers.
-    void replaceParameterState (juce::ValueTree tree);
 
     juce::AudioProcessorValueTreeState parameters;
-    std::array<std::atomic<float>*, numParameters> rawParameters {};
+    RawParameters rawParameters {};
     ToneEngine engine { 48000.0, 512 };
     EngineSettings settings;
     std::atomic<int32_t> chainOrder { (int32_t) packChainOrder (defaultChainOrder) };
+    std::atomic<bool> tunerMute { false };
+    std::atomic<double> publishedSampleRate { 48000.0 };
     int maxBlockSize = 512;
-    double builderSampleRate = 0.0;
 
-    juce::CriticalSection impulseLock, buildLock;
+    // Message thread only; the state and preset code writes it.
+    PresetSelection selection;
 
-    // Guarded by impulseLock, except the atomic version.
-    std::array<ImpulseSlot, numImpulseSlots> slots;
-    std::array<juce::String, numImpulseSlots> slotKeys; // empty = nothing built
-    std::array<std::vector<float>, numImpulseSlots> builtImpulses;
-    juce::String mixKey;
-    ResponseCurve cabResponse;
-    std::atomic<int> responseVersion { 0 };
-    int loadCounter = 0;
-
-    juce::AudioFormatManager formatManager;
-
-    std::unique_ptr<ImpulseBuilder> builder;
+    // After the engine, whose cabinet it feeds: destroyed first, so the
+    // builder thread has stopped before the engine goes.
+    CabinetImpulses impulses { rawParameters.data(), engine.getCabinet() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RigmontProcessor)
 };

@@ -1,5 +1,3 @@
-// User presets: the parameter tree and the extra state as ".vrig" XML files
-// in one folder per user.
 #include "shell/UserPresets.h"
 
 #include "shell/RigmontProcessor.h"
@@ -35,7 +33,7 @@ juce::String presetNameFromFile (const juce::File& file)
     return file.getFileNameWithoutExtension();
 }
 
-juce::File RigmontProcessor::presetsFolder()
+juce::File userPresetsFolder()
 {
     auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
     if (base.getFullPathName().isEmpty())
@@ -48,16 +46,16 @@ juce::File RigmontProcessor::presetsFolder()
     return base.getChildFile ("Velmor Audio").getChildFile ("Velmor-Rigmont").getChildFile ("Presets");
 }
 
-bool RigmontProcessor::saveUserPreset (const juce::String& name)
+bool writeUserPreset (RigmontProcessor& processor, PresetSelection& selection, const juce::String& name)
 {
     const auto trimmed = name.trim();
     const auto fileName = presetFileName (trimmed);
-    const auto folder = presetsFolder();
+    const auto folder = userPresetsFolder();
     if (fileName.isEmpty() || folder.getFullPathName().isEmpty() || ! folder.createDirectory())
         return false;
 
-    auto copy = parameters.copyState();
-    writeExtraState (copy);
+    auto copy = processor.getParameterState().copyState();
+    writeExtraState (processor, copy);
     copy.setProperty ("presetName", trimmed, nullptr);
     const auto xml = copy.createXml();
 
@@ -66,14 +64,15 @@ bool RigmontProcessor::saveUserPreset (const juce::String& name)
     if (xml == nullptr || ! xml->writeTo (folder.getChildFile (fileName + ".vrig")))
         return false;
 
-    currentPresetName = trimmed;
+    selection.presetName = trimmed;
     return true;
 }
 
-bool RigmontProcessor::loadUserPreset (const juce::File& file)
+bool readUserPreset (RigmontProcessor& processor, PresetSelection& selection, const juce::File& file)
 {
     if (! file.existsAsFile())
         return false;
+    auto& parameters = processor.getParameterState();
     const auto xml = juce::parseXML (file);
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
         return false;
@@ -82,11 +81,11 @@ bool RigmontProcessor::loadUserPreset (const juce::File& file)
     if (! tree.isValid())
         return false;
 
-    replaceParameterState (tree);
-    applyExtraState (tree);
-    currentPresetName = tree.hasProperty ("presetName") ? tree.getProperty ("presetName").toString()
-                                                         : presetNameFromFile (file);
-    currentProgram = -1;
+    replaceParameterState (parameters, tree);
+    applyExtraState (processor, tree);
+    selection.presetName = tree.hasProperty ("presetName") ? tree.getProperty ("presetName").toString()
+                                                            : presetNameFromFile (file);
+    selection.program = -1;
     return true;
 }
 

@@ -81,7 +81,7 @@ TEST (FactoryPresets, NamesCategoriesAndOrders)
         p.setChainOrder ({ 3, 2, 1, 0 });
         p.setCurrentProgram (i);
         EXPECT_EQ (p.getCurrentProgram(), i);
-        EXPECT_EQ (p.currentPresetName, expected.name);
+        EXPECT_EQ (p.getCurrentPresetName(), expected.name);
         EXPECT_EQ (p.getChainOrder(), expected.order);
     }
 }

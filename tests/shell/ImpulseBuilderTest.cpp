@@ -92,13 +92,13 @@ TEST (ImpulseBuilder, OnlyWhatDefinesASlotRebuildsIt)
             setParameter (p, id, value);
         p.prepareToPlay (48000.0, 128);
         const int version = p.getResponseVersion();
-        ASSERT_FALSE (p.isKernelWaiting (0) || p.isKernelWaiting (1));
+        ASSERT_FALSE (p.getCabinetImpulses().isKernelWaiting (0) || p.getCabinetImpulses().isKernelWaiting (1));
 
         for (const auto& [id, value] : c.change)
             setParameter (p, id, value);
-        p.rebuildImpulses (false);
-        EXPECT_EQ (p.isKernelWaiting (0), c.rebuildsA);
-        EXPECT_EQ (p.isKernelWaiting (1), c.rebuildsB);
+        p.getCabinetImpulses().rebuildImpulses (false);
+        EXPECT_EQ (p.getCabinetImpulses().isKernelWaiting (0), c.rebuildsA);
+        EXPECT_EQ (p.getCabinetImpulses().isKernelWaiting (1), c.rebuildsB);
         EXPECT_EQ (p.getResponseVersion() != version, c.refreshesCurve);
     }
 }
@@ -109,21 +109,21 @@ TEST (ImpulseBuilder, FartherMicrophoneHearsTheCabinetLater)
     RigmontProcessor p; // mic A at 2 cm, mic B at 8 cm
     setParameter (p, "micBOn", 1.0f);
     p.prepareToPlay (fs, 128);
-    EXPECT_EQ (p.getBuiltImpulse (0), expectedBuiltIn (p, 0, fs, 0.0));
-    EXPECT_LT (largestDifference (p.getBuiltImpulse (1), expectedBuiltIn (p, 1, fs, 0.06 / 343.0 * fs)), 1e-6f);
+    EXPECT_EQ (p.getCabinetImpulses().getBuiltImpulse (0), expectedBuiltIn (p, 0, fs, 0.0));
+    EXPECT_LT (largestDifference (p.getCabinetImpulses().getBuiltImpulse (1), expectedBuiltIn (p, 1, fs, 0.06 / 343.0 * fs)), 1e-6f);
 
     // Mic B off: no blend, so no path difference to model.
     setParameter (p, "micBOn", 0.0f);
-    p.rebuildImpulses (false);
-    EXPECT_EQ (p.getBuiltImpulse (1), expectedBuiltIn (p, 1, fs, 0.0));
-    EXPECT_EQ (p.getBuiltImpulse (0), expectedBuiltIn (p, 0, fs, 0.0));
+    p.getCabinetImpulses().rebuildImpulses (false);
+    EXPECT_EQ (p.getCabinetImpulses().getBuiltImpulse (1), expectedBuiltIn (p, 1, fs, 0.0));
+    EXPECT_EQ (p.getCabinetImpulses().getBuiltImpulse (0), expectedBuiltIn (p, 0, fs, 0.0));
 }
 
 TEST (ImpulseBuilder, NothingIsBuiltBeforeTheFirstPrepareAndPrepareBuildsForItsRate)
 {
     RigmontProcessor p;
-    p.rebuildImpulses (false);
-    EXPECT_TRUE (p.getBuiltImpulse (0).empty());
+    p.getCabinetImpulses().rebuildImpulses (false);
+    EXPECT_TRUE (p.getCabinetImpulses().getBuiltImpulse (0).empty());
     EXPECT_EQ (p.getResponseVersion(), 0);
     for (float v : p.getCabResponse())
         ASSERT_EQ (v, -100.0f);
@@ -131,8 +131,8 @@ TEST (ImpulseBuilder, NothingIsBuiltBeforeTheFirstPrepareAndPrepareBuildsForItsR
     for (double fs : { 48000.0, 44100.0 })
     {
         p.prepareToPlay (fs, 256);
-        EXPECT_EQ (p.getBuiltImpulse (0), expectedBuiltIn (p, 0, fs, 0.0)) << fs;
-        EXPECT_EQ (p.getBuiltImpulse (1), expectedBuiltIn (p, 1, fs, 0.0)) << fs;
+        EXPECT_EQ (p.getCabinetImpulses().getBuiltImpulse (0), expectedBuiltIn (p, 0, fs, 0.0)) << fs;
+        EXPECT_EQ (p.getCabinetImpulses().getBuiltImpulse (1), expectedBuiltIn (p, 1, fs, 0.0)) << fs;
     }
     EXPECT_EQ (p.getResponseVersion(), 2);
 }
@@ -145,13 +145,13 @@ TEST (ImpulseBuilder, ResponseCurveFollowsTheBlendAndPolarity)
     for (const auto& [id, value] : Settings { { "micBOn", 1 }, { "micBType", 0 }, { "micBPos", 25 }, { "micBDist", 2 }, { "micMix", 50 } })
         setParameter (p, id, value);
     p.prepareToPlay (48000.0, 128);
-    const auto single = analyseResponse (p.getBuiltImpulse (0), 48000.0);
+    const auto single = analyseResponse (p.getCabinetImpulses().getBuiltImpulse (0), 48000.0);
     const auto inPhase = p.getCabResponse();
     for (int i = 0; i < responsePoints; ++i)
         ASSERT_NEAR (inPhase[(size_t) i], single[(size_t) i], 1e-3f) << i;
 
     setParameter (p, "micBInvert", 1.0f);
-    p.rebuildImpulses (false);
+    p.getCabinetImpulses().rebuildImpulses (false);
     for (float v : p.getCabResponse())
         ASSERT_LT (v, -150.0f);
 }
@@ -168,8 +168,8 @@ TEST (ImpulseBuilder, FileImpulsesAreResampledThenConditioned)
         SCOPED_TRACE (rate);
         const auto x = decayingNoise ((int) (2 * rate), rate, 5);
         ASSERT_EQ (p.loadImpulseFile (0, writeMono (dir / "noise.wav", x, rate)), "");
-        p.rebuildImpulses (false);
-        const auto built = p.getBuiltImpulse (0);
+        p.getCabinetImpulses().rebuildImpulses (false);
+        const auto built = p.getCabinetImpulses().getBuiltImpulse (0);
         EXPECT_LE (built.size(), 24000u);
         EXPECT_EQ (built, conditionImpulse (resampleImpulse (x, rate, 48000.0), 48000.0, 0.5));
     }
@@ -189,7 +189,7 @@ TEST (ImpulseBuilder, ResampledLengthFollowsTheRateRatio)
         RigmontProcessor p;
         ASSERT_EQ (p.loadImpulseFile (1, file), "");
         p.prepareToPlay (c.engineRate, 128);
-        EXPECT_EQ (p.getBuiltImpulse (1).size(), c.length) << c.engineRate;
+        EXPECT_EQ (p.getCabinetImpulses().getBuiltImpulse (1).size(), c.length) << c.engineRate;
     }
 }
 
@@ -220,24 +220,24 @@ TEST (ImpulseBuilder, ReloadRebuildsAndClearFallsBackToBuiltIn)
     const auto file = writeMono (dir / "ir.wav", decayingNoise (4800, 48000.0, 9), 48000.0);
     RigmontProcessor p;
     p.prepareToPlay (48000.0, 128);
-    const auto builtIn = p.getBuiltImpulse (0);
+    const auto builtIn = p.getCabinetImpulses().getBuiltImpulse (0);
 
     ASSERT_EQ (p.loadImpulseFile (0, file), "");
-    p.rebuildImpulses (false);
-    EXPECT_TRUE (p.isKernelWaiting (0));
-    const auto loaded = p.getBuiltImpulse (0);
+    p.getCabinetImpulses().rebuildImpulses (false);
+    EXPECT_TRUE (p.getCabinetImpulses().isKernelWaiting (0));
+    const auto loaded = p.getCabinetImpulses().getBuiltImpulse (0);
     EXPECT_NE (loaded, builtIn);
     runOneBlock (p);
 
     // The same file again is a new load, hence a new kernel.
     ASSERT_EQ (p.loadImpulseFile (0, file), "");
-    p.rebuildImpulses (false);
-    EXPECT_TRUE (p.isKernelWaiting (0));
-    EXPECT_EQ (p.getBuiltImpulse (0), loaded);
+    p.getCabinetImpulses().rebuildImpulses (false);
+    EXPECT_TRUE (p.getCabinetImpulses().isKernelWaiting (0));
+    EXPECT_EQ (p.getCabinetImpulses().getBuiltImpulse (0), loaded);
     runOneBlock (p);
 
     p.clearImpulseSlot (0);
-    p.rebuildImpulses (false);
-    EXPECT_TRUE (p.isKernelWaiting (0));
-    EXPECT_EQ (p.getBuiltImpulse (0), builtIn);
+    p.getCabinetImpulses().rebuildImpulses (false);
+    EXPECT_TRUE (p.getCabinetImpulses().isKernelWaiting (0));
+    EXPECT_EQ (p.getCabinetImpulses().getBuiltImpulse (0), builtIn);
 }

@@ -36,7 +36,7 @@ TEST (ImpulseLoading, ChannelsAreAveragedAndTheNameLosesOnlyTheLastExtension)
 
     RigmontProcessor p;
     ASSERT_EQ (p.loadImpulseFile (0, file), "");
-    const auto slot = p.getImpulseSlot (0);
+    const auto slot = p.getCabinetImpulses().getSlot (0);
     EXPECT_EQ (slot.path, file.getFullPathName());
     EXPECT_EQ (slot.name, "my.cab");
     EXPECT_EQ (p.getImpulseName (0), "my.cab");
@@ -55,7 +55,7 @@ TEST (ImpulseLoading, AtMostTwoSecondsAreRead)
     longFile.setSample (0, 0, 1.0f);
     RigmontProcessor p;
     ASSERT_EQ (p.loadImpulseFile (1, writeAudioFile (dir / "long.wav", longFile, 44100.0, 16)), "");
-    const auto slot = p.getImpulseSlot (1);
+    const auto slot = p.getCabinetImpulses().getSlot (1);
     EXPECT_EQ (slot.samples.size(), 88200u);
     EXPECT_EQ (slot.sourceRate, 44100.0);
 }
@@ -71,7 +71,7 @@ TEST (ImpulseLoading, EveryUsualFormatGivesTheSameSamples)
     for (const char* name : { "ir.wav", "ir.aiff", "ir.flac" })
     {
         ASSERT_EQ (p.loadImpulseFile (0, writeMono (dir / name, x, 48000.0, 16)), "") << name;
-        const auto samples = p.getImpulseSlot (0).samples;
+        const auto samples = p.getCabinetImpulses().getSlot (0).samples;
         ASSERT_EQ (samples.size(), x.size()) << name;
         if (reference.empty())
             reference = samples;
@@ -96,23 +96,23 @@ TEST (ImpulseLoading, LoadSwitchesTheSourceAndSlotOneSwitchesMicBOn)
     EXPECT_EQ (parameterValue (p, "micBOn"), 1.0f);
 
     // Every load is a new identity, even of the same file.
-    EXPECT_EQ (p.getImpulseSlot (0).loadId, 1);
-    EXPECT_EQ (p.getImpulseSlot (1).loadId, 2);
+    EXPECT_EQ (p.getCabinetImpulses().getSlot (0).loadId, 1);
+    EXPECT_EQ (p.getCabinetImpulses().getSlot (1).loadId, 2);
     ASSERT_EQ (p.loadImpulseFile (0, file), "");
-    EXPECT_EQ (p.getImpulseSlot (0).loadId, 3);
+    EXPECT_EQ (p.getCabinetImpulses().getSlot (0).loadId, 3);
 
     p.clearImpulseSlot (1);
-    const auto cleared = p.getImpulseSlot (1);
+    const auto cleared = p.getCabinetImpulses().getSlot (1);
     EXPECT_TRUE (cleared.path.isEmpty() && cleared.name.isEmpty() && cleared.samples.empty());
     EXPECT_EQ (cleared.sourceRate, 0.0);
     EXPECT_EQ (cleared.loadId, 0);
     EXPECT_EQ (parameterValue (p, "micBSource"), 0.0f);
     EXPECT_EQ (parameterValue (p, "micBOn"), 1.0f); // clearing leaves mic B as it was
-    EXPECT_EQ (p.getImpulseSlot (0).loadId, 3);
+    EXPECT_EQ (p.getCabinetImpulses().getSlot (0).loadId, 3);
 
     // Emptying a slot (a restored state whose file has gone) touches no parameter.
-    p.emptyImpulseSlot (0);
-    EXPECT_EQ (p.getImpulseSlot (0).loadId, 0);
+    p.getCabinetImpulses().emptySlot (0);
+    EXPECT_EQ (p.getCabinetImpulses().getSlot (0).loadId, 0);
     EXPECT_EQ (parameterValue (p, "micASource"), 1.0f);
 }
 
@@ -180,7 +180,7 @@ TEST (ImpulseLoading, BadFilesAreRefusedAndChangeNothing)
     ASSERT_EQ (p.loadImpulseFile (1, good), "");
     setParameter (p, "micBOn", 0.0f);
     setParameter (p, "micBSource", 0.0f);
-    const auto before = p.getImpulseSlot (1);
+    const auto before = p.getCabinetImpulses().getSlot (1);
 
     for (const auto& c : cases)
     {
@@ -190,13 +190,13 @@ TEST (ImpulseLoading, BadFilesAreRefusedAndChangeNothing)
         // Whatever a header claims, no more than two seconds are allocated.
         EXPECT_LT (guard.largestRequest(), (size_t) (2 * 48000 * sizeof (float) * 2));
 
-        const auto after = p.getImpulseSlot (1);
+        const auto after = p.getCabinetImpulses().getSlot (1);
         EXPECT_EQ (after.path, before.path);
         EXPECT_EQ (after.loadId, before.loadId);
         EXPECT_EQ (after.samples, before.samples);
         EXPECT_EQ (parameterValue (p, "micBOn"), 0.0f);
         EXPECT_EQ (parameterValue (p, "micBSource"), 0.0f);
-        EXPECT_EQ (p.getImpulseSlot (0).loadId, 0);
+        EXPECT_EQ (p.getCabinetImpulses().getSlot (0).loadId, 0);
     }
 }
 
@@ -289,7 +289,7 @@ TEST (ImpulseLoading, UnfinishedFilesLoadWhatTheyHoldWhenTheKeptPartIsComplete)
         EXPECT_EQ (p.loadImpulseFile (0, c.file), c.message);
         EXPECT_LT (guard.largestRequest(), (size_t) (2 * 48000 * sizeof (float) * 2));
 
-        const auto slot = p.getImpulseSlot (0);
+        const auto slot = p.getCabinetImpulses().getSlot (0);
         if (c.message.isNotEmpty())
         {
             EXPECT_TRUE (slot.samples.empty());
@@ -323,12 +323,12 @@ TEST (ImpulseLoading, AnUnfinishedFileBuildsTheSameCabinetAsTheWholeFile)
             RigmontProcessor a, b;
             ASSERT_EQ (a.loadImpulseFile (0, whole), "");
             ASSERT_EQ (b.loadImpulseFile (0, cut), "");
-            ASSERT_EQ (b.getImpulseSlot (0).samples.size(), (size_t) kept);
+            ASSERT_EQ (b.getCabinetImpulses().getSlot (0).samples.size(), (size_t) kept);
             a.prepareToPlay (engineRate, 256);
             b.prepareToPlay (engineRate, 256);
-            const auto built = a.getBuiltImpulse (0);
+            const auto built = a.getCabinetImpulses().getBuiltImpulse (0);
             EXPECT_GT (built.size(), (size_t) (0.49 * engineRate)); // the whole half second is compared
-            EXPECT_EQ (b.getBuiltImpulse (0), built);
+            EXPECT_EQ (b.getCabinetImpulses().getBuiltImpulse (0), built);
         }
     }
 }

@@ -135,6 +135,8 @@ TEST (ParameterTable, MatchesTheIndependentTableInOrder)
     const auto& params = processor.getParameters();
     ASSERT_EQ (params.size(), (int) std::size (expected));
     ASSERT_EQ (params.size(), 109);
+    ASSERT_EQ (vrig::numParameters, 109);
+    EXPECT_EQ (vrig::findParameterIndex ("noSuchParameter"), -1);
 
     for (int i = 0; i < params.size(); ++i)
     {
@@ -143,6 +145,9 @@ TEST (ParameterTable, MatchesTheIndependentTableInOrder)
         auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
         ASSERT_NE (p, nullptr);
         EXPECT_EQ (p->paramID, row.id);
+        // The list every index is taken from agrees with the host's order.
+        EXPECT_STREQ (vrig::parameterIds[i], row.id);
+        EXPECT_EQ (vrig::findParameterIndex (row.id), i);
         EXPECT_EQ (p->getName (100), row.name);
         EXPECT_EQ (p->getVersionHint(), 1);
 

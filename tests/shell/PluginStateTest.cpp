@@ -81,7 +81,7 @@ TEST (PluginState, RestoreTakesOrderProgramAndNameWithoutApplyingThePreset)
 
     EXPECT_EQ (p.getChainOrder(), thrashOrder);
     EXPECT_EQ (p.getCurrentProgram(), 6);
-    EXPECT_EQ (p.currentPresetName, "Thrash Rhythm");
+    EXPECT_EQ (p.getCurrentPresetName(), "Thrash Rhythm");
     EXPECT_FLOAT_EQ (valueOf (p, "ampGain"), 2.0f); // preset 6 says 7
     EXPECT_FLOAT_EQ (valueOf (p, "micADist"), 1.5f);
     EXPECT_EQ (p.getParameterState().state.getProperty ("order").toString(), "2013");
@@ -153,7 +153,7 @@ TEST (PluginState, RestoreRules)
         RigmontProcessor p;
         setValue (p, "ampGain", 3.0f);
         p.setChainOrder (original);
-        p.currentPresetName = "Before";
+        showPresetName (p, "Before");
 
         juce::XmlElement edited (*saved);
         c.edit (edited);
@@ -161,7 +161,7 @@ TEST (PluginState, RestoreRules)
 
         EXPECT_EQ (p.getChainOrder(), c.order);
         EXPECT_EQ (p.getCurrentProgram(), c.program);
-        EXPECT_EQ (p.currentPresetName, c.presetName);
+        EXPECT_EQ (p.getCurrentPresetName(), c.presetName);
         EXPECT_FLOAT_EQ (valueOf (p, "ampGain"), c.ampGain);
         for (auto* raw : p.getRawParameters())
             ASSERT_TRUE (std::isfinite (raw->load()));
@@ -277,12 +277,12 @@ TEST (PluginState, AMissingImpulseFileClearsItsSlotAndKeepsTheSource)
     saved->getChildByAttribute ("id", "micASource")->setAttribute ("value", 1);
     restore (p, blobOf (*saved));
     ASSERT_EQ (p.getImpulsePath (0), impulse.getFullPathName());
-    const int loadId = p.getImpulseSlot (0).loadId;
+    const int loadId = p.getCabinetImpulses().getSlot (0).loadId;
     EXPECT_GT (loadId, 0);
 
     // The same path again is not read again.
     restore (p, blobOf (*saved));
-    EXPECT_EQ (p.getImpulseSlot (0).loadId, loadId);
+    EXPECT_EQ (p.getCabinetImpulses().getSlot (0).loadId, loadId);
 
     // A file that exists but is no audio leaves the slot as it was.
     juce::TemporaryFile junkHolder (".wav");
@@ -291,12 +291,12 @@ TEST (PluginState, AMissingImpulseFileClearsItsSlotAndKeepsTheSource)
     junk.setAttribute ("irA", junkHolder.getFile().getFullPathName());
     junk.getChildByAttribute ("id", "micASource")->setAttribute ("value", 0);
     restore (p, blobOf (junk));
-    EXPECT_EQ (p.getImpulseSlot (0).loadId, loadId);
+    EXPECT_EQ (p.getCabinetImpulses().getSlot (0).loadId, loadId);
     EXPECT_EQ (valueOf (p, "micASource"), 0.0f);
 
     impulse.deleteFile();
     restore (p, blobOf (*saved));
     EXPECT_EQ (xmlOf (saveState (p))->getStringAttribute ("irA"), "");
-    EXPECT_EQ (p.getImpulseSlot (0).loadId, 0);
+    EXPECT_EQ (p.getCabinetImpulses().getSlot (0).loadId, 0);
     EXPECT_EQ (valueOf (p, "micASource"), 1.0f);
 }

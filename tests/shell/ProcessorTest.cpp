@@ -102,8 +102,8 @@ TEST (Processor, LongBlocksAreProcessedInChunksLikeShortOnes)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 1000; ++i)
             ASSERT_EQ (whole.getSample (ch, i), pieces.getSample (ch, i)) << ch << " " << i;
-    EXPECT_EQ (a.outputTap.available(), 1000);
-    EXPECT_EQ (a.inputTap.available(), 1000);
+    EXPECT_EQ (a.getOutputTap().available(), 1000);
+    EXPECT_EQ (a.getInputTap().available(), 1000);
 }
 
 TEST (Processor, MonoInputIsCopiedToBothSidesAndMonoOutputFoldsDown)
@@ -148,12 +148,12 @@ TEST (Processor, MetersPublishAndEmptyBlocksAreHarmless)
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
     p.processBlock (buffer, midi);
     EXPECT_TRUE (midi.isEmpty());
-    EXPECT_FLOAT_EQ (p.inputPeak.exchange (0.0f), 0.5f);
+    EXPECT_FLOAT_EQ (p.takeInputPeak(), 0.5f);
 
     juce::AudioBuffer<float> empty (2, 0);
     p.processBlock (empty, midi);
-    EXPECT_EQ (p.gateReduction.load(), 0.0f);
-    EXPECT_EQ (p.limiterReduction.load(), 0.0f);
+    EXPECT_EQ (p.getGateReductionDb(), 0.0f);
+    EXPECT_EQ (p.getLimiterReductionDb(), 0.0f);
 }
 
 TEST (Processor, AudioThreadNeverTouchesTheHeap)
@@ -183,7 +183,7 @@ TEST (Processor, AudioThreadNeverTouchesTheHeap)
                 buffer.setSample (ch, i, noise (random));
         // Parameters move between blocks, as automation would.
         params[block % params.size()]->setValueNotifyingHost (std::abs (noise (random)));
-        p.tunerMute.store (block % 50 == 0);
+        p.setTunerMuted (block % 50 == 0);
 
         juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
         vrig::testing::AllocationGuard guard;

@@ -53,7 +53,7 @@ TEST_F (RendererPresets, StateThenPresetThenSetAndSavedAsAHostWould)
     RigmontProcessor p;
     ASSERT_TRUE (p.restoreState (blob.getData(), (int) blob.getSize()));
     EXPECT_EQ (p.getCurrentProgram(), 6);
-    EXPECT_EQ (p.currentPresetName, "Mine");
+    EXPECT_EQ (p.getCurrentPresetName(), "Mine");
     EXPECT_EQ (p.getChainOrder(), defaultChainOrder);
     EXPECT_FLOAT_EQ (valueOf (p, "ampGain"), 2.0f);
     EXPECT_FLOAT_EQ (valueOf (p, "ampModel"), 2.0f);
@@ -97,5 +97,52 @@ TEST_F (RendererPresets, ErrorsAreOneLineAndFail)
         EXPECT_NE (run.exitCode, 0) << args.joinIntoString (" ");
         EXPECT_EQ (juce::StringArray::fromLines (run.output.trimEnd()).size(), 1) << run.output;
         EXPECT_TRUE (run.output.startsWith ("rigmont-render: ")) << run.output;
+    }
+}
+
+TEST_F (RendererPresets, SetOutsideTheRangeIsClampedWithOneWarningEach)
+{
+    struct Case
+    {
+        const char* set;
+        const char* id;
+        float stored;
+        bool warns;
+    };
+    const Case cases[] = {
+        { "inGain=40", "inGain", 24.0f, true },
+        { "limCeiling=-30", "limCeiling", -12.0f, true },
+        { "drvType=9", "drvType", 3.0f, true },
+        { "ampOn=2", "ampOn", 1.0f, true },
+        { "ampGain=7.5", "ampGain", 7.5f, false },
+        { "outGain=12", "outGain", 12.0f, false }, // the end of the range is inside it
+        { "drvType=Fuzz", "drvType", 2.0f, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.set);
+        const auto state = file ("clamped.state");
+        state.deleteFile();
+        const auto run = render ({ "--set", c.set, "--save-state", state.getFullPathName() });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        const auto lines = juce::StringArray::fromLines (run.output.trimEnd());
+        if (c.warns)
+        {
+            ASSERT_EQ (lines.size(), 1) << run.output;
+            EXPECT_TRUE (lines[0].startsWith ("rigmont-render: warning: " + juce::String (c.set) + " is outside "))
+                << lines[0];
+            EXPECT_TRUE (lines[0].endsWith ("; clamped to " + juce::String ((int) c.stored))) << lines[0];
+        }
+        else
+        {
+            EXPECT_TRUE (run.output.trim().isEmpty()) << run.output;
+        }
+
+        juce::MemoryBlock blob;
+        ASSERT_TRUE (state.loadFileAsData (blob));
+        RigmontProcessor p;
+        ASSERT_TRUE (p.restoreState (blob.getData(), (int) blob.getSize()));
+        EXPECT_FLOAT_EQ (valueOf (p, c.id), c.stored);
     }
 }

@@ -34,6 +34,15 @@ inline void restore (RigmontProcessor& p, const juce::MemoryBlock& blob)
     p.setStateInformation (blob.getData(), (int) blob.getSize());
 }
 
+// Gives the processor a preset name as a host can: by restoring its own
+// state under that name, which leaves everything else as it was.
+inline void showPresetName (RigmontProcessor& p, const juce::String& name)
+{
+    auto xml = xmlOf (saveState (p));
+    xml->setAttribute ("presetName", name);
+    restore (p, blobOf (*xml));
+}
+
 inline float valueOf (RigmontProcessor& p, const juce::String& id)
 {
     auto* parameter = p.getParameterState().getParameter (id);

@@ -62,18 +62,18 @@ TEST_F (UserPresets, FileNamesStayInsideTheFolder)
     {
         SCOPED_TRACE (c.name.quoted());
         folder().deleteRecursively();
-        processor.currentPresetName = "Before";
+        showPresetName (processor, "Before");
 
         const bool saved = processor.saveUserPreset (c.name);
         EXPECT_EQ (saved, c.file.isNotEmpty());
         EXPECT_EQ (presetFileName (c.name), c.file);
         if (! saved)
         {
-            EXPECT_EQ (processor.currentPresetName, "Before");
+            EXPECT_EQ (processor.getCurrentPresetName(), "Before");
             EXPECT_EQ (presetFiles().size(), 0);
             continue;
         }
-        EXPECT_EQ (processor.currentPresetName, c.name.trim());
+        EXPECT_EQ (processor.getCurrentPresetName(), c.name.trim());
         const auto files = presetFiles();
         ASSERT_EQ (files.size(), 1);
         EXPECT_EQ (files[0], folder().getChildFile (c.file + ".vrig"));
@@ -102,7 +102,7 @@ TEST_F (UserPresets, SaveAndLoadRestoreTheWholeRigButNotTheProgram)
     RigmontProcessor other;
     ASSERT_TRUE (other.loadUserPreset (file));
     EXPECT_EQ (other.getCurrentProgram(), -1);
-    EXPECT_EQ (other.currentPresetName, "Rhythm");
+    EXPECT_EQ (other.getCurrentPresetName(), "Rhythm");
     EXPECT_EQ (other.getChainOrder(), (ChainOrder { 3, 1, 2, 0 }));
     for (auto* parameter : processor.getParameters())
     {
@@ -130,14 +130,14 @@ TEST_F (UserPresets, NameComesFromInsideTheFileOrElseFromItsName)
     const auto renamed = folder().getChildFile ("Other.vrig");
     ASSERT_TRUE (folder().getChildFile ("Inside Name.vrig").moveFileTo (renamed));
     ASSERT_TRUE (processor.loadUserPreset (renamed));
-    EXPECT_EQ (processor.currentPresetName, "Inside Name");
+    EXPECT_EQ (processor.getCurrentPresetName(), "Inside Name");
 
     auto xml = juce::parseXML (renamed);
     xml->removeAttribute ("presetName");
     const auto unnamed = folder().getChildFile ("Clean Blues.vrig");
     ASSERT_TRUE (xml->writeTo (unnamed));
     ASSERT_TRUE (processor.loadUserPreset (unnamed));
-    EXPECT_EQ (processor.currentPresetName, "Clean Blues");
+    EXPECT_EQ (processor.getCurrentPresetName(), "Clean Blues");
     EXPECT_EQ (presetNameFromFile (juce::File ("/x/My.Tone.vrig")), "My.Tone");
 }
 
@@ -164,7 +164,7 @@ TEST_F (UserPresets, FilesThatAreNotOurPresetsChangeNothing)
     {
         EXPECT_FALSE (processor.loadUserPreset (file)) << file.getFileName();
         EXPECT_EQ (processor.getCurrentProgram(), 4);
-        EXPECT_EQ (processor.currentPresetName, "Pop-Punk Rhythm");
+        EXPECT_EQ (processor.getCurrentPresetName(), "Pop-Punk Rhythm");
         EXPECT_EQ (saveState (processor), before) << file.getFileName();
     }
 }

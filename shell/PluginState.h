@@ -1,0 +1,43 @@
+#pragma once
+// The state blob the host keeps in its project: the parameter tree plus the
+// chain order, the impulse paths, the program and the preset name. User
+// preset files share the tree and the extra attributes. Message thread (or
+// whichever thread the host restores on).
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace vrig
+{
+
+class RigmontProcessor;
+
+// What the preset bar shows and the host saves beside the parameters: the
+// selected factory program (-1 after a user preset) and the preset's name.
+// The processor owns it and hands it to the state and preset code, the only
+// code that changes it.
+struct PresetSelection
+{
+    int program = 0;
+    juce::String presetName { "Default" };
+};
+
+// Adds "order", "irA" and "irB" to a copy of the parameter tree.
+void writeExtraState (RigmontProcessor&, juce::ValueTree& tree);
+
+// Puts the chain order and the impulse files back from a restored tree. A
+// path that no longer names a file empties its slot; a file that loads
+// leaves the tree's microphone source parameters as they were saved.
+void applyExtraState (RigmontProcessor&, const juce::ValueTree& tree);
+
+// Replaces the parameter tree with a restored one. Values that are not plain
+// numbers are left out, and a parameter the tree does not mention keeps its
+// current value.
+void replaceParameterState (juce::AudioProcessorValueTreeState&, juce::ValueTree tree);
+
+void writeStateBlob (RigmontProcessor&, const PresetSelection&, juce::MemoryBlock& destination);
+
+// Restores a blob written by writeStateBlob: the selection, the parameters
+// and the extra state. False, with nothing changed, for a blob that is not
+// ours.
+bool restoreStateBlob (RigmontProcessor&, PresetSelection&, const void* data, int sizeInBytes);
+
+} // namespace vrig
