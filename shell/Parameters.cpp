@@ -1,6 +1,7 @@
 #include "shell/Parameters.h"
 
 #include "shell/ChoiceLists.h"
+#include "shell/SwitchParameter.h"
 #include "shell/ValueText.h"
 
 #include <cmath>
@@ -40,7 +41,7 @@ void addKnob (Group& g, const char* id, const char* name, float def)
 
 void addBool (Group& g, const char* id, const char* name, bool def)
 {
-    g.addChild (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, versionHint }, name, def));
+    g.addChild (std::make_unique<SwitchParameter> (juce::ParameterID { id, versionHint }, name, def));
 }
 
 void addChoice (Group& g, const char* id, const char* name, const juce::StringArray& items, int def)
