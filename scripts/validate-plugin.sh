@@ -24,34 +24,41 @@ fi
 : > "$log"
 failed=0
 
-# Runs one validator, appending its output to the log; prints one line.
+# The validators' own counts, read from their output.
+vst3Count() { grep '^Result:' | tail -n 1; }
+pluginvalCount() { echo "$(grep -c '^!!! Test') failed checks"; }
+
+# Runs one validator, appending its output to the log; prints one line with
+# the time taken and the count, and the end of the output on failure.
 run()
 {
-    local label="$1"
-    shift
-    local start=$SECONDS status=0
-    echo "===== $label: $*" >> "$log"
-    "$@" >> "$log" 2>&1 || status=$?
-    local seconds=$((SECONDS - start))
+    local label="$1" count="$2"
+    shift 2
+    local out start=$SECONDS status=0
+    out="$(mktemp)"
+    "$@" > "$out" 2>&1 || status=$?
+    { echo "===== $label: $*"; cat "$out"; } >> "$log"
+    local summary="$($count < "$out" || true) in $((SECONDS - start)) s"
     if [ "$status" -eq 0 ]; then
-        echo "validators: $label passed (${seconds} s)"
+        echo "validators: $label passed: $summary"
     else
-        echo "validators: $label FAILED with status $status (${seconds} s)"
+        echo "validators: $label FAILED (status $status): $summary; its output ends:"
+        tail -n 40 "$out"
         failed=1
     fi
+    rm -f "$out"
 }
 
-run "vst3-validator -e" "$tools/vst3-validator" -e "$bundle"
+run "vst3-validator -e" vst3Count "$tools/vst3-validator" -e "$bundle"
 
 for seed in "${seeds[@]}"; do
-    run "pluginval strictness 10, seed $seed" \
+    run "pluginval strictness 10, seed $seed" pluginvalCount \
         xvfb-run -a "$tools/pluginval" --strictness-level 10 --random-seed "$seed" \
         --timeout-ms 300000 --validate "$bundle"
 done
 
 if [ "$failed" -ne 0 ]; then
-    echo "validators: failures; the end of $log:"
-    tail -n 60 "$log"
+    echo "validators: failed; full output in $log" >&2
     exit 1
 fi
 echo "validators: all passed; details in $log"
