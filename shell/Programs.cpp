@@ -42,6 +42,7 @@ void RigmontProcessor::setCurrentProgram (int index)
     }
 
     setChainOrder (preset.order.empty() ? defaultChainOrder : parseChainOrder (preset.order.c_str()));
+    announcer.announceSoon();
 }
 
 } // namespace vrig

@@ -6,6 +6,7 @@
 #include "engine/ToneEngine.h"
 #include "shell/ChainOrder.h"
 #include "shell/ImpulseSlots.h"
+#include "shell/ParameterAnnouncer.h"
 #include "shell/TapFifo.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -144,6 +145,9 @@ private:
     juce::AudioFormatManager formatManager;
 
     std::unique_ptr<ImpulseBuilder> builder;
+
+    // After a program change, so a host that chose it sees its values.
+    ParameterAnnouncer announcer { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RigmontProcessor)
 };

@@ -215,23 +215,37 @@ TEST_P (HostedPlugin, StateRoundTripsIntoAFreshInstance)
                 EXPECT_NEAR (param->getValue(), 0.8f, 1e-4f);
 }
 
+// The hosted VST3 beside our own processor, whose table of ids and ranges
+// is matched to the host's list by name.
+class HostedVst3 : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        plugin = load ("VST3");
+        ASSERT_NE (plugin.instance, nullptr) << plugin.error;
+        params = ownParameters (*plugin.instance);
+        for (auto* param : reference.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
+                byName[ranged->getName (64)] = ranged;
+        for (auto* param : params)
+            ASSERT_EQ (byName.count (param->getName (64)), 1u) << param->getName (64);
+    }
+
+    juce::RangedAudioParameter& ours (juce::AudioProcessorParameter* hosted) { return *byName.at (hosted->getName (64)); }
+
+    LoadedPlugin plugin;
+    juce::Array<juce::AudioProcessorParameter*> params;
+    vrig::RigmontProcessor reference;
+    std::map<juce::String, juce::RangedAudioParameter*> byName;
+};
+
 // Whatever the host had set before, a restored state is exactly what the
 // host reads back afterwards: switches 0 or 1, choices their item, numbers
 // on their step.
-TEST (HostedVst3, ReportsExactlyTheRestoredValuesAfterAnyAutomation)
+TEST_F (HostedVst3, ReportsExactlyTheRestoredValuesAfterAnyAutomation)
 {
-    auto plugin = load ("VST3");
-    ASSERT_NE (plugin.instance, nullptr) << plugin.error;
     auto& p = *plugin.instance;
-    const auto params = ownParameters (p);
-
-    // Our own table of ids and ranges, matched to the host's list by name.
-    vrig::RigmontProcessor reference;
-    std::map<juce::String, juce::RangedAudioParameter*> byName;
-    for (auto* param : reference.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
-            byName[ranged->getName (64)] = ranged;
-
     for (const int seed : { 1, 7, 42, 1234, 0x3be40da })
     {
         SCOPED_TRACE ("seed " + std::to_string (seed));
@@ -249,19 +263,38 @@ TEST (HostedVst3, ReportsExactlyTheRestoredValuesAfterAnyAutomation)
         int switches = 0;
         for (auto* param : params)
         {
-            const auto name = param->getName (64);
-            ASSERT_EQ (byName.count (name), 1u) << name;
-            const auto* ours = byName[name];
-            ASSERT_EQ (values.count (ours->paramID), 1u) << name;
-            const float expected = ours->convertTo0to1 (values.at (ours->paramID));
-            EXPECT_EQ (param->getValue(), expected) << name << " restored as " << values.at (ours->paramID);
-            if (ours->isBoolean())
+            const auto& own = ours (param);
+            ASSERT_EQ (values.count (own.paramID), 1u) << own.paramID;
+            const float expected = own.convertTo0to1 (values.at (own.paramID));
+            EXPECT_EQ (param->getValue(), expected) << own.paramID << " restored as " << values.at (own.paramID);
+            if (own.isBoolean())
             {
                 ++switches;
-                EXPECT_TRUE (param->getValue() == 0.0f || param->getValue() == 1.0f) << name;
+                EXPECT_TRUE (param->getValue() == 0.0f || param->getValue() == 1.0f) << own.paramID;
             }
         }
         EXPECT_GT (switches, 10);
+    }
+}
+
+// A program the host selects (through its program parameter, as VST3 hosts
+// do) reaches the host's view of every parameter, not just the sound.
+TEST_F (HostedVst3, ReportsTheValuesOfAProgramTheHostSelects)
+{
+    auto& p = *plugin.instance;
+    ASSERT_EQ (p.getNumPrograms(), reference.getNumPrograms());
+    juce::Random random (5);
+    for (const int program : { 3, 0, 11, 6 })
+    {
+        SCOPED_TRACE ("program " + std::to_string (program));
+        setAllToRandomFractions (params, random);
+        p.setCurrentProgram (program);
+        pumpMessages();
+        EXPECT_EQ (p.getCurrentProgram(), program);
+
+        reference.setCurrentProgram (program);
+        for (auto* param : params)
+            EXPECT_EQ (param->getValue(), ours (param).getValue()) << ours (param).paramID;
     }
 }
 
