@@ -1,6 +1,7 @@
 #include "shell/Parameters.h"
 
 #include "shell/ChoiceLists.h"
+#include "shell/SwitchParameter.h"
 #include "shell/ValueText.h"
 
 #include <cmath>
@@ -40,7 +41,7 @@ void addKnob (Group& g, Param id, const char* name, float def)
 
 void addBool (Group& g, Param id, const char* name, bool def)
 {
-    g.addChild (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { parameterId (id), versionHint }, name, def));
+    g.addChild (std::make_unique<SwitchParameter> (juce::ParameterID { parameterId (id), versionHint }, name, def));
 }
 
 void addChoice (Group& g, Param id, const char* name, const juce::StringArray& items, int def)

@@ -133,6 +133,7 @@ const juce::String RigmontProcessor::getProgramName (int index)
 void RigmontProcessor::setCurrentProgram (int index)
 {
     selectFactoryProgram (*this, selection, index);
+    announcer.announceSoon();
 }
 
 void RigmontProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -147,8 +148,7 @@ void RigmontProcessor::setStateInformation (const void* data, int sizeInBytes)
     // The LV2 wrapper sends the host only the values that changed; a host
     // whose copies are not the defaults (jalv's start at 0) would go on
     // showing the others wrong, so every value is sent after a state load.
-    for (auto* parameter : getParameters())
-        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+    announceEveryParameter (*this);
 }
 
 bool RigmontProcessor::restoreState (const void* data, int sizeInBytes)

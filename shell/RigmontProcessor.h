@@ -9,6 +9,7 @@
 #include "shell/ChainOrder.h"
 #include "shell/Parameters.h"
 #include "shell/PluginState.h"
+#include "shell/ParameterAnnouncer.h"
 #include "shell/TapFifo.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -116,6 +117,9 @@ private:
     // After the engine, whose cabinet it feeds: destroyed first, so the
     // builder thread has stopped before the engine goes.
     CabinetImpulses impulses { rawParameters.data(), engine.getCabinet() };
+
+    // After a program change, so a host that chose it sees its values.
+    ParameterAnnouncer announcer { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RigmontProcessor)
 };

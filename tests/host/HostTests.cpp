@@ -1,8 +1,12 @@
 // Loads the built VST3 and LV2 bundles through JUCE's own plug-in hosting,
 // as a DAW would, and checks what the host sees.
+#include "shell/RigmontProcessor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace
 {
@@ -68,6 +72,37 @@ juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioProcessor&
             own.add (param);
     }
     return own;
+}
+
+// The parameter values inside a saved VST3 state, by parameter id: JUCE's
+// host wraps the component state in XML as base64, and the component state
+// is the plug-in's own XML blob.
+std::map<juce::String, float> savedValues (const juce::MemoryBlock& hostState)
+{
+    std::map<juce::String, float> values;
+    const auto outer = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    if (outer == nullptr)
+        return values;
+    const auto* component = outer->getChildByName ("IComponent");
+    if (component == nullptr)
+        return values;
+    juce::MemoryBlock componentState;
+    componentState.fromBase64Encoding (component->getAllSubText());
+    const auto inner = juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) componentState.getSize());
+    if (inner == nullptr)
+        return values;
+    for (auto* child : inner->getChildWithTagNameIterator ("PARAM"))
+        values[child->getStringAttribute ("id")] = (float) child->getDoubleAttribute ("value");
+    return values;
+}
+
+// Moves every parameter to a fractional position, as a host drawing an
+// automation curve does, then lets the host hand the values over.
+void setAllToRandomFractions (const juce::Array<juce::AudioProcessorParameter*>& params, juce::Random& random)
+{
+    for (auto* param : params)
+        param->setValue (0.02f + 0.96f * random.nextFloat());
+    pumpMessages();
 }
 } // namespace
 
@@ -180,6 +215,89 @@ TEST_P (HostedPlugin, StateRoundTripsIntoAFreshInstance)
             {
                 EXPECT_NEAR (param->getValue(), 0.8f, 1e-4f);
             }
+}
+
+// The hosted VST3 beside our own processor, whose table of ids and ranges
+// is matched to the host's list by name.
+class HostedVst3 : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        plugin = load ("VST3");
+        ASSERT_NE (plugin.instance, nullptr) << plugin.error;
+        params = ownParameters (*plugin.instance);
+        for (auto* param : reference.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
+                byName[ranged->getName (64)] = ranged;
+        for (auto* param : params)
+            ASSERT_EQ (byName.count (param->getName (64)), 1u) << param->getName (64);
+    }
+
+    juce::RangedAudioParameter& ours (juce::AudioProcessorParameter* hosted) { return *byName.at (hosted->getName (64)); }
+
+    LoadedPlugin plugin;
+    juce::Array<juce::AudioProcessorParameter*> params;
+    vrig::RigmontProcessor reference;
+    std::map<juce::String, juce::RangedAudioParameter*> byName;
+};
+
+// Whatever the host had set before, a restored state is exactly what the
+// host reads back afterwards: switches 0 or 1, choices their item, numbers
+// on their step.
+TEST_F (HostedVst3, ReportsExactlyTheRestoredValuesAfterAnyAutomation)
+{
+    auto& p = *plugin.instance;
+    for (const int seed : { 1, 7, 42, 1234, 0x3be40da })
+    {
+        SCOPED_TRACE ("seed " + std::to_string (seed));
+        juce::Random random (seed);
+        setAllToRandomFractions (params, random);
+        juce::MemoryBlock saved;
+        p.getStateInformation (saved);
+        const auto values = savedValues (saved);
+        ASSERT_EQ ((int) values.size(), params.size());
+
+        setAllToRandomFractions (params, random);
+        p.setStateInformation (saved.getData(), (int) saved.getSize());
+        pumpMessages();
+
+        int switches = 0;
+        for (auto* param : params)
+        {
+            const auto& own = ours (param);
+            ASSERT_EQ (values.count (own.paramID), 1u) << own.paramID;
+            const float expected = own.convertTo0to1 (values.at (own.paramID));
+            EXPECT_EQ (param->getValue(), expected) << own.paramID << " restored as " << values.at (own.paramID);
+            if (own.isBoolean())
+            {
+                ++switches;
+                EXPECT_TRUE (param->getValue() == 0.0f || param->getValue() == 1.0f) << own.paramID;
+            }
+        }
+        EXPECT_GT (switches, 10);
+    }
+}
+
+// A program the host selects (through its program parameter, as VST3 hosts
+// do) reaches the host's view of every parameter, not just the sound.
+TEST_F (HostedVst3, ReportsTheValuesOfAProgramTheHostSelects)
+{
+    auto& p = *plugin.instance;
+    ASSERT_EQ (p.getNumPrograms(), reference.getNumPrograms());
+    juce::Random random (5);
+    for (const int program : { 3, 0, 11, 6 })
+    {
+        SCOPED_TRACE ("program " + std::to_string (program));
+        setAllToRandomFractions (params, random);
+        p.setCurrentProgram (program);
+        pumpMessages();
+        EXPECT_EQ (p.getCurrentProgram(), program);
+
+        reference.setCurrentProgram (program);
+        for (auto* param : params)
+            EXPECT_EQ (param->getValue(), ours (param).getValue()) << ours (param).paramID;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values ("VST3", "LV2"));
