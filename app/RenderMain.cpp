@@ -14,6 +14,16 @@ int fail (const juce::String& message)
     return 1;
 }
 
+// The editor is pictured last, when every option has had its effect.
+int writeSnapshot (vrig::RigmontProcessor& processor, const vrig::SnapshotOptions& options)
+{
+    if (! options.wanted())
+        return 0;
+    if (auto error = vrig::writeEditorSnapshot (processor, options); error.isNotEmpty())
+        return fail (error);
+    return 0;
+}
+
 int run (const juce::StringArray& args)
 {
     vrig::RenderOptions options;
@@ -68,7 +78,7 @@ int run (const juce::StringArray& args)
             return fail (error);
 
     if (options.output == juce::File())
-        return 0; // only saving was asked for
+        return writeSnapshot (processor, options.snapshot); // no render asked for
 
     vrig::RenderSummary summary;
     if (auto error = vrig::runRender (processor, options, summary); error.isNotEmpty())
@@ -80,7 +90,7 @@ int run (const juce::StringArray& args)
         std::fprintf (stderr, "rendered %s: %.2f s, output peak %.1f dBFS, %.0fx real time\n",
                       options.output.getFullPathName().toRawUTF8(), (double) summary.samples / summary.sampleRate,
                       summary.outputPeakDb, summary.realTimeFactor);
-    return 0;
+    return writeSnapshot (processor, options.snapshot);
 }
 } // namespace
 

@@ -37,6 +37,7 @@ juce::String renderUsage()
            "  --quiet              no progress output\n"
            "  --list-params        list every parameter and exit\n"
            "  --list-presets       list the factory presets and the user preset files and exit\n"
+         + snapshotUsage() +
            "\n"
            "--state is applied first, then --preset, --ir-a and --ir-b, then every --set.\n";
 }
@@ -137,6 +138,8 @@ juce::String parseRenderOptions (const juce::StringArray& args, RenderOptions& o
             else
                 o.impulseFiles[arg == "--ir-a" ? 0 : 1] = juce::File::getCurrentWorkingDirectory().getChildFile (path);
         }
+        else if (isSnapshotOption (arg))
+            error = parseSnapshotOption (args, i, o.snapshot);
         else if (arg.startsWith ("--"))
             error = "unknown option " + arg;
         else

@@ -1,5 +1,7 @@
 #pragma once
 // Command line of rigmont-render.
+#include "EditorSnapshot.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -22,10 +24,11 @@ struct RenderOptions
     juce::File stateIn, stateOut; // state blobs as a host stores them
     juce::String savePresetName;
     juce::File impulseFiles[2]; // microphone A and B; a default File = none
+    SnapshotOptions snapshot;
     bool monoOut = false, quiet = false, json = false, listParams = false, listPresets = false, help = false;
 
     // Saving a preset or a state is a job of its own: no files to render needed.
-    bool saves() const { return savePresetName.isNotEmpty() || stateOut != juce::File(); }
+    bool saves() const { return savePresetName.isNotEmpty() || stateOut != juce::File() || snapshot.wanted(); }
 };
 
 // Returns an error message, or an empty string when the options are usable.

@@ -18,7 +18,8 @@ add_library(rigmont_app STATIC
     app/RenderOptions.cpp
     app/RenderJob.cpp
     app/ParameterCommands.cpp
-    app/DemoPhrase.cpp)
+    app/DemoPhrase.cpp
+    app/EditorSnapshot.cpp)
 target_include_directories(rigmont_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/app)
 rigmont_use_shared_code(rigmont_app)
 
@@ -26,6 +27,6 @@ add_executable(rigmont-render app/RenderMain.cpp)
 rigmont_use_shared_code(rigmont-render)
 target_link_libraries(rigmont-render PRIVATE rigmont_app)
 
-add_executable(rigmont-bench bench/BenchMain.cpp)
+add_executable(rigmont-bench bench/BenchMain.cpp bench/EditorBench.cpp)
 rigmont_use_shared_code(rigmont-bench)
 target_link_libraries(rigmont-bench PRIVATE rigmont_app rigmont_stage_bench)

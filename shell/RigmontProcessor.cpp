@@ -1,5 +1,6 @@
 #include "shell/RigmontProcessor.h"
 
+#include "editor/RigmontEditor.h"
 #include "shell/Parameters.h"
 
 namespace vrig
@@ -160,7 +161,7 @@ bool RigmontProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 juce::AudioProcessorEditor* RigmontProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new RigmontEditor (*this);
 }
 
 } // namespace vrig

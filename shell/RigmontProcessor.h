@@ -102,6 +102,11 @@ public:
     bool setTunerMuted (bool shouldMute) noexcept { return tunerMute.exchange (shouldMute); }
     double getPublishedSampleRate() const noexcept { return publishedSampleRate.load(); }
     const juce::String& getCurrentPresetName() const noexcept { return currentPresetName; }
+    // The editor window's last size, kept for the life of the instance so a
+    // reopened editor comes back as the user left it (message thread only,
+    // not part of the saved state).
+    juce::Point<int> getLastEditorSize() const noexcept { return lastEditorSize; }
+    void setLastEditorSize (juce::Point<int> size) noexcept { lastEditorSize = size; }
 
     // Editor-facing channels.
     TapFifo outputTap, inputTap;
@@ -144,6 +149,8 @@ private:
     juce::AudioFormatManager formatManager;
 
     std::unique_ptr<ImpulseBuilder> builder;
+
+    juce::Point<int> lastEditorSize;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RigmontProcessor)
 };
