@@ -151,6 +151,10 @@ TEST_F (OnScreenTest, ScreenReadersHearNameValueAndHelp)
         EXPECT_EQ (handler->getHelp(), juce::String (c.help));
         EXPECT_TRUE (focusable->getWantsKeyboardFocus());
 
+        // The knob, fader and choice wrappers are skipped; their control is read.
+        if (kind == "knob" || kind == "fader" || kind == "choice")
+            EXPECT_EQ (focusable->getParentComponent()->getAccessibilityHandler()->getRole(), juce::AccessibilityRole::ignored);
+
         automate (c.id, c.automated);
         EXPECT_TRUE (pumpUntil ([&] { return handler->getValueInterface()->getCurrentValueAsString() == c.automatedText; }));
     }
