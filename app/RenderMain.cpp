@@ -14,72 +14,92 @@ int fail (const juce::String& message)
     return 1;
 }
 
-int run (const juce::StringArray& args)
+// --help, --list-params and --list-presets print and end the program.
+bool printListing (const vrig::RenderOptions& options)
 {
-    vrig::RenderOptions options;
-    if (auto error = vrig::parseRenderOptions (args, options); error.isNotEmpty())
-        return fail (error + " (see --help)");
-
+    juce::String text;
     if (options.help)
+        text = vrig::renderUsage();
+    else if (options.listParams)
     {
-        std::printf ("%s", vrig::renderUsage().toRawUTF8());
-        return 0;
+        vrig::RigmontProcessor processor;
+        text = vrig::describeParameters (processor);
     }
+    else if (options.listPresets)
+        text = vrig::describePresets();
+    else
+        return false;
+    std::printf ("%s", text.toRawUTF8());
+    return true;
+}
 
-    vrig::RigmontProcessor processor;
-
-    if (options.listParams)
-    {
-        std::printf ("%s", vrig::describeParameters (processor).toRawUTF8());
-        return 0;
-    }
-
-    if (options.listPresets)
-    {
-        std::printf ("%s", vrig::describePresets().toRawUTF8());
-        return 0;
-    }
-
+// The settings in their documented order: state, preset, impulse files,
+// then every --set.
+juce::String applySettings (vrig::RigmontProcessor& processor, const vrig::RenderOptions& options)
+{
     if (options.stateIn != juce::File())
         if (auto error = vrig::loadStateFile (processor, options.stateIn); error.isNotEmpty())
-            return fail (error);
+            return error;
 
     if (options.preset.isNotEmpty())
         if (auto error = vrig::applyPreset (processor, options.preset); error.isNotEmpty())
-            return fail (error);
+            return error;
 
     // Loading switches the microphone's source (and mic B) on; a --set of
     // those parameters comes after and wins.
     for (int slot = 0; slot < 2; ++slot)
         if (options.impulseFiles[slot] != juce::File())
             if (auto error = processor.loadImpulseFile (slot, options.impulseFiles[slot]); error.isNotEmpty())
-                return fail (error);
+                return error;
 
     for (const auto& [id, value] : options.sets)
         if (auto error = vrig::setParameterFromText (processor, id, value); error.isNotEmpty())
-            return fail (error);
+            return error;
+    return {};
+}
 
+juce::String saveSettings (vrig::RigmontProcessor& processor, const vrig::RenderOptions& options)
+{
     if (options.savePresetName.isNotEmpty())
         if (auto error = vrig::saveUserPreset (processor, options.savePresetName); error.isNotEmpty())
-            return fail (error);
+            return error;
 
     if (options.stateOut != juce::File())
         if (auto error = vrig::saveStateFile (processor, options.stateOut); error.isNotEmpty())
-            return fail (error);
+            return error;
+    return {};
+}
 
-    if (options.output == juce::File())
-        return 0; // only saving was asked for
-
-    vrig::RenderSummary summary;
-    if (auto error = vrig::runRender (processor, options, summary); error.isNotEmpty())
-        return fail (error);
-
+void report (const vrig::RenderOptions& options, const vrig::RenderSummary& summary)
+{
     if (options.json)
         std::printf ("%s\n", summary.toJson().toRawUTF8());
     else if (! options.quiet)
         std::fprintf (stderr, "rendered %s: %.2f s, output peak %.1f dBFS, %.0fx real time\n",
                       options.output.getFullPathName().toRawUTF8(), (double) summary.samples / summary.sampleRate,
                       summary.outputPeakDb, summary.realTimeFactor);
+}
+
+int run (const juce::StringArray& args)
+{
+    vrig::RenderOptions options;
+    if (auto error = vrig::parseRenderOptions (args, options); error.isNotEmpty())
+        return fail (error + " (see --help)");
+    if (printListing (options))
+        return 0;
+
+    vrig::RigmontProcessor processor;
+    if (auto error = applySettings (processor, options); error.isNotEmpty())
+        return fail (error);
+    if (auto error = saveSettings (processor, options); error.isNotEmpty())
+        return fail (error);
+    if (options.output == juce::File())
+        return 0; // only saving was asked for
+
+    vrig::RenderSummary summary;
+    if (auto error = vrig::runRender (processor, options, summary); error.isNotEmpty())
+        return fail (error);
+    report (options, summary);
     return 0;
 }
 } // namespace

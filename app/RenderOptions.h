@@ -1,5 +1,6 @@
 #pragma once
-// Command line of rigmont-render.
+// Command line of rigmont-render. Every option is one row of the table in
+// RenderOptions.cpp, which both parses it and lists it in the usage.
 #include <juce_core/juce_core.h>
 
 #include <optional>
