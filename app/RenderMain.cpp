@@ -115,13 +115,18 @@ int run (const juce::StringArray& args)
         return fail (error);
     if (auto error = saveSettings (processor, options); error.isNotEmpty())
         return fail (error);
-    if (options.output == juce::File() && options.tunerLog == juce::File())
-        return 0; // only saving was asked for
+    if (options.output != juce::File() || options.tunerLog != juce::File())
+    {
+        vrig::RenderSummary summary;
+        if (auto error = render (processor, options, summary); error.isNotEmpty())
+            return fail (error);
+        report (options, summary);
+    }
 
-    vrig::RenderSummary summary;
-    if (auto error = render (processor, options, summary); error.isNotEmpty())
-        return fail (error);
-    report (options, summary);
+    // The editor is pictured last, when every other option has had its effect.
+    if (options.snapshot.wanted())
+        if (auto error = vrig::writeEditorSnapshot (processor, options.snapshot); error.isNotEmpty())
+            return fail (error);
     return 0;
 }
 } // namespace

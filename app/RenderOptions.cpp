@@ -133,6 +133,14 @@ const OptionRow optionRows[] = {
     { "--quiet", nullptr, "no progress output", setFlag<&RenderOptions::quiet> },
     { "--list-params", nullptr, "list every parameter and exit", setFlag<&RenderOptions::listParams> },
     { "--list-presets", nullptr, "list the factory presets and the user preset files and exit", setFlag<&RenderOptions::listPresets> },
+    { "--snapshot", "FILE.png", "picture of the plug-in window, after everything else (no window is shown)",
+      [] (RenderOptions& o, const OptionValue& v) { return applySnapshotOption (o.snapshot, v.option, v.text); } },
+    { "--snapshot-size", "WxH", "window size of the picture, 720x390..2880x1560 (default 1440x780)",
+      [] (RenderOptions& o, const OptionValue& v) { return applySnapshotOption (o.snapshot, v.option, v.text); } },
+    { "--page", "P", "page of the picture: pedals, amp, cab or effects (default pedals)",
+      [] (RenderOptions& o, const OptionValue& v) { return applySnapshotOption (o.snapshot, v.option, v.text); } },
+    { "--layout", "FILE.json", "every part of the main panel with its bounds, visibility and state",
+      [] (RenderOptions& o, const OptionValue& v) { return applySnapshotOption (o.snapshot, v.option, v.text); } },
 };
 
 const OptionRow* findOption (const juce::String& name)

@@ -1,6 +1,8 @@
 #pragma once
 // Command line of rigmont-render. Every option is one row of the table in
 // RenderOptions.cpp, which both parses it and lists it in the usage.
+#include "EditorSnapshot.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -24,10 +26,12 @@ struct RenderOptions
     juce::String savePresetName;
     juce::File impulseFiles[2]; // microphone A and B; a default File = none
     juce::File tunerLog;        // CSV of the tuner's readings; the output file is then optional
+    SnapshotOptions snapshot;
     bool monoOut = false, quiet = false, json = false, listParams = false, listPresets = false, help = false;
 
-    // Saving a preset or a state is a job of its own: no files to render needed.
-    bool saves() const { return savePresetName.isNotEmpty() || stateOut != juce::File(); }
+    // Saving a preset or a state, or picturing the editor, is a job of its
+    // own: no files to render needed.
+    bool saves() const { return savePresetName.isNotEmpty() || stateOut != juce::File() || snapshot.wanted(); }
 };
 
 // Returns an error message, or an empty string when the options are usable.

@@ -2,6 +2,7 @@
 // it) and of each stage on its own.
 #include "DemoPhrase.h"
 #include "bench/BenchTimer.h"
+#include "bench/EditorBench.h"
 #include "shell/RigmontProcessor.h"
 
 #include <cstdio>
@@ -109,6 +110,9 @@ int main (int argc, char** argv)
             figures.push_back (extra);
         figures.push_back (figure);
     }
+
+    for (auto& figure : vrig::bench::editorFigures())
+        figures.push_back (figure);
 
     const double builtInPassMs = fullImpulsePassMs (false);
     const double filePassMs = fullImpulsePassMs (true);

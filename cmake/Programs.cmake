@@ -21,7 +21,8 @@ add_library(rigmont_app STATIC
     app/RenderJob.cpp
     app/ParameterCommands.cpp
     app/DemoPhrase.cpp
-    app/TunerLog.cpp)
+    app/TunerLog.cpp
+    app/EditorSnapshot.cpp)
 target_include_directories(rigmont_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/app)
 rigmont_use_shared_code(rigmont_app)
 
@@ -31,6 +32,6 @@ target_link_libraries(rigmont-render PRIVATE rigmont_app)
 
 # The tuner's figure needs the shared code, so it registers from here
 # rather than from bench/stages.
-add_executable(rigmont-bench bench/BenchMain.cpp bench/TunerBench.cpp)
+add_executable(rigmont-bench bench/BenchMain.cpp bench/TunerBench.cpp bench/EditorBench.cpp)
 rigmont_use_shared_code(rigmont-bench)
 target_link_libraries(rigmont-bench PRIVATE rigmont_app rigmont_stage_bench)

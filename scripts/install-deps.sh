@@ -14,7 +14,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
     libgtest-dev libgmock-dev
     lv2-dev lilv-utils
-    xvfb xauth
+    xvfb xauth xdotool imagemagick
 )
 
 missing=()

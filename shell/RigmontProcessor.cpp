@@ -1,5 +1,6 @@
 #include "shell/RigmontProcessor.h"
 
+#include "editor/RigmontEditor.h"
 #include "shell/Programs.h"
 #include "shell/UserPresets.h"
 
@@ -206,7 +207,7 @@ void RigmontProcessor::clearImpulseSlot (int slot)
 
 juce::AudioProcessorEditor* RigmontProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new RigmontEditor (*this);
 }
 
 } // namespace vrig

@@ -93,6 +93,11 @@ public:
     double getPublishedSampleRate() const noexcept { return publishedSampleRate.load(); }
     // The name the preset bar shows (message thread).
     const juce::String& getCurrentPresetName() const noexcept { return selection.presetName; }
+    // The editor window's last size, kept for the life of the instance so a
+    // reopened editor comes back as the user left it (message thread only,
+    // not part of the saved state).
+    juce::Point<int> getLastEditorSize() const noexcept { return lastEditorSize; }
+    void setLastEditorSize (juce::Point<int> size) noexcept { lastEditorSize = size; }
 
 private:
     void setParameterNotifyingHost (const char* id, float value);
@@ -120,6 +125,8 @@ private:
 
     // After a program change, so a host that chose it sees its values.
     ParameterAnnouncer announcer { *this };
+
+    juce::Point<int> lastEditorSize;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RigmontProcessor)
 };

@@ -1,0 +1,30 @@
+#pragma once
+// The slider inside a knob or fader. It takes arrow keys, and has its owner
+// repaint when the value changes (the owner draws the value text) and when
+// focus comes or goes (the owner draws the focus outline). onValueChange
+// stays free for the owner's owner.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vrig
+{
+
+class ControlSlider : public juce::Slider
+{
+public:
+    ControlSlider();
+
+    // True while the slider holds the focus and got it from the keyboard,
+    // so a mouse click on a knob does not leave an outline behind.
+    bool showsFocusOutline() const noexcept { return focusFromKeyboard && hasKeyboardFocus (false); }
+
+    void focusGained (FocusChangeType cause) override;
+    void focusLost (FocusChangeType cause) override;
+    void valueChanged() override;
+
+private:
+    bool focusFromKeyboard = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlSlider)
+};
+
+} // namespace vrig

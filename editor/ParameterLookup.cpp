@@ -1,0 +1,26 @@
+#include "editor/ParameterLookup.h"
+
+namespace vrig
+{
+
+juce::RangedAudioParameter* findParameter (juce::AudioProcessorValueTreeState* state, const juce::String& parameterId)
+{
+    if (state == nullptr || parameterId.isEmpty())
+        return nullptr;
+
+    return state->getParameter (parameterId);
+}
+
+double defaultPlainValue (const juce::RangedAudioParameter& parameter)
+{
+    const auto& range = parameter.getNormalisableRange();
+    const auto normalised = juce::jlimit (0.0f, 1.0f, parameter.getDefaultValue());
+    return (double) range.snapToLegalValue (range.convertFrom0to1 (normalised));
+}
+
+juce::String shortParameterName (const juce::RangedAudioParameter& parameter)
+{
+    return parameter.getName (64);
+}
+
+} // namespace vrig

@@ -1,0 +1,45 @@
+#pragma once
+// The plug-in's window: one main panel, designed at 1440 x 780 and scaled as
+// a whole to the window, which the user resizes at a fixed aspect ratio.
+#include "editor/MainPanel.h"
+#include "editor/RigmontLookAndFeel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace vrig
+{
+
+class RigmontProcessor;
+
+class RigmontEditor : public juce::AudioProcessorEditor, private juce::Timer
+{
+public:
+    static constexpr int defaultWidth = 1296, defaultHeight = 702;
+    static constexpr int minWidth = 720, minHeight = 390;
+    static constexpr int maxWidth = 2880, maxHeight = 1560;
+    static constexpr int tickMilliseconds = 16;
+
+    explicit RigmontEditor (RigmontProcessor& processor);
+    ~RigmontEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    MainPanel& getMainPanel() noexcept { return *mainPanel; }
+
+    // A size the window can take: inside the limits, at the window's aspect
+    // ratio (the width decides, the height follows).
+    static juce::Point<int> constrainSize (juce::Point<int> wanted) noexcept;
+
+private:
+    void timerCallback() override;
+
+    RigmontProcessor& rigmont;
+    RigmontLookAndFeel lookAndFeel;
+    std::unique_ptr<MainPanel> mainPanel;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RigmontEditor)
+};
+
+} // namespace vrig

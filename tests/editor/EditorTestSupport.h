@@ -1,0 +1,88 @@
+#pragma once
+// Shared pieces of the editor tests: an open editor on a processor, pumping
+// the message loop, and reading a control's value in its parameter's units.
+#include "editor/Choice.h"
+#include "editor/Fader.h"
+#include "editor/Knob.h"
+#include "editor/PanelInventory.h"
+#include "editor/ParamPill.h"
+#include "editor/PowerButton.h"
+#include "editor/RigmontEditor.h"
+#include "shell/RigmontProcessor.h"
+
+#include <functional>
+#include <optional>
+
+namespace vrig::test
+{
+
+// Runs the message loop until the condition holds (or two seconds pass, which
+// only a broken build reaches). Returns the condition's final value.
+inline bool pumpUntil (const std::function<bool()>& condition)
+{
+    const auto giveUp = juce::Time::getMillisecondCounter() + 2000;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > giveUp)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    }
+    return true;
+}
+
+// Delivers whatever is queued for the message thread.
+inline void pumpMessages()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+inline juce::RangedAudioParameter& parameterOf (RigmontProcessor& p, const juce::String& id)
+{
+    return *p.getParameterState().getParameter (id);
+}
+
+inline double parameterValue (RigmontProcessor& p, const juce::String& id)
+{
+    auto& parameter = parameterOf (p, id);
+    return parameter.convertFrom0to1 (parameter.getValue());
+}
+
+inline void setParameter (RigmontProcessor& p, const juce::String& id, float plainValue)
+{
+    auto& parameter = parameterOf (p, id);
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
+}
+
+// What a bound control shows, in its parameter's units (choices: the index,
+// switches: 0 or 1); nothing for parts that are not bound controls.
+inline std::optional<double> controlValue (const juce::Component& c)
+{
+    if (auto* knob = dynamic_cast<const Knob*> (&c))
+        return const_cast<Knob*> (knob)->getSlider().getValue();
+    if (auto* fader = dynamic_cast<const Fader*> (&c))
+        return const_cast<Fader*> (fader)->getSlider().getValue();
+    if (auto* choice = dynamic_cast<const Choice*> (&c))
+        return (double) const_cast<Choice*> (choice)->getComboBox().getSelectedItemIndex();
+    if (dynamic_cast<const ParamPill*> (&c) != nullptr || dynamic_cast<const PowerButton*> (&c) != nullptr)
+        return static_cast<const juce::Button&> (c).getToggleState() ? 1.0 : 0.0;
+    return {};
+}
+
+// Every bound control of the panel with its parameter ID.
+inline std::vector<std::pair<juce::String, const juce::Component*>> boundControls (const MainPanel& panel)
+{
+    std::vector<std::pair<juce::String, const juce::Component*>> controls;
+    for (const auto& item : listPanelItems (panel))
+        if (controlValue (*item.component).has_value())
+            controls.emplace_back (item.identifier, item.component);
+    return controls;
+}
+
+struct OpenEditor
+{
+    RigmontProcessor processor;
+    std::unique_ptr<RigmontEditor> editor { new RigmontEditor (processor) };
+    MainPanel& panel = editor->getMainPanel();
+};
+
+} // namespace vrig::test

@@ -1,0 +1,226 @@
+// The plug-in window: its size, limits and aspect ratio, how the panel scales
+// with it and with the host's scale factor, the size it comes back at, and
+// opening and closing it while audio runs.
+#include "EditorTestSupport.h"
+
+#include "shell/ChainOrder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace vrig;
+using namespace vrig::test;
+
+namespace
+{
+// Whether the size keeps 1296:702 to within the rounding of one pixel.
+bool keepsAspect (int width, int height)
+{
+    return std::abs (width * 702.0 / 1296.0 - height) <= 1.0;
+}
+
+// A part's rectangle in the host window's pixels.
+juce::Rectangle<float> onScreen (const juce::Component& c)
+{
+    return c.localAreaToGlobal (c.getLocalBounds().toFloat());
+}
+} // namespace
+
+TEST (EditorWindow, TheProcessorOpensThisEditorAtItsFirstSize)
+{
+    RigmontProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    auto* rigmontEditor = dynamic_cast<RigmontEditor*> (editor.get());
+    ASSERT_NE (rigmontEditor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 1296);
+    EXPECT_EQ (editor->getHeight(), 702);
+    EXPECT_TRUE (editor->isResizable());
+
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    EXPECT_EQ (constrainer->getMinimumWidth(), 720);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 390);
+    EXPECT_EQ (constrainer->getMaximumWidth(), 2880);
+    EXPECT_EQ (constrainer->getMaximumHeight(), 1560);
+    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 1296.0 / 702.0);
+
+    auto& panel = rigmontEditor->getMainPanel();
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 1440, 780));
+    EXPECT_TRUE (panel.getTransform() == juce::AffineTransform::scale (0.9f));
+    processor.editorBeingDeleted (editor.get());
+}
+
+TEST (EditorWindow, DraggedSizesAreClampedToTheLimitsAtTheAspectRatio)
+{
+    OpenEditor open;
+    auto& editor = *open.editor;
+    const juce::Rectangle<int> wanted[] { { 0, 0, 100, 100 },   { 0, 0, 5000, 5000 }, { 0, 0, 1500, 600 },
+                                          { 0, 0, 2000, 1200 }, { 0, 0, 719, 389 },   { 0, 0, 2881, 1561 },
+                                          { 0, 0, 1440, 780 } };
+    for (const auto& r : wanted)
+    {
+        // What the corner resizer does: stretch the bottom and right edges.
+        editor.getConstrainer()->setBoundsForComponent (&editor, r, false, false, true, true);
+        EXPECT_GE (editor.getWidth(), 720) << r.toString();
+        EXPECT_LE (editor.getWidth(), 2880) << r.toString();
+        EXPECT_GE (editor.getHeight(), 390) << r.toString();
+        EXPECT_LE (editor.getHeight(), 1560) << r.toString();
+        EXPECT_TRUE (keepsAspect (editor.getWidth(), editor.getHeight())) << editor.getBounds().toString();
+        // The panel always fills the width at one scale for both axes.
+        EXPECT_FLOAT_EQ (open.panel.getTransform().mat00, editor.getWidth() / 1440.0f);
+        EXPECT_FLOAT_EQ (open.panel.getTransform().mat11, editor.getWidth() / 1440.0f);
+    }
+}
+
+TEST (EditorWindow, ConstrainSizeFollowsTheWidth)
+{
+    struct Case
+    {
+        juce::Point<int> wanted, expected;
+    };
+    const Case cases[] { { { 1296, 702 }, { 1296, 702 } }, { { 1440, 10 }, { 1440, 780 } },
+                         { { 10, 10 }, { 720, 390 } },     { { 9999, 1 }, { 2880, 1560 } },
+                         { { 2000, 2000 }, { 2000, 1083 } } };
+    for (const auto& c : cases)
+        EXPECT_EQ (RigmontEditor::constrainSize (c.wanted), c.expected) << c.wanted.toString();
+}
+
+TEST (EditorWindow, EveryControlStaysInsideItsSectionAtTheSmallestAndLargestSize)
+{
+    OpenEditor open;
+    for (auto [w, h, scale] : { std::tuple { 720, 390, 0.5f }, std::tuple { 2880, 1560, 2.0f } })
+    {
+        open.editor->setSize (w, h);
+        EXPECT_TRUE (open.panel.getTransform() == juce::AffineTransform::scale (scale));
+        const auto window = onScreen (*open.editor).expanded (0.01f);
+        for (int page = 0; page < numPages; ++page)
+        {
+            open.panel.selectPage (page);
+            for (const auto& item : listPanelItems (open.panel))
+            {
+                if (! item.visible)
+                    continue;
+                const auto r = onScreen (*item.component);
+                EXPECT_TRUE (window.contains (r)) << item.identifier.toStdString() << " at " << w << "x" << h;
+                if (auto* section = dynamic_cast<const Section*> (item.component->getParentComponent()))
+                {
+                    EXPECT_TRUE (onScreen (*section).expanded (0.01f).contains (r))
+                        << item.identifier.toStdString() << " leaves " << section->getTitle().toStdString();
+                }
+                // Scaling keeps each part's shape: the whole panel scales as one.
+                EXPECT_NEAR (r.getWidth(), item.bounds.getWidth() * scale, 0.01f) << item.identifier;
+            }
+        }
+    }
+}
+
+TEST (EditorWindow, HostScaleFactorScalesTheWholeWindow)
+{
+    OpenEditor open;
+    auto* gain = open.panel.findControl ("ampGain");
+    ASSERT_NE (gain, nullptr);
+    const auto inPanel = open.panel.getLocalArea (gain, gain->getLocalBounds()).toFloat();
+
+    for (float factor : { 1.0f, 1.25f, 1.5f, 2.0f, 3.0f })
+    {
+        open.editor->setScaleFactor (factor);
+        // The logical size and the panel's own scale stay; the host's factor comes on top.
+        EXPECT_EQ (open.editor->getWidth(), 1296);
+        EXPECT_EQ (open.editor->getHeight(), 702);
+        EXPECT_TRUE (open.editor->getTransform() == juce::AffineTransform::scale (factor));
+        const auto r = onScreen (*gain);
+        EXPECT_NEAR (r.getX(), inPanel.getX() * 0.9f * factor, 0.02f) << factor;
+        EXPECT_NEAR (r.getWidth(), inPanel.getWidth() * 0.9f * factor, 0.02f) << factor;
+        EXPECT_NEAR (onScreen (*open.editor).getWidth(), 1296.0f * factor, 0.02f);
+    }
+}
+
+TEST (EditorWindow, ReopensAtTheLastSizeForTheLifeOfTheInstance)
+{
+    RigmontProcessor processor;
+    {
+        RigmontEditor editor (processor);
+        editor.getConstrainer()->setBoundsForComponent (&editor, { 0, 0, 1800, 975 }, false, false, true, true);
+        EXPECT_EQ (editor.getWidth(), 1800);
+    }
+    {
+        RigmontEditor editor (processor);
+        EXPECT_EQ (editor.getWidth(), 1800);
+        EXPECT_EQ (editor.getHeight(), 975);
+        EXPECT_FLOAT_EQ (editor.getMainPanel().getTransform().mat00, 1.25f);
+    }
+
+    // The size is not part of the saved state: a new instance opens at the first size.
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    RigmontProcessor restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    RigmontEditor editor (restored);
+    EXPECT_EQ (editor.getWidth(), 1296);
+    EXPECT_EQ (editor.getHeight(), 702);
+}
+
+TEST (EditorWindow, OpensAndClosesWhileAudioRunsAndParametersSweep)
+{
+    RigmontProcessor processor;
+    processor.setPlayConfigDetails (2, 2, 48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> running { true };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        float phase = 0.0f;
+        while (running)
+        {
+            for (int i = 0; i < buffer.getNumSamples(); ++i, phase += 0.05f)
+                buffer.setSample (0, i, 0.3f * std::sin (phase)), buffer.setSample (1, i, buffer.getSample (0, i));
+            processor.processBlock (buffer, midi);
+            std::this_thread::yield();
+        }
+    });
+    std::thread sweep ([&] {
+        auto& parameters = processor.getParameters();
+        int step = 0;
+        while (running)
+        {
+            auto* parameter = parameters[step % parameters.size()];
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost ((float) ((step * 37) % 101) / 100.0f);
+            parameter->endChangeGesture();
+            ++step;
+            std::this_thread::yield();
+        }
+    });
+
+    for (int round = 0; round < 50; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        auto& panel = dynamic_cast<RigmontEditor&> (*editor).getMainPanel();
+        panel.selectPage (round % numPages);
+        for (int tick = 0; tick < 3; ++tick)
+        {
+            panel.tick();
+            pumpMessages();
+        }
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+        // Attachments of the closed editor must not be called any more.
+        pumpMessages();
+    }
+
+    running = false;
+    audio.join();
+    sweep.join();
+    pumpMessages();
+
+    // An editor opened after all that shows the parameters as the sweep left them.
+    RigmontEditor editor (processor);
+    const auto controls = boundControls (editor.getMainPanel());
+    EXPECT_GT (controls.size(), 100u);
+    for (const auto& [id, control] : controls)
+        EXPECT_NEAR (*controlValue (*control), parameterValue (processor, id), 1e-3) << id;
+}

@@ -1,0 +1,513 @@
+// The main panel's behaviour: pages, post-EQ bands, controls following the
+// parameters from every source, the tick's watches, the header and the preset
+// box, tooltips and keyboard order.
+#include "EditorTestSupport.h"
+
+#include "editor/StatusText.h"
+#include "engine/AmpModels.h"
+#include "shell/FactoryPresets.h"
+#include "shell/StateTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+using namespace vrig;
+using namespace vrig::test;
+
+namespace
+{
+// Components keep their alpha in eight bits.
+constexpr float alphaStep = 1.0f / 255.0f;
+
+class MainPanelTest : public ::testing::Test
+{
+protected:
+    OpenEditor open;
+    RigmontProcessor& processor = open.processor;
+    MainPanel& panel = open.panel;
+
+    juce::Component& control (const char* id)
+    {
+        auto* c = panel.findControl (id);
+        EXPECT_NE (c, nullptr) << id;
+        return *c;
+    }
+
+    // Every control shows its parameter's value.
+    void expectControlsMatchParameters()
+    {
+        const auto controls = boundControls (panel);
+        EXPECT_EQ (controls.size(), (size_t) numParameters);
+        for (const auto& [id, c] : controls)
+            EXPECT_NEAR (*controlValue (*c), parameterValue (processor, id), 1e-3) << id;
+    }
+
+    std::set<juce::String> visibleSections()
+    {
+        std::set<juce::String> titles;
+        for (const auto& item : listPanelItems (panel))
+            if (item.kind == "section" && item.visible)
+                titles.insert (item.identifier);
+        return titles;
+    }
+};
+
+bool isKnobShown (MainPanel& panel, const juce::String& id)
+{
+    auto* c = panel.findControl (id);
+    return c != nullptr && c->isVisible();
+}
+} // namespace
+
+TEST_F (MainPanelTest, PagesShowTheirSectionsWithInputAndOutput)
+{
+    const std::set<juce::String> pages[numPages] {
+        { "Input", "Output", "Noise Gate", "Compressor", "Drive", "Boost" },
+        { "Input", "Output", "Amp Head", "Graphic EQ (Loop)" },
+        { "Input", "Output", "Cabinet", "Mic A", "Mic B", "Post EQ" },
+        { "Input", "Output", "Modulation (Loop)", "Delay (Loop)", "Doubler", "Reverb" },
+    };
+    EXPECT_EQ (panel.getCurrentPage(), 0);
+    EXPECT_EQ (visibleSections(), pages[0]);
+
+    for (int page : { 2, 1, 3, 0 })
+    {
+        panel.getPageButton (page).triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return panel.getCurrentPage() == page; })) << page;
+        EXPECT_EQ (visibleSections(), pages[page]);
+        for (int i = 0; i < numPages; ++i)
+            EXPECT_EQ (panel.getPageButton (i).getToggleState(), i == page);
+    }
+
+    panel.selectPage (-3);
+    EXPECT_EQ (panel.getCurrentPage(), 0);
+    panel.selectPage (9);
+    EXPECT_EQ (panel.getCurrentPage(), 3);
+    EXPECT_EQ (visibleSections(), pages[3]);
+}
+
+TEST_F (MainPanelTest, EqBandsShowOnlyTheSelectedBandsKnobs)
+{
+    EXPECT_EQ (panel.getSelectedBand(), 2); // MID at first
+    for (int band : { 0, 4, 1, 3, 2 })
+    {
+        panel.getEqBandButton (band).triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return panel.getSelectedBand() == band; }));
+        for (int b = 0; b < numEqBands; ++b)
+        {
+            const auto prefix = "eq" + juce::String (b + 1);
+            for (auto suffix : { "Freq", "Gain", "Q" })
+                EXPECT_EQ (isKnobShown (panel, prefix + suffix), b == band) << prefix << suffix;
+            EXPECT_EQ (panel.getEqBandButton (b).getToggleState(), b == band);
+        }
+        EXPECT_EQ (panel.getResponseDisplay().getSelectedBand(), band);
+    }
+
+    // The display picks bands too; out-of-range bands clamp.
+    panel.getResponseDisplay().onBandPicked (4);
+    EXPECT_EQ (panel.getSelectedBand(), 4);
+    panel.selectEqBand (-1);
+    EXPECT_EQ (panel.getSelectedBand(), 0);
+
+    // Shelves have a slope, the middle bands a Q.
+    EXPECT_EQ (dynamic_cast<Knob&> (control ("eq1Q")).getLabel(), "Slope");
+    EXPECT_EQ (dynamic_cast<Knob&> (control ("eq3Q")).getLabel(), "Q");
+    EXPECT_EQ (dynamic_cast<Knob&> (control ("eq5Q")).getLabel(), "Slope");
+}
+
+TEST_F (MainPanelTest, AutomationFromAnotherThreadShowsInTheControls)
+{
+    struct Change
+    {
+        const char* id;
+        float value;
+    };
+    const Change changes[] { { "ampGain", 8.5f }, { "drvType", 2.0f }, { "gateTrack", 1.0f },
+                             { "geq3", -7.5f },   { "revOn", 1.0f },   { "outGain", -12.0f } };
+    std::thread host ([&] {
+        for (const auto& c : changes)
+            setParameter (processor, c.id, c.value);
+    });
+    host.join();
+
+    // The attachments hear about it through the message queue, at the latest
+    // with the next tick.
+    pumpMessages();
+    panel.tick();
+    for (const auto& c : changes)
+    {
+        ASSERT_TRUE (pumpUntil ([&] { return std::abs (*controlValue (control (c.id)) - c.value) < 1e-3; }))
+            << c.id << " shows " << *controlValue (control (c.id));
+    }
+    // A section switched on from the host lights its switch.
+    EXPECT_TRUE (panel.getSection (SectionId::reverb).isOn());
+}
+
+TEST_F (MainPanelTest, StateRestoreWhileOpenUpdatesEveryControl)
+{
+    // A state with every parameter away from its default and a new pedal order.
+    RigmontProcessor source;
+    for (auto* parameter : source.getParameters())
+    {
+        const float moved = parameter->getDefaultValue() < 0.5f ? 0.8f : 0.2f;
+        parameter->setValueNotifyingHost (moved);
+    }
+    source.setChainOrder ({ 3, 0, 2, 1 });
+    const auto blob = saveState (source);
+
+    restore (processor, blob);
+    pumpMessages();
+    panel.tick();
+    for (auto* parameter : processor.getParameters())
+        EXPECT_NE (parameter->getValue(), parameter->getDefaultValue()) << parameter->getName (64);
+    expectControlsMatchParameters();
+    EXPECT_EQ (panel.getLaidOutOrder(), (ChainOrder { 3, 0, 2, 1 }));
+    EXPECT_EQ (panel.getSection (SectionId::boost).getX(), 148);
+    EXPECT_EQ (panel.getChainStrip().getOrder(), (ChainOrder { 3, 0, 2, 1 }));
+}
+
+TEST_F (MainPanelTest, ProgramChangesWhileOpenUpdateEveryControlAndThePresetBox)
+{
+    for (int program : { 3, 12, 7, 0 })
+    {
+        processor.setCurrentProgram (program);
+        pumpMessages();
+        panel.tick();
+        expectControlsMatchParameters();
+        EXPECT_EQ (panel.getPresetBox().getText(), processor.getProgramName (program));
+        EXPECT_EQ (panel.getLaidOutOrder(), processor.getChainOrder());
+    }
+}
+
+TEST_F (MainPanelTest, AnInvalidChainOrderInTheStateLaysOutTheDefaultOrder)
+{
+    processor.setChainOrder ({ 2, 3, 1, 0 });
+    panel.tick();
+    ASSERT_EQ (panel.getSection (SectionId::drive).getX(), 148);
+
+    auto xml = xmlOf (saveState (processor));
+    ASSERT_NE (xml, nullptr);
+    for (auto bad : { "3311", "01", "abcd", "01234" })
+    {
+        processor.setChainOrder ({ 2, 3, 1, 0 });
+        panel.tick();
+        xml->setAttribute ("order", bad);
+        restore (processor, blobOf (*xml));
+        panel.tick();
+        EXPECT_EQ (panel.getLaidOutOrder(), defaultChainOrder) << bad;
+        EXPECT_EQ (panel.getSection (SectionId::gate).getX(), 148) << bad;
+        EXPECT_EQ (panel.getSection (SectionId::boost).getX(), 997) << bad;
+    }
+}
+
+TEST_F (MainPanelTest, SwitchedOffSectionsDimTheirControlsWhateverSwitchedThem)
+{
+    auto& gate = panel.getSection (SectionId::gate);
+    ASSERT_NE (gate.getPowerButton(), nullptr);
+    setParameter (processor, "gateOn", 0.0f);
+    pumpMessages();
+    EXPECT_FALSE (gate.isOn());
+    EXPECT_NEAR (control ("gateThreshold").getAlpha(), 0.5f, alphaStep);
+    EXPECT_NEAR (control ("gateRelease").getAlpha(), 0.5f, alphaStep);
+    EXPECT_NEAR (control ("gateTrack").getAlpha(), 1.0f, alphaStep); // pills are not dimmed
+    EXPECT_TRUE (control ("gateThreshold").isEnabled());       // dimmed controls stay usable
+
+    // From the host, on another thread.
+    std::thread host ([&] { setParameter (processor, "gateOn", 1.0f); });
+    host.join();
+    ASSERT_TRUE (pumpUntil ([&] { return std::abs (control ("gateThreshold").getAlpha() - 1.0f) < alphaStep; }));
+
+    // A click on the switch does the same.
+    gate.getPowerButton()->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return std::abs (control ("gateRelease").getAlpha() - 0.5f) < alphaStep; }));
+    EXPECT_EQ (parameterValue (processor, "gateOn"), 0.0);
+
+    // Mic B's impulse loader dims with its section; Input has no switch and never dims.
+    setParameter (processor, "micBOn", 0.0f);
+    pumpMessages();
+    EXPECT_NEAR (panel.getIrLoader (1).getAlpha(), 0.5f, alphaStep);
+    EXPECT_NEAR (control ("inGain").getAlpha(), 1.0f, alphaStep);
+}
+
+TEST_F (MainPanelTest, TheBassModelEnablesItsSwitchesAndTheTooltipNamesTheModel)
+{
+    for (int model = 0; model < numAmpModels; ++model)
+    {
+        setParameter (processor, "ampModel", (float) model);
+        panel.tick();
+        const bool bass = model == 5;
+        for (auto id : { "ampUltraLo", "ampUltraHi", "ampMidFreq" })
+        {
+            EXPECT_EQ (control (id).isEnabled(), bass) << id << " model " << model;
+            EXPECT_NEAR (control (id).getAlpha(), bass ? 1.0f : 0.35f, alphaStep) << id << " model " << model;
+        }
+        const auto& info = ampModelInfo (model);
+        EXPECT_EQ (dynamic_cast<Choice&> (control ("ampModel")).getTooltip(),
+                   juce::String (info.reference) + ": " + info.description);
+    }
+}
+
+TEST_F (MainPanelTest, DelayTimeFollowsSyncAndTheDelaySwitch)
+{
+    struct Case
+    {
+        float sync, on;
+        bool enabled;
+        float alpha;
+    };
+    const Case cases[] { { 0, 1, true, 1.0f }, { 0, 0, true, 0.5f }, { 3, 1, false, 0.4f }, { 5, 0, false, 0.4f } };
+    for (const auto& c : cases)
+    {
+        setParameter (processor, "dlySync", c.sync);
+        setParameter (processor, "dlyOn", c.on);
+        pumpMessages();
+        panel.tick();
+        EXPECT_EQ (control ("dlyTime").isEnabled(), c.enabled) << c.sync << " " << c.on;
+        EXPECT_NEAR (control ("dlyTime").getAlpha(), c.alpha, alphaStep) << c.sync << " " << c.on;
+    }
+}
+
+TEST_F (MainPanelTest, StatusMessageStaysFor360TicksThenTheLatencyLineReturns)
+{
+    panel.tick();
+    const auto latency = latencyText (processor.getLatencySamples(), processor.getPublishedSampleRate());
+    EXPECT_EQ (panel.getStatusLines(), juce::StringArray (latency));
+
+    panel.getIrLoader (0).onMessage ("Could not read amp.wav");
+    EXPECT_EQ (panel.getStatusLines(), juce::StringArray ("Could not read amp.wav"));
+    for (int i = 0; i < 359; ++i)
+        panel.tick();
+    EXPECT_EQ (panel.getStatusLines(), juce::StringArray ("Could not read amp.wav"));
+    panel.tick();
+    EXPECT_EQ (panel.getStatusTicks(), 0);
+    EXPECT_EQ (panel.getStatusLines(), juce::StringArray (latency));
+}
+
+TEST (StatusText, LatencyLineInMillisecondsAndKilohertz)
+{
+    EXPECT_EQ (latencyText (23, 48000.0), "Latency 0.48 ms    48.0 kHz    4x oversampled amp");
+    EXPECT_EQ (latencyText (23, 44100.0), "Latency 0.52 ms    44.1 kHz    4x oversampled amp");
+    EXPECT_EQ (latencyText (23, 0.0), "Latency 23000.00 ms    0.0 kHz    4x oversampled amp");
+}
+
+TEST_F (MainPanelTest, AVeryLongPresetNameIsElidedInTheStatusLine)
+{
+    const auto name = juce::String::repeatedString ("Crunchy ", 37) + "Tail"; // 300 characters
+    ASSERT_EQ (name.length(), 300);
+    panel.showStatus ("Saved preset \"" + name + "\"");
+
+    const auto lines = panel.getStatusLines();
+    ASSERT_EQ (lines.size(), 2);
+    const juce::Font font (11.5f);
+    for (auto& line : lines)
+        EXPECT_LE (font.getStringWidthFloat (line), 628.0f) << line;
+    EXPECT_TRUE (lines[0].startsWith ("Saved preset \"Crunchy"));
+    EXPECT_TRUE (lines[1].endsWith (juce::String::charToString ((juce::juce_wchar) 0x2026)));
+    EXPECT_LT (lines.joinIntoString (" ").length(), name.length());
+
+    // The same name restored with a state reaches the preset box whole.
+    auto xml = xmlOf (saveState (processor));
+    xml->setAttribute ("presetName", name);
+    restore (processor, blobOf (*xml));
+    panel.tick();
+    EXPECT_EQ (panel.getPresetBox().getText(), name);
+}
+
+TEST (StatusText, FitsWordsIntoLinesAndCutsTheLast)
+{
+    const juce::Font font (11.5f);
+    EXPECT_EQ (fitTextLines ("short", font, 628.0f, 2), juce::StringArray ("short"));
+    EXPECT_TRUE (fitTextLines ("", font, 628.0f, 2).isEmpty());
+
+    // One unbroken word longer than the box is broken, not dropped.
+    const auto word = juce::String::repeatedString ("x", 400);
+    const auto lines = fitTextLines (word, font, 100.0f, 3);
+    ASSERT_EQ (lines.size(), 3);
+    for (auto& line : lines)
+        EXPECT_LE (font.getStringWidthFloat (line), 100.0f);
+    EXPECT_TRUE (lines[0].startsWith ("xxx"));
+}
+
+TEST_F (MainPanelTest, ChainStripClicksSelectThePageAndFlashTheSection)
+{
+    panel.getChainStrip().onStageClicked (3, "reverb");
+    EXPECT_EQ (panel.getCurrentPage(), 3);
+    auto& reverb = panel.getSection (SectionId::reverb);
+    panel.tick();
+    EXPECT_NEAR (reverb.getHighlight(), 0.98f, 1e-4f);
+    for (int i = 0; i < 48; ++i)
+        panel.tick();
+    EXPECT_NEAR (reverb.getHighlight(), 0.02f, 1e-3f);
+    panel.tick();
+    EXPECT_EQ (reverb.getHighlight(), 0.0f); // faded in 50 ticks
+
+    // Pedal keys name the pedal kinds; keys without a section do nothing.
+    EXPECT_EQ (panel.findSectionByKey ("p2"), &panel.getSection (SectionId::drive));
+    EXPECT_EQ (panel.findSectionByKey ("p0"), &panel.getSection (SectionId::gate));
+    EXPECT_EQ (panel.findSectionByKey ("nothing"), nullptr);
+    panel.flashSection ("nothing");
+    panel.tick();
+}
+
+TEST_F (MainPanelTest, TunerButtonMutesTheOutputAndFollowsTheProcessor)
+{
+    auto& tuner = panel.getTunerButton();
+    tuner.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return processor.isTunerMuted(); }));
+    EXPECT_TRUE (tuner.getToggleState());
+
+    processor.setTunerMuted (false);
+    panel.tick();
+    EXPECT_FALSE (tuner.getToggleState());
+}
+
+TEST_F (MainPanelTest, PresetBoxListsFactoryPresetsAndSelectsThem)
+{
+    auto& box = panel.getPresetBox();
+    const auto& presets = factoryPresets();
+    ASSERT_EQ (processor.getNumPrograms(), (int) presets.size());
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+        EXPECT_EQ (box.getItemText (box.indexOfItemId (i + 1)), processor.getProgramName (i));
+
+    // Headings group the list: Guitar first, then Bass.
+    auto* menu = box.getRootMenu();
+    juce::StringArray headings;
+    for (juce::PopupMenu::MenuItemIterator it (*menu); it.next();)
+        if (it.getItem().isSectionHeader)
+            headings.add (it.getItem().text);
+    EXPECT_EQ (headings, juce::StringArray ({ "Guitar", "Bass" }));
+
+    box.setSelectedId (6); // the user picks program 5
+    pumpMessages();
+    EXPECT_EQ (processor.getCurrentProgram(), 5);
+    EXPECT_EQ (processor.getCurrentPresetName(), processor.getProgramName (5));
+    panel.tick();
+    EXPECT_EQ (box.getText(), processor.getProgramName (5));
+}
+
+TEST (MainPanelPresets, UserPresetFilesFollowTheFactoryListSortedByName)
+{
+    TemporaryHome home;
+    RigmontProcessor processor;
+    ASSERT_TRUE (processor.saveUserPreset ("b"));
+    ASSERT_TRUE (processor.saveUserPreset ("A"));
+    RigmontEditor editor (processor);
+    auto& box = editor.getMainPanel().getPresetBox();
+    EXPECT_EQ (box.getItemText (box.indexOfItemId (1000)), "A");
+    EXPECT_EQ (box.getItemText (box.indexOfItemId (1001)), "b");
+
+    // Choosing one loads it.
+    processor.setCurrentProgram (3);
+    box.setSelectedId (1001);
+    pumpMessages();
+    EXPECT_EQ (processor.getCurrentPresetName(), "b");
+}
+
+TEST_F (MainPanelTest, TooltipsExplainTheControls)
+{
+    const std::pair<const char*, const char*> tips[] {
+        { "inGain", "Input gain: aim for DI peaks around -12 to -6 dBFS (watch the IN meter)" },
+        { "bstTight", "Cuts the low end before the amp so palm mutes stay tight" },
+        { "ampSag", "Power supply sag: compression and bloom when you dig in" },
+        { "micMix", "Blend between mic A and mic B (when mic B is on)" },
+        { "dlyDuck", "Ducking: echoes get quieter while you play and bloom in the gaps" },
+        { "dblAmount", "Doubler: fakes a second, double-tracked take panned wide (the classic rhythm wall)" },
+    };
+    for (auto [id, tip] : tips)
+        EXPECT_EQ (dynamic_cast<Knob&> (control (id)).getTooltip(), tip) << id;
+    EXPECT_EQ (dynamic_cast<Choice&> (control ("dlySync")).getTooltip(), "Sync the delay to the host tempo (Free = use the Time knob)");
+    EXPECT_EQ (dynamic_cast<juce::Button&> (control ("micBInvert")).getTooltip(),
+               "Flip mic B's polarity (try it when the two mics sound thin together)");
+    EXPECT_EQ (panel.getPresetBox().getTooltip(), "Factory and user presets");
+    EXPECT_EQ (panel.getSaveButton().getTooltip(), "Save the current settings as a user preset");
+    EXPECT_TRUE (panel.getTunerButton().getTooltip().startsWith ("Mute the output while tuning"));
+    EXPECT_TRUE (panel.getChainStrip().getTooltip().startsWith ("Click a stage to edit it"));
+    // A knob without a replacement keeps the parameter's name.
+    EXPECT_TRUE (dynamic_cast<Knob&> (control ("revDecay")).getTooltip().endsWith ("(double-click to reset)"));
+}
+
+TEST_F (MainPanelTest, TabWalksThePanelInReadingOrder)
+{
+    // Order of the focusable parts as Tab visits them, from the preset box.
+    const auto walk = [&]
+    {
+        std::vector<juce::Component*> visited;
+        auto traverser = panel.createKeyboardFocusTraverser();
+        for (auto* c = traverser->getDefaultComponent (&panel); c != nullptr && visited.size() < 500; c = traverser->getNextComponent (c))
+            visited.push_back (c);
+        return visited;
+    };
+    const auto sectionOf = [] (juce::Component* c) -> juce::String
+    {
+        for (auto* p = c; p != nullptr; p = p->getParentComponent())
+            if (auto* s = dynamic_cast<Section*> (p))
+                return s->getTitle();
+        return {};
+    };
+
+    for (auto order : { ChainOrder { 0, 1, 2, 3 }, ChainOrder { 3, 2, 0, 1 } })
+    {
+        processor.setChainOrder (order);
+        panel.tick();
+        const auto visited = walk();
+        ASSERT_FALSE (visited.empty());
+        EXPECT_EQ (visited.front(), &panel.getPresetBox());
+
+        // Page buttons come before the sections, sections come in their left-to-right order, Output last.
+        juce::StringArray sectionOrder;
+        int firstSectionIndex = -1, lastPageButton = -1;
+        for (int i = 0; i < (int) visited.size(); ++i)
+        {
+            if (dynamic_cast<PillButton*> (visited[(size_t) i]) != nullptr && visited[(size_t) i]->getParentComponent() == &panel)
+                lastPageButton = i;
+            const auto title = sectionOf (visited[(size_t) i]);
+            if (title.isNotEmpty())
+            {
+                if (firstSectionIndex < 0)
+                    firstSectionIndex = i;
+                if (! sectionOrder.contains (title))
+                    sectionOrder.add (title);
+            }
+        }
+        EXPECT_LT (lastPageButton, firstSectionIndex);
+
+        juce::StringArray expected { "Input" };
+        std::vector<std::pair<int, juce::String>> pedals;
+        for (auto id : { SectionId::gate, SectionId::compressor, SectionId::drive, SectionId::boost })
+            pedals.emplace_back (panel.getSection (id).getX(), panel.getSection (id).getTitle());
+        std::sort (pedals.begin(), pedals.end());
+        for (auto& [x, title] : pedals)
+            expected.add (title);
+        expected.add ("Output");
+        EXPECT_EQ (sectionOrder, expected) << sectionOrder.joinIntoString (", ");
+
+        // Every visible control can be reached.
+        for (const auto& item : listPanelItems (panel))
+            if (item.visible && (item.kind == "knob" || item.kind == "choice" || item.kind == "pill" || item.kind == "switch"))
+            {
+                bool reached = false;
+                for (auto* c : visited)
+                    reached = reached || c == item.component || item.component->isParentOf (c);
+                EXPECT_TRUE (reached) << item.identifier;
+            }
+    }
+
+    // Inside a section, top to bottom then left to right, by the part of the
+    // section each focused piece belongs to.
+    panel.selectPage (1);
+    setParameter (processor, "ampModel", 5.0f); // enables the bass model's three extra controls
+    panel.tick();
+    std::vector<std::pair<int, int>> ampPositions;
+    for (auto* c : walk())
+    {
+        auto* part = c;
+        while (part->getParentComponent() != nullptr && dynamic_cast<Section*> (part->getParentComponent()) == nullptr)
+            part = part->getParentComponent();
+        if (part->getParentComponent() == &panel.getSection (SectionId::ampHead))
+            ampPositions.emplace_back (part->getY(), part->getX());
+    }
+    ASSERT_GE (ampPositions.size(), 16u); // switch, model, BRIGHT, ten knobs, Mid Freq, ULTRA LO and HI
+    EXPECT_TRUE (std::is_sorted (ampPositions.begin(), ampPositions.end()));
+}
