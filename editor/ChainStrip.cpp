@@ -178,8 +178,12 @@ void ChainStrip::setOrder (const ChainOrder& newOrder)
     if (valid == order)
         return;
 
+    // The keyboard focus stays on the same stage wherever it moved to.
+    const auto focusedKey = juce::isPositiveAndBelow (focusedTile, (int) tiles.size()) ? tiles[(size_t) focusedTile].key
+                                                                                        : juce::String();
     order = valid;
     rebuildTiles();
+    focusedTile = juce::jmax (0, findTile (focusedKey));
     repaint();
     if (auto* handler = getAccessibilityHandler())
         handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);

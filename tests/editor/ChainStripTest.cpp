@@ -200,6 +200,7 @@ TEST_F (ChainStripTest, DragsThatMoveNothingLeaveTheOrderAlone)
 
 TEST_F (ChainStripTest, AnOrderFromTheProcessorWaitsUntilTheHeldTileIsReleased)
 {
+    strip.setFocusedTile (strip.findTile ("p3"));
     const auto from = bodyOf ("p0");
     press (from);
     strip.mouseDrag (mouseAt (from.translated (30.0f, 0.0f), true));
@@ -214,6 +215,7 @@ TEST_F (ChainStripTest, AnOrderFromTheProcessorWaitsUntilTheHeldTileIsReleased)
     EXPECT_FALSE (strip.isDragging());
     strip.refreshOrder();
     expectOrder ({ 3, 2, 1, 0 });
+    EXPECT_EQ (strip.getFocusedTile(), strip.findTile ("p3")); // the focus follows its stage
 
     strip.setOrder ({ 1, 1, 2, 3 }); // not a permutation
     EXPECT_EQ (strip.getOrder(), defaultChainOrder);
