@@ -98,7 +98,7 @@ private:
     std::vector<juce::File> userPresetFiles;
     int userPresetCount = 0;
 
-    ChainStrip chainStrip;
+    ChainStrip chainStrip { processor };
     SpeakerView speakerView;
     ResponseDisplay responseDisplay;
     TunerPanel tunerPanel;

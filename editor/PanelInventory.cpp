@@ -1,5 +1,6 @@
 #include "editor/PanelInventory.h"
 
+#include "editor/ChainStrip.h"
 #include "editor/Choice.h"
 #include "editor/Fader.h"
 #include "editor/Knob.h"
@@ -24,6 +25,7 @@ juce::String kindOf (const juce::Component& c)
     if (dynamic_cast<const juce::Button*> (&c) != nullptr) return "button";
     if (dynamic_cast<const juce::ComboBox*> (&c) != nullptr) return "combo";
     if (dynamic_cast<const PlaceholderDisplay*> (&c) != nullptr) return "display";
+    if (dynamic_cast<const ChainStrip*> (&c) != nullptr) return "display";
     return {};
 }
 
