@@ -71,6 +71,15 @@ std::vector<Figure> editorFigures()
             repainted.emplace_back (c, juce::Image (juce::Image::ARGB, c->getWidth(), c->getHeight(), true));
 
     constexpr int ticks = 600;
+    const double tickStart = threadCpuSeconds();
+    for (int i = 0; i < ticks; ++i)
+        panel.tick();
+    const double tickOnlyMs = (threadCpuSeconds() - tickStart) * 1000.0 / ticks;
+    figures.push_back (milliseconds ("editor idle tick alone, no audio", tickOnlyMs,
+                                     (juce::String (tickOnlyMs * 1000.0, 1) + " us, "
+                                      + juce::String (100.0 * tickOnlyMs / RigmontEditor::tickMilliseconds, 3)
+                                      + " % of one core at 60 Hz").toStdString()));
+
     const double start = threadCpuSeconds();
     for (int i = 0; i < ticks; ++i)
     {
@@ -82,9 +91,9 @@ std::vector<Figure> editorFigures()
         }
     }
     const double perTickMs = (threadCpuSeconds() - start) * 1000.0 / ticks;
-    figures.push_back (milliseconds ("editor idle tick, no audio", perTickMs,
+    figures.push_back (milliseconds ("editor idle tick with its repaints", perTickMs,
                                      juce::String (100.0 * perTickMs / RigmontEditor::tickMilliseconds, 2).toStdString()
-                                         + " % of one core at 60 Hz, with its repaints at design size"));
+                                         + " % of one core at 60 Hz; chain strip, speaker view and meters at design size"));
     return figures;
 }
 

@@ -350,6 +350,9 @@ juce::Component* MainPanel::findControl (const juce::String& parameterId) const
     for (auto& control : ownedControls)
         if (control->getComponentID() == parameterId)
             return control.get();
+    for (auto& section : sections)
+        if (auto* power = section->getPowerButton(); power != nullptr && power->getComponentID() == parameterId)
+            return power;
     return nullptr;
 }
 
@@ -480,7 +483,8 @@ void MainPanel::updateDelayTime()
     const float alpha = free ? (getSection (SectionId::delay).isOn() ? 1.0f : 0.5f) : 0.4f;
     if (time->isEnabled() != free)
         time->setEnabled (free);
-    if (time->getAlpha() != alpha)
+    // The component keeps its alpha in 8 bits: compare at that precision.
+    if (std::abs (time->getAlpha() - alpha) > 0.5f / 255.0f)
         time->setAlpha (alpha);
 }
 
@@ -488,7 +492,8 @@ void MainPanel::animateFlash()
 {
     if (highlightLevel <= 0.0f)
         return;
-    highlightLevel = juce::jmax (0.0f, highlightLevel - 0.02f);
+    // Snap the last step's rounding error so the fade ends at exactly 0 after 50 ticks.
+    highlightLevel = highlightLevel > 0.02f + 1.0e-4f ? highlightLevel - 0.02f : 0.0f;
     if (auto* section = findSectionByKey (highlightKey))
         if (std::abs (section->getHighlight() - highlightLevel) > 0.01f || highlightLevel == 0.0f)
             section->setHighlight (highlightLevel);
@@ -603,22 +608,30 @@ void MainPanel::paintBrand (juce::Graphics& g)
     g.setColour (Palette::red);
     g.fillEllipse (38.0f, 13.0f, 6.0f, 6.0f);
 
-    // The brand and title boxes grow to their texts so neither is cut; the
-    // subtitle follows them.
-    const auto font = boldFont (21.0f, 0.0f);
-    const int brandWidth = juce::jmax (30, (int) std::ceil (font.getStringWidthFloat ("Velmor")) + 4);
-    const int titleX = 48 + brandWidth;
-    const int titleWidth = juce::jmax (120, (int) std::ceil (font.getStringWidthFloat ("RIGMONT")) + 4);
+    // The brand and title boxes grow to their texts so neither is cut, and the
+    // subtitle follows them; when the three would run into the preset box the
+    // two names are narrowed a little instead.
+    const juce::String brand ("Velmor"), title ("RIGMONT"), subtitle ("AMP  /  CAB  /  FX");
+    const juce::Font subtitleFont (10.5f);
+    auto font = boldFont (21.0f, 0.0f);
+    const float left = 48.0f, gap = 6.0f, subtitleGap = 10.0f;
+    const float room = (float) PanelBounds::presetBox.getX() - 8.0f - left;
+    const float names = font.getStringWidthFloat (brand) + font.getStringWidthFloat (title);
+    font.setHorizontalScale (juce::jlimit (0.7f, 1.0f, (room - gap - subtitleGap - 4.0f - subtitleFont.getStringWidthFloat (subtitle)) / names));
+
+    const float brandWidth = font.getStringWidthFloat (brand) + 1.0f;
+    const float titleWidth = font.getStringWidthFloat (title) + 1.0f;
     g.setFont (font);
     g.setColour (Palette::cream);
-    g.drawText ("Velmor", 48, 8, brandWidth, 30, juce::Justification::centredLeft, true);
+    g.drawText (brand, juce::Rectangle<float> (left, 8.0f, brandWidth, 30.0f), juce::Justification::centredLeft, true);
     g.setColour (Palette::orange);
-    g.drawText ("RIGMONT", titleX, 8, titleWidth, 30, juce::Justification::centredLeft, true);
+    const float titleX = left + brandWidth + gap;
+    g.drawText (title, juce::Rectangle<float> (titleX, 8.0f, titleWidth, 30.0f), juce::Justification::centredLeft, true);
 
     g.setColour (Palette::dimText);
-    g.setFont (juce::Font (10.5f));
-    const int subtitleX = titleX + (int) std::ceil (font.getStringWidthFloat ("RIGMONT")) + 10;
-    g.drawText ("AMP  /  CAB  /  FX", subtitleX, 15, juce::jmax (0, PanelBounds::presetBox.getX() - 6 - subtitleX), 16,
+    g.setFont (subtitleFont);
+    const float subtitleX = titleX + titleWidth + subtitleGap;
+    g.drawText (subtitle, juce::Rectangle<float> (subtitleX, 15.0f, juce::jmax (0.0f, left + room - subtitleX), 16.0f),
                 juce::Justification::centredLeft, true);
 }
 

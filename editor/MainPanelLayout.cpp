@@ -231,7 +231,23 @@ std::vector<Bounds> layoutGrid (int count, int columns, Bounds area)
     return cells;
 }
 
+static std::vector<Bounds> layoutUnclipped (SectionId section, int width, int height);
+
 std::vector<Bounds> layoutSectionContents (SectionId section, int width, int height)
+{
+    // Fixed sizes (switches, loaders) cannot shrink with a small card; they
+    // are cut to it rather than sticking out.
+    const Bounds card (0, 0, std::max (0, width), std::max (0, height));
+    auto cells = layoutUnclipped (section, width, height);
+    for (auto& cell : cells)
+    {
+        const auto inside = cell.getIntersection (card);
+        cell = inside.isEmpty() ? Bounds (card.getConstrainedPoint (cell.getPosition()), {}) : inside;
+    }
+    return cells;
+}
+
+static std::vector<Bounds> layoutUnclipped (SectionId section, int width, int height)
 {
     const auto c = sectionContentArea (width, height);
 

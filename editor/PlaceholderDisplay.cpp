@@ -34,7 +34,8 @@ void PlaceholderDisplay::paint (juce::Graphics& g)
     auto text = getLocalBounds().reduced (6, 2);
     const bool twoLines = detail.isNotEmpty() && text.getHeight() >= 30;
     g.setColour (Palette::dimText);
-    g.setFont (boldFont (juce::jmin (12.0f, (float) text.getHeight() * 0.6f), 0.04f));
+    // Narrow displays (the meters) get a smaller caption rather than a cut one.
+    g.setFont (boldFont (juce::jlimit (7.0f, 12.0f, juce::jmin ((float) text.getHeight() * 0.6f, (float) text.getWidth() / 6.5f)), 0.0f));
     g.drawFittedText (displayName.toUpperCase(), twoLines ? text.removeFromTop (text.getHeight() / 2) : text,
                       juce::Justification::centred, 1, 0.7f);
 

@@ -24,7 +24,7 @@ bool keepsAspect (int width, int height)
 // A part's rectangle in the host window's pixels.
 juce::Rectangle<float> onScreen (const juce::Component& c)
 {
-    return c.localAreaToGlobal (c.getLocalBounds()).toFloat();
+    return c.localAreaToGlobal (c.getLocalBounds().toFloat());
 }
 } // namespace
 

@@ -18,6 +18,9 @@ using namespace vrig::test;
 
 namespace
 {
+// Components keep their alpha in eight bits.
+constexpr float alphaStep = 1.0f / 255.0f;
+
 class MainPanelTest : public ::testing::Test
 {
 protected:
@@ -206,26 +209,26 @@ TEST_F (MainPanelTest, SwitchedOffSectionsDimTheirControlsWhateverSwitchedThem)
     setParameter (processor, "gateOn", 0.0f);
     pumpMessages();
     EXPECT_FALSE (gate.isOn());
-    EXPECT_FLOAT_EQ (control ("gateThreshold").getAlpha(), 0.5f);
-    EXPECT_FLOAT_EQ (control ("gateRelease").getAlpha(), 0.5f);
-    EXPECT_FLOAT_EQ (control ("gateTrack").getAlpha(), 1.0f); // pills are not dimmed
+    EXPECT_NEAR (control ("gateThreshold").getAlpha(), 0.5f, alphaStep);
+    EXPECT_NEAR (control ("gateRelease").getAlpha(), 0.5f, alphaStep);
+    EXPECT_NEAR (control ("gateTrack").getAlpha(), 1.0f, alphaStep); // pills are not dimmed
     EXPECT_TRUE (control ("gateThreshold").isEnabled());       // dimmed controls stay usable
 
     // From the host, on another thread.
     std::thread host ([&] { setParameter (processor, "gateOn", 1.0f); });
     host.join();
-    ASSERT_TRUE (pumpUntil ([&] { return control ("gateThreshold").getAlpha() == 1.0f; }));
+    ASSERT_TRUE (pumpUntil ([&] { return std::abs (control ("gateThreshold").getAlpha() - 1.0f) < alphaStep; }));
 
     // A click on the switch does the same.
     gate.getPowerButton()->triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return control ("gateRelease").getAlpha() == 0.5f; }));
+    ASSERT_TRUE (pumpUntil ([&] { return std::abs (control ("gateRelease").getAlpha() - 0.5f) < alphaStep; }));
     EXPECT_EQ (parameterValue (processor, "gateOn"), 0.0);
 
     // Mic B's impulse loader dims with its section; Input has no switch and never dims.
     setParameter (processor, "micBOn", 0.0f);
     pumpMessages();
-    EXPECT_FLOAT_EQ (panel.getIrLoader (1).getAlpha(), 0.5f);
-    EXPECT_FLOAT_EQ (control ("inGain").getAlpha(), 1.0f);
+    EXPECT_NEAR (panel.getIrLoader (1).getAlpha(), 0.5f, alphaStep);
+    EXPECT_NEAR (control ("inGain").getAlpha(), 1.0f, alphaStep);
 }
 
 TEST_F (MainPanelTest, TheBassModelEnablesItsSwitchesAndTheTooltipNamesTheModel)
@@ -238,7 +241,7 @@ TEST_F (MainPanelTest, TheBassModelEnablesItsSwitchesAndTheTooltipNamesTheModel)
         for (auto id : { "ampUltraLo", "ampUltraHi", "ampMidFreq" })
         {
             EXPECT_EQ (control (id).isEnabled(), bass) << id << " model " << model;
-            EXPECT_FLOAT_EQ (control (id).getAlpha(), bass ? 1.0f : 0.35f) << id << " model " << model;
+            EXPECT_NEAR (control (id).getAlpha(), bass ? 1.0f : 0.35f, alphaStep) << id << " model " << model;
         }
         const auto& info = ampModelInfo (model);
         EXPECT_EQ (dynamic_cast<Choice&> (control ("ampModel")).getTooltip(),
@@ -262,7 +265,7 @@ TEST_F (MainPanelTest, DelayTimeFollowsSyncAndTheDelaySwitch)
         pumpMessages();
         panel.tick();
         EXPECT_EQ (control ("dlyTime").isEnabled(), c.enabled) << c.sync << " " << c.on;
-        EXPECT_FLOAT_EQ (control ("dlyTime").getAlpha(), c.alpha) << c.sync << " " << c.on;
+        EXPECT_NEAR (control ("dlyTime").getAlpha(), c.alpha, alphaStep) << c.sync << " " << c.on;
     }
 }
 
@@ -494,6 +497,8 @@ TEST_F (MainPanelTest, TabWalksThePanelInReadingOrder)
     // Inside a section, top to bottom then left to right, by the part of the
     // section each focused piece belongs to.
     panel.selectPage (1);
+    setParameter (processor, "ampModel", 5.0f); // enables the bass model's three extra controls
+    panel.tick();
     std::vector<std::pair<int, int>> ampPositions;
     for (auto* c : walk())
     {
