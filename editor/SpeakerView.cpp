@@ -368,7 +368,8 @@ void SpeakerView::paint (juce::Graphics& g)
     g.setColour (Palette::orange);
     g.drawText ("CAB / MICS", juce::Rectangle<int> (10, 3, 120, 18), juce::Justification::centredLeft, false);
     g.setColour (cabOn->load() > 0.5f ? Palette::teal : Palette::dimText);
-    g.drawText (getHeaderText(), juce::Rectangle<int> (w - 110, 3, 100, 18), juce::Justification::centredRight, true);
+    // Long cabinet names are squeezed a little before they lose letters.
+    g.drawFittedText (getHeaderText(), juce::Rectangle<int> (w - 110, 3, 100, 18), juce::Justification::centredRight, 1, 0.75f);
 
     const auto geometry = getGeometry();
     paintSpeaker (g, geometry);
