@@ -46,42 +46,32 @@ juce::String writeAtomically (const juce::File& target, const std::function<bool
 }
 } // namespace
 
-bool isSnapshotOption (const juce::String& arg)
+juce::String applySnapshotOption (SnapshotOptions& options, const juce::String& option, const juce::String& value)
 {
-    return arg == "--snapshot" || arg == "--snapshot-size" || arg == "--page" || arg == "--layout";
-}
-
-juce::String parseSnapshotOption (const juce::StringArray& args, int& index, SnapshotOptions& options)
-{
-    const auto arg = args[index];
-    if (index + 1 >= args.size() || args[index + 1].trim().isEmpty())
-        return arg + " needs a value";
-    const auto value = args[++index];
+    if (value.trim().isEmpty())
+        return option + " needs a value";
     const auto cwd = juce::File::getCurrentWorkingDirectory();
 
-    if (arg == "--snapshot")
+    if (option == "--snapshot")
         options.snapshot = cwd.getChildFile (value);
-    else if (arg == "--layout")
+    else if (option == "--layout")
         options.layout = cwd.getChildFile (value);
-    else if (arg == "--page")
+    else if (option == "--page")
     {
         const int page = pageNames.indexOf (value.trim().toLowerCase());
         if (page < 0)
             return "--page expects pedals, amp, cab or effects, not '" + value + "'";
         options.page = page;
     }
-    else if (! parseSize (value, options.width, options.height))
-        return "--snapshot-size expects WIDTHxHEIGHT from 720x390 to 2880x1560 at the window's aspect ratio (e.g. 1440x780), not '"
-               + value + "'";
+    else if (option == "--snapshot-size")
+    {
+        if (! parseSize (value, options.width, options.height))
+            return "--snapshot-size expects WIDTHxHEIGHT from 720x390 to 2880x1560 at the window's aspect ratio (e.g. 1440x780), not '"
+                   + value + "'";
+    }
+    else
+        return "unknown option " + option;
     return {};
-}
-
-juce::String snapshotUsage()
-{
-    return "  --snapshot FILE.png  picture of the plug-in window, after everything else (no window is shown)\n"
-           "  --snapshot-size WxH  window size of the picture, 720x390..2880x1560 (default 1440x780)\n"
-           "  --page P             page shown: pedals, amp, cab or effects (default pedals)\n"
-           "  --layout FILE.json   every part of the main panel with its bounds, visibility and state\n";
 }
 
 juce::String writeEditorSnapshot (RigmontProcessor& processor, const SnapshotOptions& options)

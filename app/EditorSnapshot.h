@@ -18,13 +18,9 @@ struct SnapshotOptions
     bool wanted() const { return snapshot != juce::File() || layout != juce::File(); }
 };
 
-bool isSnapshotOption (const juce::String& arg);
-
-// Reads the option at args[index] and its value (index moves past it).
+// Takes --snapshot, --snapshot-size, --page or --layout with its value.
 // Returns an error message, or an empty string.
-juce::String parseSnapshotOption (const juce::StringArray& args, int& index, SnapshotOptions& options);
-
-juce::String snapshotUsage();
+juce::String applySnapshotOption (SnapshotOptions& options, const juce::String& option, const juce::String& value);
 
 // Opens the editor on the processor, off screen, and writes the files asked
 // for. Each file appears whole or not at all. Returns an error message or "".

@@ -117,6 +117,165 @@ juce::String openSource (RigmontProcessor& processor, const RenderOptions& optio
         return "cannot render " + file.getFileName() + ": it holds no audio";
     return {};
 }
+
+// Attaches a fixed-tempo transport for as long as it lives, when a tempo
+// was given, and always leaves the processor without one: the play head
+// must not outlive the render on any path, failed or not.
+class ScopedPlayHead
+{
+public:
+    ScopedPlayHead (RigmontProcessor& p, std::optional<double> tempoBpm)
+        : processor (p), playHead (tempoBpm.value_or (120.0))
+    {
+        if (tempoBpm)
+            processor.setPlayHead (&playHead);
+    }
+
+    ~ScopedPlayHead() { processor.setPlayHead (nullptr); }
+
+    ScopedPlayHead (const ScopedPlayHead&) = delete;
+    ScopedPlayHead& operator= (const ScopedPlayHead&) = delete;
+
+private:
+    RigmontProcessor& processor;
+    FixedTempoPlayHead playHead;
+};
+
+struct Channels
+{
+    int in = 1, out = 2, source = 1;
+};
+
+// A stereo file into a mono output is summed first: the plug-in itself
+// accepts no stereo-to-mono layout.
+Channels channelsFor (const RenderOptions& options, const Source& source)
+{
+    return { options.monoOut ? 1 : source.channels, options.monoOut ? 1 : 2, source.channels };
+}
+
+juce::String setLayout (RigmontProcessor& processor, const Channels& channels)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (channels.in));
+    layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (channels.out));
+    if (! processor.setBusesLayout (layout))
+        return "the processor refused a " + juce::String (channels.in) + "-in " + juce::String (channels.out) + "-out layout";
+    return {};
+}
+
+juce::String checkOutputFolder (const juce::File& output)
+{
+    if (output.isDirectory())
+        return "cannot write " + output.getFullPathName() + ": it is a folder";
+    if (! output.getParentDirectory().isDirectory())
+        return "cannot write " + output.getFullPathName() + ": the folder does not exist";
+    return {};
+}
+
+// A WAV writer into the temporary file that replaces the output when done.
+juce::String openWriter (const juce::TemporaryFile& temporary, const juce::File& output, double sampleRate,
+                         int channels, int bits, std::unique_ptr<juce::AudioFormatWriter>& writer)
+{
+    auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
+    if (! stream->openedOk())
+        return "cannot write " + output.getFullPathName() + ": " + stream->getStatus().getErrorMessage();
+    juce::WavAudioFormat wav;
+    writer.reset (wav.createWriterFor (stream.get(), sampleRate, (unsigned int) channels, bits, {}, 0));
+    if (writer == nullptr)
+        return "cannot write " + output.getFullPathName() + ": no WAV writer for this format";
+    stream.release(); // the writer owns it now
+    return {};
+}
+
+// Fills the processor's input channels from what the source delivered.
+void feedInput (const juce::AudioBuffer<float>& read, juce::AudioBuffer<float>& io, const Channels& channels, int n)
+{
+    io.clear();
+    if (channels.in == 1 && channels.source == 2)
+    {
+        io.copyFrom (0, 0, read, 0, 0, n);
+        io.addFrom (0, 0, read, 1, 0, n);
+        io.applyGain (0, 0, n, 0.5f);
+    }
+    else
+    {
+        for (int ch = 0; ch < channels.in; ++ch)
+            io.copyFrom (ch, 0, read, ch, 0, n);
+    }
+}
+
+// Peak and sum of squares (averaged over channels) of everything seen.
+struct Levels
+{
+    double peak = 0.0, squares = 0.0;
+
+    void add (const juce::AudioBuffer<float>& audio, int channels, int n)
+    {
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < n; ++i)
+            {
+                const double v = audio.getSample (ch, i);
+                peak = juce::jmax (peak, std::abs (v));
+                squares += v * v / channels;
+            }
+    }
+
+    double rmsDb (juce::int64 samples) const { return toDb (std::sqrt (squares / (double) juce::jmax<juce::int64> (1, samples))); }
+};
+
+struct Measured
+{
+    Levels in, out;
+    double cpu = 0.0;
+};
+
+// Runs the whole input and its tail through the processor, block by block.
+juce::String renderBlocks (RigmontProcessor& processor, const RenderOptions& options, Source& source,
+                           const Channels& channels, juce::int64 total, juce::AudioFormatWriter& writer,
+                           Measured& measured)
+{
+    const int block = options.blockSize;
+    juce::AudioBuffer<float> readBuffer (juce::jmax (1, source.channels), block);
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    Progress progress (! options.quiet, total);
+
+    for (juce::int64 position = 0; position < total; position += block)
+    {
+        const int n = (int) juce::jmin<juce::int64> (block, total - position);
+        source.read (readBuffer, position, n);
+
+        juce::AudioBuffer<float> io (buffer.getArrayOfWritePointers(), juce::jmax (channels.in, channels.out), n);
+        feedInput (readBuffer, io, channels, n);
+        measured.in.add (io, channels.in, n);
+
+        const double start = threadCpuSeconds();
+        processor.processBlock (io, midi);
+        measured.cpu += threadCpuSeconds() - start;
+
+        juce::AudioBuffer<float> out (buffer.getArrayOfWritePointers(), channels.out, n);
+        measured.out.add (out, channels.out, n);
+
+        if (! writer.writeFromAudioSampleBuffer (out, 0, n))
+            return "cannot write " + options.output.getFullPathName() + ": the disk refused the data";
+        progress.update (position + n);
+    }
+    return {};
+}
+
+RenderSummary summarise (const Measured& measured, const Source& source, juce::int64 total)
+{
+    RenderSummary summary;
+    summary.samples = total;
+    summary.sampleRate = source.sampleRate;
+    summary.inputPeakDb = toDb (measured.in.peak);
+    summary.outputPeakDb = toDb (measured.out.peak);
+    summary.inputRmsDb = measured.in.rmsDb (source.length);
+    summary.outputRmsDb = measured.out.rmsDb (total);
+    summary.cpuSeconds = measured.cpu;
+    summary.realTimeFactor = measured.cpu > 0.0 ? ((double) total / source.sampleRate) / measured.cpu : 0.0;
+    return summary;
+}
 } // namespace
 
 juce::String RenderSummary::toJson() const
@@ -139,111 +298,33 @@ juce::String runRender (RigmontProcessor& processor, const RenderOptions& option
     if (auto error = openSource (processor, options, source); error.isNotEmpty())
         return error;
 
-    // A stereo file into a mono output is summed first: the plug-in itself
-    // accepts no stereo-to-mono layout.
-    const int inChannels = options.monoOut ? 1 : source.channels;
-    const int outChannels = options.monoOut ? 1 : 2;
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (inChannels));
-    layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (outChannels));
-    if (! processor.setBusesLayout (layout))
-        return "the processor refused a " + juce::String (inChannels) + "-in " + juce::String (outChannels) + "-out layout";
+    const auto channels = channelsFor (options, source);
+    if (auto error = setLayout (processor, channels); error.isNotEmpty())
+        return error;
+    if (auto error = checkOutputFolder (options.output); error.isNotEmpty())
+        return error;
 
-    FixedTempoPlayHead playHead (options.tempoBpm.value_or (120.0));
-    if (options.tempoBpm)
-        processor.setPlayHead (&playHead);
+    const ScopedPlayHead playHead (processor, options.tempoBpm);
+    processor.setRateAndBufferSizeDetails (source.sampleRate, options.blockSize);
+    processor.prepareToPlay (source.sampleRate, options.blockSize);
 
-    const int block = options.blockSize;
-    processor.setRateAndBufferSizeDetails (source.sampleRate, block);
-    processor.prepareToPlay (source.sampleRate, block);
-
-    const auto& output = options.output;
-    if (output.isDirectory())
-        return "cannot write " + output.getFullPathName() + ": it is a folder";
-    if (! output.getParentDirectory().isDirectory())
-        return "cannot write " + output.getFullPathName() + ": the folder does not exist";
-
-    juce::TemporaryFile temporary (output);
+    juce::TemporaryFile temporary (options.output);
     std::unique_ptr<juce::AudioFormatWriter> writer;
-    {
-        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
-        if (! stream->openedOk())
-            return "cannot write " + output.getFullPathName() + ": " + stream->getStatus().getErrorMessage();
-        juce::WavAudioFormat wav;
-        writer.reset (wav.createWriterFor (stream.get(), source.sampleRate, (unsigned int) outChannels, options.bits, {}, 0));
-        if (writer == nullptr)
-            return "cannot write " + output.getFullPathName() + ": no WAV writer for this format";
-        stream.release(); // the writer owns it now
-    }
+    if (auto error = openWriter (temporary, options.output, source.sampleRate, channels.out, options.bits, writer);
+        error.isNotEmpty())
+        return error;
 
-    const auto tailSamples = (juce::int64) std::llround (options.tailSeconds * source.sampleRate);
-    const auto total = source.length + tailSamples;
-
-    juce::AudioBuffer<float> readBuffer (juce::jmax (1, source.channels), block);
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer midi;
-    Progress progress (! options.quiet, total);
-
-    double inPeak = 0.0, outPeak = 0.0, inSquares = 0.0, outSquares = 0.0, cpu = 0.0;
-    for (juce::int64 position = 0; position < total; position += block)
-    {
-        const int n = (int) juce::jmin<juce::int64> (block, total - position);
-        source.read (readBuffer, position, n);
-
-        juce::AudioBuffer<float> io (buffer.getArrayOfWritePointers(), juce::jmax (inChannels, outChannels), n);
-        io.clear();
-        if (inChannels == 1 && source.channels == 2)
-        {
-            io.copyFrom (0, 0, readBuffer, 0, 0, n);
-            io.addFrom (0, 0, readBuffer, 1, 0, n);
-            io.applyGain (0, 0, n, 0.5f);
-        }
-        else
-        {
-            for (int ch = 0; ch < inChannels; ++ch)
-                io.copyFrom (ch, 0, readBuffer, ch, 0, n);
-        }
-
-        for (int ch = 0; ch < inChannels; ++ch)
-            for (int i = 0; i < n; ++i)
-            {
-                const double v = io.getSample (ch, i);
-                inPeak = juce::jmax (inPeak, std::abs (v));
-                inSquares += v * v / inChannels;
-            }
-
-        const double start = threadCpuSeconds();
-        processor.processBlock (io, midi);
-        cpu += threadCpuSeconds() - start;
-
-        juce::AudioBuffer<float> out (buffer.getArrayOfWritePointers(), outChannels, n);
-        for (int ch = 0; ch < outChannels; ++ch)
-            for (int i = 0; i < n; ++i)
-            {
-                const double v = out.getSample (ch, i);
-                outPeak = juce::jmax (outPeak, std::abs (v));
-                outSquares += v * v / outChannels;
-            }
-
-        if (! writer->writeFromAudioSampleBuffer (out, 0, n))
-            return "cannot write " + output.getFullPathName() + ": the disk refused the data";
-        progress.update (position + n);
-    }
+    const auto total = source.length + (juce::int64) std::llround (options.tailSeconds * source.sampleRate);
+    Measured measured;
+    if (auto error = renderBlocks (processor, options, source, channels, total, *writer, measured);
+        error.isNotEmpty())
+        return error;
 
     writer.reset(); // flushes and closes the file
-    processor.setPlayHead (nullptr);
-
     if (! temporary.overwriteTargetFileWithTemporary())
-        return "cannot write " + output.getFullPathName() + ": could not move the finished file into place";
+        return "cannot write " + options.output.getFullPathName() + ": could not move the finished file into place";
 
-    summary.samples = total;
-    summary.sampleRate = source.sampleRate;
-    summary.inputPeakDb = toDb (inPeak);
-    summary.outputPeakDb = toDb (outPeak);
-    summary.inputRmsDb = toDb (std::sqrt (inSquares / (double) juce::jmax<juce::int64> (1, source.length)));
-    summary.outputRmsDb = toDb (std::sqrt (outSquares / (double) juce::jmax<juce::int64> (1, total)));
-    summary.cpuSeconds = cpu;
-    summary.realTimeFactor = cpu > 0.0 ? ((double) total / source.sampleRate) / cpu : 0.0;
+    summary = summarise (measured, source, total);
     return {};
 }
 

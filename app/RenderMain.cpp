@@ -14,14 +14,70 @@ int fail (const juce::String& message)
     return 1;
 }
 
-// The editor is pictured last, when every option has had its effect.
-int writeSnapshot (vrig::RigmontProcessor& processor, const vrig::SnapshotOptions& options)
+// --help, --list-params and --list-presets print and end the program.
+bool printListing (const vrig::RenderOptions& options)
 {
-    if (! options.wanted())
-        return 0;
-    if (auto error = vrig::writeEditorSnapshot (processor, options); error.isNotEmpty())
-        return fail (error);
-    return 0;
+    juce::String text;
+    if (options.help)
+        text = vrig::renderUsage();
+    else if (options.listParams)
+    {
+        vrig::RigmontProcessor processor;
+        text = vrig::describeParameters (processor);
+    }
+    else if (options.listPresets)
+        text = vrig::describePresets();
+    else
+        return false;
+    std::printf ("%s", text.toRawUTF8());
+    return true;
+}
+
+// The settings in their documented order: state, preset, impulse files,
+// then every --set.
+juce::String applySettings (vrig::RigmontProcessor& processor, const vrig::RenderOptions& options)
+{
+    if (options.stateIn != juce::File())
+        if (auto error = vrig::loadStateFile (processor, options.stateIn); error.isNotEmpty())
+            return error;
+
+    if (options.preset.isNotEmpty())
+        if (auto error = vrig::applyPreset (processor, options.preset); error.isNotEmpty())
+            return error;
+
+    // Loading switches the microphone's source (and mic B) on; a --set of
+    // those parameters comes after and wins.
+    for (int slot = 0; slot < 2; ++slot)
+        if (options.impulseFiles[slot] != juce::File())
+            if (auto error = processor.loadImpulseFile (slot, options.impulseFiles[slot]); error.isNotEmpty())
+                return error;
+
+    for (const auto& [id, value] : options.sets)
+        if (auto error = vrig::setParameterFromText (processor, id, value); error.isNotEmpty())
+            return error;
+    return {};
+}
+
+juce::String saveSettings (vrig::RigmontProcessor& processor, const vrig::RenderOptions& options)
+{
+    if (options.savePresetName.isNotEmpty())
+        if (auto error = vrig::saveUserPreset (processor, options.savePresetName); error.isNotEmpty())
+            return error;
+
+    if (options.stateOut != juce::File())
+        if (auto error = vrig::saveStateFile (processor, options.stateOut); error.isNotEmpty())
+            return error;
+    return {};
+}
+
+void report (const vrig::RenderOptions& options, const vrig::RenderSummary& summary)
+{
+    if (options.json)
+        std::printf ("%s\n", summary.toJson().toRawUTF8());
+    else if (! options.quiet)
+        std::fprintf (stderr, "rendered %s: %.2f s, output peak %.1f dBFS, %.0fx real time\n",
+                      options.output.getFullPathName().toRawUTF8(), (double) summary.samples / summary.sampleRate,
+                      summary.outputPeakDb, summary.realTimeFactor);
 }
 
 int run (const juce::StringArray& args)
@@ -29,68 +85,27 @@ int run (const juce::StringArray& args)
     vrig::RenderOptions options;
     if (auto error = vrig::parseRenderOptions (args, options); error.isNotEmpty())
         return fail (error + " (see --help)");
-
-    if (options.help)
-    {
-        std::printf ("%s", vrig::renderUsage().toRawUTF8());
+    if (printListing (options))
         return 0;
-    }
 
     vrig::RigmontProcessor processor;
-
-    if (options.listParams)
-    {
-        std::printf ("%s", vrig::describeParameters (processor).toRawUTF8());
-        return 0;
-    }
-
-    if (options.listPresets)
-    {
-        std::printf ("%s", vrig::describePresets().toRawUTF8());
-        return 0;
-    }
-
-    if (options.stateIn != juce::File())
-        if (auto error = vrig::loadStateFile (processor, options.stateIn); error.isNotEmpty())
-            return fail (error);
-
-    if (options.preset.isNotEmpty())
-        if (auto error = vrig::applyPreset (processor, options.preset); error.isNotEmpty())
-            return fail (error);
-
-    // Loading switches the microphone's source (and mic B) on; a --set of
-    // those parameters comes after and wins.
-    for (int slot = 0; slot < 2; ++slot)
-        if (options.impulseFiles[slot] != juce::File())
-            if (auto error = processor.loadImpulseFile (slot, options.impulseFiles[slot]); error.isNotEmpty())
-                return fail (error);
-
-    for (const auto& [id, value] : options.sets)
-        if (auto error = vrig::setParameterFromText (processor, id, value); error.isNotEmpty())
-            return fail (error);
-
-    if (options.savePresetName.isNotEmpty())
-        if (auto error = vrig::saveUserPreset (processor, options.savePresetName); error.isNotEmpty())
-            return fail (error);
-
-    if (options.stateOut != juce::File())
-        if (auto error = vrig::saveStateFile (processor, options.stateOut); error.isNotEmpty())
-            return fail (error);
-
-    if (options.output == juce::File())
-        return writeSnapshot (processor, options.snapshot); // no render asked for
-
-    vrig::RenderSummary summary;
-    if (auto error = vrig::runRender (processor, options, summary); error.isNotEmpty())
+    if (auto error = applySettings (processor, options); error.isNotEmpty())
         return fail (error);
+    if (auto error = saveSettings (processor, options); error.isNotEmpty())
+        return fail (error);
+    if (options.output != juce::File())
+    {
+        vrig::RenderSummary summary;
+        if (auto error = vrig::runRender (processor, options, summary); error.isNotEmpty())
+            return fail (error);
+        report (options, summary);
+    }
 
-    if (options.json)
-        std::printf ("%s\n", summary.toJson().toRawUTF8());
-    else if (! options.quiet)
-        std::fprintf (stderr, "rendered %s: %.2f s, output peak %.1f dBFS, %.0fx real time\n",
-                      options.output.getFullPathName().toRawUTF8(), (double) summary.samples / summary.sampleRate,
-                      summary.outputPeakDb, summary.realTimeFactor);
-    return writeSnapshot (processor, options.snapshot);
+    // The editor is pictured last, when every other option has had its effect.
+    if (options.snapshot.wanted())
+        if (auto error = vrig::writeEditorSnapshot (processor, options.snapshot); error.isNotEmpty())
+            return fail (error);
+    return 0;
 }
 } // namespace
 

@@ -1,9 +1,29 @@
 #include "RenderOptions.h"
 
+#include <cmath>
+
 namespace vrig
 {
 namespace
 {
+// An option as it appeared on the command line, with the text after it.
+struct OptionValue
+{
+    juce::String option, text;
+};
+
+// Applies one option to the options record; returns an error message or "".
+using ApplyOption = juce::String (*) (RenderOptions&, const OptionValue&);
+
+struct OptionRow
+{
+    const char* name;
+    const char* value; // what the usage shows after the name; nullptr for a switch
+    const char* help;  // nullptr: accepted but not listed
+    ApplyOption apply;
+    const char* missing = "needs a value"; // said when the value is missing
+};
+
 bool parseNumber (const juce::String& text, double& value)
 {
     const auto trimmed = text.trim();
@@ -12,134 +32,183 @@ bool parseNumber (const juce::String& text, double& value)
     value = trimmed.getDoubleValue();
     return std::isfinite (value);
 }
+
+template <typename Field>
+juce::String setNumber (Field& field, const OptionValue& v, double low, double high)
+{
+    double number = 0.0;
+    if (! parseNumber (v.text, number) || number < low || number > high)
+        return v.option + " expects a number from " + juce::String (low) + " to " + juce::String (high) + ", not '" + v.text + "'";
+    field = Field (number);
+    return {};
+}
+
+juce::String setText (juce::String& field, const OptionValue& v, bool trimmed)
+{
+    if (v.text.trim().isEmpty())
+        return v.option + " needs a value";
+    field = trimmed ? v.text.trim() : v.text;
+    return {};
+}
+
+juce::File relativeToWorkingDirectory (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+juce::String setFile (juce::File& field, const OptionValue& v)
+{
+    if (v.text.trim().isEmpty())
+        return v.option + " needs a value";
+    field = relativeToWorkingDirectory (v.text);
+    return {};
+}
+
+juce::String setImpulseFile (juce::File& field, const OptionValue& v)
+{
+    if (v.text.isEmpty())
+        return v.option + " needs a file";
+    field = relativeToWorkingDirectory (v.text);
+    return {};
+}
+
+template <bool RenderOptions::*flag>
+juce::String setFlag (RenderOptions& o, const OptionValue&)
+{
+    o.*flag = true;
+    return {};
+}
+
+juce::String setBits (RenderOptions& o, const OptionValue& v)
+{
+    if (auto error = setNumber (o.bits, v, 16, 32); error.isNotEmpty())
+        return error;
+    if (o.bits != 16 && o.bits != 24 && o.bits != 32)
+        return "--bits expects 16, 24 or 32";
+    return {};
+}
+
+juce::String addSet (RenderOptions& o, const OptionValue& v)
+{
+    if (! v.text.contains ("="))
+        return "--set expects ID=VALUE";
+    o.sets.emplace_back (v.text.upToFirstOccurrenceOf ("=", false, false).trim(),
+                         v.text.fromFirstOccurrenceOf ("=", false, false).trim());
+    return {};
+}
+
+// Every option of the program, in the order the usage lists them. A new
+// option is one row here (and a field in RenderOptions).
+const OptionRow optionRows[] = {
+    // Not listed: whoever reads the list has found them.
+    { "--help", nullptr, nullptr, setFlag<&RenderOptions::help> },
+    { "-h", nullptr, nullptr, setFlag<&RenderOptions::help> },
+    { "--state", "FILE", "start from a saved plug-in state (as a host stores it)",
+      [] (RenderOptions& o, const OptionValue& v) { return setFile (o.stateIn, v); } },
+    { "--preset", "P", "a factory preset by name or number, or a user preset FILE.vrig",
+      [] (RenderOptions& o, const OptionValue& v) { return setText (o.preset, v, true); } },
+    { "--set", "ID=VALUE", "set a parameter in its own units (repeatable); see --list-params", addSet,
+      "expects ID=VALUE" },
+    { "--save-preset", "NAME", "save the resulting settings as a user preset",
+      [] (RenderOptions& o, const OptionValue& v) { return setText (o.savePresetName, v, false); } },
+    { "--save-state", "FILE", "save the resulting plug-in state to FILE",
+      [] (RenderOptions& o, const OptionValue& v) { return setFile (o.stateOut, v); } },
+    { "--block", "N", "host block size in samples, 1..8192 (default 256)",
+      [] (RenderOptions& o, const OptionValue& v) { return setNumber (o.blockSize, v, 1, 8192); } },
+    { "--tail", "SECONDS", "silence rendered after the input, 0..60 (default 2)",
+      [] (RenderOptions& o, const OptionValue& v) { return setNumber (o.tailSeconds, v, 0, 60); } },
+    { "--bits", "16|24|32", "output sample format; 32 is float (default 32)", setBits },
+    { "--tempo", "BPM", "host tempo for tempo-synced delays (default 120)",
+      [] (RenderOptions& o, const OptionValue& v) { return setNumber (o.tempoBpm, v, 20, 400); } },
+    { "--ir-a", "FILE", "impulse-response file for microphone A (switches its source to IR File)",
+      [] (RenderOptions& o, const OptionValue& v) { return setImpulseFile (o.impulseFiles[0], v); }, "needs a file" },
+    { "--ir-b", "FILE", "impulse-response file for microphone B (also switches mic B on)",
+      [] (RenderOptions& o, const OptionValue& v) { return setImpulseFile (o.impulseFiles[1], v); }, "needs a file" },
+    { "--demo-input", "SECONDS", "render a synthetic DI guitar phrase instead of a file",
+      [] (RenderOptions& o, const OptionValue& v) { return setNumber (o.demoSeconds, v, 0.1, 600); } },
+    { "--mono-out", nullptr, "write a mono file", setFlag<&RenderOptions::monoOut> },
+    { "--json", nullptr, "print a one-line JSON summary", setFlag<&RenderOptions::json> },
+    { "--quiet", nullptr, "no progress output", setFlag<&RenderOptions::quiet> },
+    { "--list-params", nullptr, "list every parameter and exit", setFlag<&RenderOptions::listParams> },
+    { "--list-presets", nullptr, "list the factory presets and the user preset files and exit", setFlag<&RenderOptions::listPresets> },
+    { "--snapshot", "FILE.png", "picture of the plug-in window, after everything else (no window is shown)",
+      [] (RenderOptions& o, const OptionValue& v) { return applySnapshotOption (o.snapshot, v.option, v.text); } },
+    { "--snapshot-size", "WxH", "window size of the picture, 720x390..2880x1560 (default 1440x780)",
+      [] (RenderOptions& o, const OptionValue& v) { return applySnapshotOption (o.snapshot, v.option, v.text); } },
+    { "--page", "P", "page of the picture: pedals, amp, cab or effects (default pedals)",
+      [] (RenderOptions& o, const OptionValue& v) { return applySnapshotOption (o.snapshot, v.option, v.text); } },
+    { "--layout", "FILE.json", "every part of the main panel with its bounds, visibility and state",
+      [] (RenderOptions& o, const OptionValue& v) { return applySnapshotOption (o.snapshot, v.option, v.text); } },
+};
+
+const OptionRow* findOption (const juce::String& name)
+{
+    for (const auto& row : optionRows)
+        if (name == row.name)
+            return &row;
+    return nullptr;
+}
+
+// Handles the option at args[i] and moves i past its value.
+juce::String applyOption (const OptionRow& row, const juce::StringArray& args, int& i, RenderOptions& o)
+{
+    OptionValue value { args[i], {} };
+    if (row.value != nullptr)
+    {
+        if (i + 1 >= args.size())
+            return value.option + " " + row.missing;
+        value.text = args[++i];
+    }
+    return row.apply (o, value);
+}
+
+// The input and output files, once every option is known.
+juce::String assignFiles (const juce::StringArray& positional, RenderOptions& o)
+{
+    if (o.help || o.listParams || o.listPresets)
+        return {};
+    if (o.saves() && positional.isEmpty() && o.demoSeconds <= 0.0)
+        return {};
+
+    const bool demo = o.demoSeconds > 0.0;
+    const int wanted = demo ? 1 : 2;
+    if (positional.size() != wanted)
+        return demo ? "expected one output file after --demo-input" : "expected an input and an output file";
+
+    if (! demo)
+        o.input = relativeToWorkingDirectory (positional[0]);
+    o.output = relativeToWorkingDirectory (positional[wanted - 1]);
+    return {};
+}
 } // namespace
 
 juce::String renderUsage()
 {
-    return "usage: rigmont-render [options] INPUT OUTPUT.wav\n"
-           "       rigmont-render [options] --demo-input SECONDS OUTPUT.wav\n"
-           "       rigmont-render [options] --save-preset NAME | --save-state FILE\n"
-           "\n"
-           "  --state FILE         start from a saved plug-in state (as a host stores it)\n"
-           "  --preset P           a factory preset by name or number, or a user preset FILE.vrig\n"
-           "  --set ID=VALUE       set a parameter in its own units (repeatable); see --list-params\n"
-           "  --save-preset NAME   save the resulting settings as a user preset\n"
-           "  --save-state FILE    save the resulting plug-in state to FILE\n"
-           "  --block N            host block size in samples, 1..8192 (default 256)\n"
-           "  --tail SECONDS       silence rendered after the input, 0..60 (default 2)\n"
-           "  --bits 16|24|32      output sample format; 32 is float (default 32)\n"
-           "  --tempo BPM          host tempo for tempo-synced delays (default 120)\n"
-           "  --ir-a FILE          impulse-response file for microphone A (switches its source to IR File)\n"
-           "  --ir-b FILE          impulse-response file for microphone B (also switches mic B on)\n"
-           "  --demo-input SECONDS render a synthetic DI guitar phrase instead of a file\n"
-           "  --mono-out           write a mono file\n"
-           "  --json               print a one-line JSON summary\n"
-           "  --quiet              no progress output\n"
-           "  --list-params        list every parameter and exit\n"
-           "  --list-presets       list the factory presets and the user preset files and exit\n"
-         + snapshotUsage() +
-           "\n"
-           "--state is applied first, then --preset, --ir-a and --ir-b, then every --set.\n";
+    juce::String text = "usage: rigmont-render [options] INPUT OUTPUT.wav\n"
+                        "       rigmont-render [options] --demo-input SECONDS OUTPUT.wav\n"
+                        "       rigmont-render [options] --save-preset NAME | --save-state FILE\n"
+                        "\n";
+    for (const auto& row : optionRows)
+    {
+        if (row.help == nullptr)
+            continue;
+        juce::String synopsis (row.name);
+        if (row.value != nullptr)
+            synopsis << " " << row.value;
+        text << "  " << synopsis.paddedRight (' ', 20) << " " << row.help << "\n";
+    }
+    return text + "\n--state is applied first, then --preset, --ir-a and --ir-b, then every --set.\n";
 }
 
 juce::String parseRenderOptions (const juce::StringArray& args, RenderOptions& o)
 {
     juce::StringArray positional;
-
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-        const auto needValue = [&] (juce::String& value) -> bool {
-            if (i + 1 >= args.size())
-                return false;
-            value = args[++i];
-            return true;
-        };
-        const auto numberFor = [&] (double& number, double low, double high) -> juce::String {
-            juce::String text;
-            if (! needValue (text))
-                return arg + " needs a value";
-            if (! parseNumber (text, number) || number < low || number > high)
-                return arg + " expects a number from " + juce::String (low) + " to " + juce::String (high) + ", not '" + text + "'";
-            return {};
-        };
-
-        double number = 0.0;
         juce::String error;
-        if (arg == "--help" || arg == "-h")
-            o.help = true;
-        else if (arg == "--list-params")
-            o.listParams = true;
-        else if (arg == "--list-presets")
-            o.listPresets = true;
-        else if (arg == "--preset" || arg == "--save-preset" || arg == "--state" || arg == "--save-state")
-        {
-            juce::String value;
-            if (! needValue (value) || value.trim().isEmpty())
-                error = arg + " needs a value";
-            else if (arg == "--preset")
-                o.preset = value.trim();
-            else if (arg == "--save-preset")
-                o.savePresetName = value;
-            else if (arg == "--state")
-                o.stateIn = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-            else
-                o.stateOut = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-        }
-        else if (arg == "--mono-out")
-            o.monoOut = true;
-        else if (arg == "--quiet")
-            o.quiet = true;
-        else if (arg == "--json")
-            o.json = true;
-        else if (arg == "--block")
-        {
-            if ((error = numberFor (number, 1, 8192)).isEmpty())
-                o.blockSize = (int) number;
-        }
-        else if (arg == "--tail")
-        {
-            if ((error = numberFor (number, 0, 60)).isEmpty())
-                o.tailSeconds = number;
-        }
-        else if (arg == "--tempo")
-        {
-            if ((error = numberFor (number, 20, 400)).isEmpty())
-                o.tempoBpm = number;
-        }
-        else if (arg == "--demo-input")
-        {
-            if ((error = numberFor (number, 0.1, 600)).isEmpty())
-                o.demoSeconds = number;
-        }
-        else if (arg == "--bits")
-        {
-            if ((error = numberFor (number, 16, 32)).isEmpty())
-            {
-                o.bits = (int) number;
-                if (o.bits != 16 && o.bits != 24 && o.bits != 32)
-                    error = "--bits expects 16, 24 or 32";
-            }
-        }
-        else if (arg == "--set")
-        {
-            juce::String pair;
-            if (! needValue (pair) || ! pair.contains ("="))
-                error = "--set expects ID=VALUE";
-            else
-                o.sets.emplace_back (pair.upToFirstOccurrenceOf ("=", false, false).trim(),
-                                     pair.fromFirstOccurrenceOf ("=", false, false).trim());
-        }
-        else if (arg == "--ir-a" || arg == "--ir-b")
-        {
-            juce::String path;
-            if (! needValue (path) || path.isEmpty())
-                error = arg + " needs a file";
-            else
-                o.impulseFiles[arg == "--ir-a" ? 0 : 1] = juce::File::getCurrentWorkingDirectory().getChildFile (path);
-        }
-        else if (isSnapshotOption (arg))
-            error = parseSnapshotOption (args, i, o.snapshot);
+        if (const auto* row = findOption (arg))
+            error = applyOption (*row, args, i, o);
         else if (arg.startsWith ("--"))
             error = "unknown option " + arg;
         else
@@ -148,21 +217,7 @@ juce::String parseRenderOptions (const juce::StringArray& args, RenderOptions& o
         if (error.isNotEmpty())
             return error;
     }
-
-    if (o.help || o.listParams || o.listPresets)
-        return {};
-    if (o.saves() && positional.isEmpty() && o.demoSeconds <= 0.0)
-        return {};
-
-    const int wanted = o.demoSeconds > 0.0 ? 1 : 2;
-    if (positional.size() != wanted)
-        return o.demoSeconds > 0.0 ? "expected one output file after --demo-input" : "expected an input and an output file";
-
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
-    if (wanted == 2)
-        o.input = cwd.getChildFile (positional[0]);
-    o.output = cwd.getChildFile (positional[wanted - 1]);
-    return {};
+    return assignFiles (positional, o);
 }
 
 } // namespace vrig

@@ -1,5 +1,6 @@
 #pragma once
-// Command line of rigmont-render.
+// Command line of rigmont-render. Every option is one row of the table in
+// RenderOptions.cpp, which both parses it and lists it in the usage.
 #include "EditorSnapshot.h"
 
 #include <juce_core/juce_core.h>
@@ -27,7 +28,8 @@ struct RenderOptions
     SnapshotOptions snapshot;
     bool monoOut = false, quiet = false, json = false, listParams = false, listPresets = false, help = false;
 
-    // Saving a preset or a state is a job of its own: no files to render needed.
+    // Saving a preset or a state, or picturing the editor, is a job of its
+    // own: no files to render needed.
     bool saves() const { return savePresetName.isNotEmpty() || stateOut != juce::File() || snapshot.wanted(); }
 };
 

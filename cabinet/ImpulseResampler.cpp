@@ -6,6 +6,16 @@
 namespace vrig
 {
 
+namespace
+{
+double cutoffFor (double ratio) { return 0.97 * std::min (ratio, 1.0); }
+} // namespace
+
+int resampleHalfWidth (double a, double b)
+{
+    return (int) std::ceil (24.0 / cutoffFor (b / a));
+}
+
 std::vector<float> resampleImpulse (const std::vector<float>& x, double a, double b)
 {
     if (x.empty() || ! (a > 0.0) || ! (b > 0.0) || std::fabs (a - b) < 0.5 || ! std::isfinite (a) || ! std::isfinite (b))
@@ -13,8 +23,8 @@ std::vector<float> resampleImpulse (const std::vector<float>& x, double a, doubl
 
     constexpr double pi = 3.14159265358979323846;
     const double ratio = b / a;
-    const double cutoff = 0.97 * std::min (ratio, 1.0);
-    const int halfWidth = (int) std::ceil (24.0 / cutoff);
+    const double cutoff = cutoffFor (ratio);
+    const int halfWidth = resampleHalfWidth (a, b);
     const long long size = (long long) x.size();
     const size_t outLength = (size_t) std::ceil ((double) size * ratio);
 

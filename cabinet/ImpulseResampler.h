@@ -12,4 +12,8 @@ namespace vrig
 // empty input or a rate that is not positive return a copy.
 std::vector<float> resampleImpulse (const std::vector<float>& x, double sourceRate, double targetRate);
 
+// How many source samples either side of its position an output sample of
+// resampleImpulse reads (for rates that are resampled at all).
+int resampleHalfWidth (double sourceRate, double targetRate);
+
 } // namespace vrig

@@ -104,4 +104,9 @@ void Choice::paint (juce::Graphics& g)
                       juce::Justification::centred, 1, 0.6f);
 }
 
+std::unique_ptr<juce::AccessibilityHandler> Choice::createAccessibilityHandler()
+{
+    return createIgnoredAccessibilityHandler (*this);
+}
+
 } // namespace vrig

@@ -23,6 +23,9 @@ public:
     juce::String getTooltip() { return comboBox.getTooltip(); }
 
 private:
+    // Screen readers skip the wrapper and read the control inside it.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     // Screen readers hear the parameter's name as the title and the selected
     // item as the value (the stock box offers the item as its title).
     class Box : public juce::ComboBox

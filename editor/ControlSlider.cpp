@@ -24,4 +24,10 @@ void ControlSlider::focusLost (FocusChangeType)
         owner->repaint();
 }
 
+void ControlSlider::valueChanged()
+{
+    if (auto* owner = getParentComponent())
+        owner->repaint();
+}
+
 } // namespace vrig

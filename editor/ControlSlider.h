@@ -1,7 +1,8 @@
 #pragma once
-// The slider inside a knob or fader. It takes arrow keys, and tells its
-// owner to repaint when it gains or loses keyboard focus so the owner can
-// draw a focus outline (the slider's own drawing has none).
+// The slider inside a knob or fader. It takes arrow keys, and has its owner
+// repaint when the value changes (the owner draws the value text) and when
+// focus comes or goes (the owner draws the focus outline). onValueChange
+// stays free for the owner's owner.
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace vrig
@@ -18,6 +19,7 @@ public:
 
     void focusGained (FocusChangeType cause) override;
     void focusLost (FocusChangeType cause) override;
+    void valueChanged() override;
 
 private:
     bool focusFromKeyboard = false;

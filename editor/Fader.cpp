@@ -14,7 +14,6 @@ Fader::Fader (juce::AudioProcessorValueTreeState& state, const juce::String& par
     slider.setSliderStyle (juce::Slider::LinearVertical);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     slider.setColour (juce::Slider::trackColourId, colour);
-    slider.onValueChange = [this] { repaint(); };
     addAndMakeVisible (slider);
 
     if (auto* parameter = findParameter (&state, parameterId))
@@ -70,6 +69,11 @@ void Fader::paint (juce::Graphics& g)
 
     if (slider.showsFocusOutline())
         drawFocusRing (g, slider.getBounds().toFloat().expanded (1.0f), 3.0f);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> Fader::createAccessibilityHandler()
+{
+    return createIgnoredAccessibilityHandler (*this);
 }
 
 } // namespace vrig

@@ -27,6 +27,9 @@ public:
     static juce::String valueText (double value);
 
 private:
+    // Screen readers skip the wrapper and read the control inside it.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     ControlSlider slider;
     juce::String label;
     std::unique_ptr<juce::SliderParameterAttachment> attachment;

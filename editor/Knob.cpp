@@ -36,7 +36,6 @@ Knob::Knob (juce::AudioProcessorValueTreeState& state, const juce::String& param
     slider.setMouseDragSensitivity (220);
     slider.setVelocityBasedMode (false);
     slider.getProperties().set ("bipolar", bipolar);
-    slider.onValueChange = [this] { repaint(); };
     addAndMakeVisible (slider);
 
     if (auto* parameter = findParameter (&state, parameterId))
@@ -101,6 +100,11 @@ void Knob::paint (juce::Graphics& g)
 
     if (slider.showsFocusOutline())
         drawFocusRing (g, slider.getBounds().toFloat().expanded (2.0f), slider.getWidth() * 0.5f + 2.0f);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> Knob::createAccessibilityHandler()
+{
+    return createIgnoredAccessibilityHandler (*this);
 }
 
 } // namespace vrig

@@ -31,6 +31,9 @@ public:
     static float captionFontHeight (const juce::String& caption, int width);
 
 private:
+    // Screen readers skip the wrapper and read the control inside it.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     ControlSlider slider;
     juce::String label;
     std::unique_ptr<juce::SliderParameterAttachment> attachment;

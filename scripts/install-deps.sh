@@ -11,6 +11,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
     libgtest-dev libgmock-dev
     lv2-dev lilv-utils
+    xvfb xauth xdotool imagemagick
 )
 
 sudo_cmd=()

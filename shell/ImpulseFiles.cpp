@@ -1,5 +1,7 @@
 #include "shell/ImpulseFiles.h"
 
+#include "cabinet/ImpulseResampler.h"
+
 #include <cmath>
 
 namespace vrig
@@ -7,8 +9,8 @@ namespace vrig
 namespace
 {
 // Uncompressed readers fill whatever a short read left with silence; this
-// stream remembers that the file ended early so a cut-off file is refused
-// instead of loading as a truncated impulse padded with zeros.
+// stream remembers that the file ended early, and how much it delivered
+// until then, so that a cut-off file never loads padded with zeros.
 class EndWatchingStream : public juce::InputStream
 {
 public:
@@ -17,9 +19,18 @@ public:
     int read (void* destination, int bytes) override
     {
         const int got = source->read (destination, bytes);
+        if (got > 0)
+            bytesDelivered += got;
         if (got < bytes)
             endedEarly = true;
         return got;
+    }
+
+    // Called once the header is read: from here on only samples are read.
+    void startCounting()
+    {
+        endedEarly = false;
+        bytesDelivered = 0;
     }
     juce::int64 getTotalLength() override { return source->getTotalLength(); }
     bool isExhausted() override { return source->isExhausted(); }
@@ -27,6 +38,7 @@ public:
     bool setPosition (juce::int64 position) override { return source->setPosition (position); }
 
     bool endedEarly = false;
+    juce::int64 bytesDelivered = 0;
 
 private:
     std::unique_ptr<juce::InputStream> source;
@@ -98,7 +110,23 @@ bool readMono (juce::AudioFormatReader& reader, int n, std::vector<float>& mono)
     }
     return true;
 }
+
+// The frames an uncompressed file really held of the n asked for, or -1 when
+// the kept part of the impulse is incomplete.
+juce::int64 framesHeld (const juce::AudioFormatReader& reader, const EndWatchingStream& stream, juce::int64 n)
+{
+    if (! stream.endedEarly)
+        return n;
+    const auto frameBytes = (juce::int64) (reader.numChannels * reader.bitsPerSample / 8);
+    const auto held = juce::jmin (n, stream.bytesDelivered / frameBytes);
+    return held >= juce::jmin (n, impulseFramesKept (reader.sampleRate)) ? held : -1;
+}
 } // namespace
+
+juce::int64 impulseFramesKept (double fileRate)
+{
+    return (juce::int64) std::ceil (keptImpulseSeconds * fileRate) + resampleHalfWidth (fileRate, lowestEngineRate);
+}
 
 juce::String impulseDisplayName (const juce::File& file)
 {
@@ -124,12 +152,17 @@ juce::String readImpulseFile (juce::AudioFormatManager& formats, const juce::Fil
     if (! isUsableLayout (reader))
         return unreadable;
 
-    opened.stream->endedEarly = false;
+    opened.stream->startCounting();
     std::vector<float> mono;
     if (! readMono (reader, (int) n, mono))
         return unreadable;
-    if (opened.uncompressed && opened.stream->endedEarly)
-        return unreadable;
+    if (opened.uncompressed)
+    {
+        const auto held = framesHeld (reader, *opened.stream, n);
+        if (held < 0)
+            return unreadable;
+        mono.resize ((size_t) held);
+    }
 
     result.samples = std::move (mono);
     result.sampleRate = rate;

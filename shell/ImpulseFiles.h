@@ -17,6 +17,18 @@ constexpr double maximumImpulseFileRate = 384000.0;
 constexpr double minimumImpulseFileRate = 1000.0;
 constexpr int maximumImpulseFileChannels = 64;
 
+// A file whose data ends before its header says (a recording whose length
+// was never finalised) still loads, cut to what it holds, when it holds
+// every frame the cabinet's kernel is built from: the half second the
+// conditioning keeps, plus the resampler's reach beyond it. The reach is
+// widest at the lowest engine rate; 8 kHz is the renderer's lowest input
+// rate and below any host's, so every faster engine needs no more.
+constexpr double keptImpulseSeconds = 0.5;
+constexpr double lowestEngineRate = 8000.0;
+
+// Those frames, counted at the file's own rate.
+juce::int64 impulseFramesKept (double fileRate);
+
 struct ImpulseFileAudio
 {
     std::vector<float> samples; // mean of all channels

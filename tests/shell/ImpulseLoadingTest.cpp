@@ -2,6 +2,7 @@
 // switches, and that every kind of bad file is refused without a trace.
 #include "AllocationGuard.h"
 #include "ImpulseTestFiles.h"
+#include "shell/ImpulseFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -196,5 +197,138 @@ TEST (ImpulseLoading, BadFilesAreRefusedAndChangeNothing)
         EXPECT_EQ (parameterValue (p, "micBOn"), 0.0f);
         EXPECT_EQ (parameterValue (p, "micBSource"), 0.0f);
         EXPECT_EQ (p.getImpulseSlot (0).loadId, 0);
+    }
+}
+
+namespace
+{
+// A 16-bit WAV whose header claims `claimed` frames but which holds only
+// `held` of them (plus `extraBytes` of a frame cut in two), as a recorder
+// that stopped before finalising its header leaves it.
+juce::File writeUnfinishedWav (const juce::File& file, uint32_t rate, int channels, int held, int claimed,
+                               int extraBytes = 0)
+{
+    RawWav w;
+    w.sampleRate = rate;
+    w.channels = (uint16_t) channels;
+    for (int i = 0; i < held * channels; ++i)
+    {
+        // A slow decay with no silent stretch, so every frame counts.
+        const auto v = (int16_t) (12000.0 * std::sin (0.05 * i) * std::exp (-2.0 * i / (channels * (double) rate)));
+        w.data.push_back ((uint8_t) (v & 0xff));
+        w.data.push_back ((uint8_t) ((v >> 8) & 0xff));
+    }
+    w.data.insert (w.data.end(), (size_t) extraBytes, 0x7f);
+    w.claimedDataBytes = (int64_t) claimed * channels * 2;
+    return w.writeTo (file);
+}
+
+float expectedFrame (const juce::File& file, int frame, int channels)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    const auto* data = static_cast<const uint8_t*> (bytes.getData()) + 44;
+    double sum = 0.0;
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const auto at = (size_t) ((frame * channels + ch) * 2);
+        sum += (int16_t) (data[at] | (data[at + 1] << 8)) / 32768.0;
+    }
+    return (float) (sum / channels);
+}
+
+// An AIFF written by the framework, then cut to `held` of its frames.
+juce::File writeCutAiff (const juce::File& file, double rate, int frames, int held)
+{
+    std::vector<float> x ((size_t) frames);
+    for (int i = 0; i < frames; ++i)
+        x[(size_t) i] = 0.4f * std::sin (0.05f * (float) i) * std::exp (-2.0f * (float) i / (float) rate);
+    writeMono (file, x, rate, 16);
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    const auto header = bytes.getSize() - (size_t) frames * 2;
+    file.replaceWithData (bytes.getData(), header + (size_t) held * 2);
+    return file;
+}
+} // namespace
+
+TEST (ImpulseLoading, UnfinishedFilesLoadWhatTheyHoldWhenTheKeptPartIsComplete)
+{
+    // The kept part: half a second at the file's rate plus the resampler's
+    // reach at 8 kHz (25 frames when upsampling, 149 from 48 kHz).
+    EXPECT_EQ (impulseFramesKept (8000.0), 4025);
+    EXPECT_EQ (impulseFramesKept (48000.0), 24149);
+
+    ScratchFolder dir;
+    struct Case
+    {
+        juce::File file;
+        int channels;
+        juce::String message;
+        int frames; // loaded on success
+    };
+    const Case cases[] = {
+        { writeUnfinishedWav (dir / "exact.wav", 8000, 1, 4025, 16000), 1, "", 4025 },
+        { writeUnfinishedWav (dir / "longer.wav", 8000, 1, 9000, 16000), 1, "", 9000 },
+        { writeUnfinishedWav (dir / "overlong.wav", 8000, 1, 9000, 1000000), 1, "", 9000 },
+        { writeUnfinishedWav (dir / "stereo.wav", 48000, 2, 24149, 48000, 2), 2, "", 24149 },
+        { writeCutAiff (dir / "cut.aiff", 8000.0, 6000, 4025), 1, "", 4025 },
+        { writeUnfinishedWav (dir / "short.wav", 8000, 1, 4024, 16000), 1, "Could not read short.wav", 0 },
+        { writeUnfinishedWav (dir / "shortstereo.wav", 48000, 2, 24148, 48000, 3), 2, "Could not read shortstereo.wav", 0 },
+        { writeCutAiff (dir / "short.aiff", 8000.0, 6000, 4024), 1, "Could not read short.aiff", 0 },
+        // A header claiming less than half a second: all of it is kept.
+        { writeUnfinishedWav (dir / "brief.wav", 8000, 1, 2999, 3000), 1, "Could not read brief.wav", 0 },
+        { writeUnfinishedWav (dir / "none.wav", 8000, 1, 0, 16000), 1, "Could not read none.wav", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        RigmontProcessor p;
+        AllocationGuard guard;
+        EXPECT_EQ (p.loadImpulseFile (0, c.file), c.message);
+        EXPECT_LT (guard.largestRequest(), (size_t) (2 * 48000 * sizeof (float) * 2));
+
+        const auto slot = p.getImpulseSlot (0);
+        if (c.message.isNotEmpty())
+        {
+            EXPECT_TRUE (slot.samples.empty());
+            EXPECT_EQ (slot.loadId, 0);
+            continue;
+        }
+        ASSERT_EQ (slot.samples.size(), (size_t) c.frames);
+        EXPECT_EQ (parameterValue (p, "micASource"), 1.0f);
+        if (c.file.hasFileExtension ("wav"))
+        {
+            for (const int frame : { 0, 1000, c.frames - 1 })
+                EXPECT_FLOAT_EQ (slot.samples[(size_t) frame], expectedFrame (c.file, frame, c.channels)) << frame;
+        }
+        EXPECT_NE (slot.samples.back(), 0.0f);
+    }
+}
+
+TEST (ImpulseLoading, AnUnfinishedFileBuildsTheSameCabinetAsTheWholeFile)
+{
+    // Holding just the kept part must be as good as holding everything, at
+    // the lowest engine rate and above, resampled up or down or not at all.
+    ScratchFolder dir;
+    for (const uint32_t fileRate : { 8000u, 48000u })
+    {
+        const auto kept = (int) impulseFramesKept (fileRate);
+        const auto whole = writeUnfinishedWav (dir / "whole.wav", fileRate, 1, (int) fileRate, (int) fileRate);
+        const auto cut = writeUnfinishedWav (dir / "cut.wav", fileRate, 1, kept, (int) fileRate);
+        for (const double engineRate : { 8000.0, 44100.0, 48000.0, 96000.0 })
+        {
+            SCOPED_TRACE (juce::String (fileRate) + " Hz file, " + juce::String (engineRate) + " Hz engine");
+            RigmontProcessor a, b;
+            ASSERT_EQ (a.loadImpulseFile (0, whole), "");
+            ASSERT_EQ (b.loadImpulseFile (0, cut), "");
+            ASSERT_EQ (b.getImpulseSlot (0).samples.size(), (size_t) kept);
+            a.prepareToPlay (engineRate, 256);
+            b.prepareToPlay (engineRate, 256);
+            const auto built = a.getBuiltImpulse (0);
+            EXPECT_GT (built.size(), (size_t) (0.49 * engineRate)); // the whole half second is compared
+            EXPECT_EQ (b.getBuiltImpulse (0), built);
+        }
     }
 }

@@ -1,0 +1,88 @@
+#pragma once
+// Shared pieces of the widget tests: a real processor for the parameter
+// tree, synthesised mouse events and a host-side listener that counts what
+// the host would see.
+#include "shell/RigmontProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+namespace vrig::test
+{
+
+inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::Point<float> downPosition,
+                                    juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
+                                    int clicks = 1, juce::Time time = juce::Time::getCurrentTime())
+{
+    return { juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY, &target, &target, time, downPosition, time,
+             clicks, position != downPosition };
+}
+
+// Press at `from`, move to `to` in one step, release there.
+inline void drag (juce::Component& target, juce::Point<float> from, juce::Point<float> to)
+{
+    target.mouseDown (mouseEvent (target, from, from));
+    target.mouseDrag (mouseEvent (target, to, from));
+    target.mouseUp (mouseEvent (target, to, from));
+}
+
+// Runs the message loop until the condition holds (or two seconds pass).
+inline bool pumpUntil (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 200 && ! condition(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    return condition();
+}
+
+inline void pumpMessages()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+// What the host sees of one parameter: value changes and gestures.
+struct HostView : juce::AudioProcessorListener
+{
+    HostView (juce::AudioProcessor& p, int index) : processor (p), parameterIndex (index) { processor.addListener (this); }
+    ~HostView() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changes += index == parameterIndex ? 1 : 0; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { gestures += index == parameterIndex ? 1 : 0; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { gestureEnds += index == parameterIndex ? 1 : 0; }
+
+    juce::AudioProcessor& processor;
+    int parameterIndex;
+    int changes = 0, gestures = 0, gestureEnds = 0;
+};
+
+class WidgetTest : public ::testing::Test
+{
+protected:
+    juce::AudioProcessorValueTreeState& state() { return processor.getParameterState(); }
+    juce::RangedAudioParameter& parameter (const juce::String& id) { return *state().getParameter (id); }
+    float plainValue (const juce::String& id) { auto& p = parameter (id); return p.convertFrom0to1 (p.getValue()); }
+
+    void setPlain (const juce::String& id, float value)
+    {
+        auto& p = parameter (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (value));
+    }
+
+    // As host automation does: from a thread that is not the message thread.
+    void automate (const juce::String& id, float value)
+    {
+        std::thread ([this, id, value] { setPlain (id, value); }).join();
+    }
+
+    RigmontProcessor processor;
+};
+
+} // namespace vrig::test
