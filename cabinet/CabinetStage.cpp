@@ -7,11 +7,8 @@ namespace vrig
 {
 namespace
 {
-void makeIdentity (Biquad& s) noexcept
-{
-    s.b0 = 1.0;
-    s.b1 = s.b2 = s.a1 = s.a2 = 0.0;
-}
+// The cut filters use the Butterworth Q rounded to four places.
+constexpr double cutQ = 0.7071;
 } // namespace
 
 CabinetStage::~CabinetStage()
@@ -33,8 +30,8 @@ void CabinetStage::prepare (double fs)
     gainGlide = (float) std::exp (-b / (0.02 * fs));
     convolver.prepare (fs);
     appliedLowCut = appliedHighCut = -1.0f;
-    makeIdentity (lowCut);
-    makeIdentity (highCut);
+    setIdentity (lowCut);
+    setIdentity (highCut);
     lowCut.reset();
     highCut.reset();
 }
@@ -53,17 +50,17 @@ void CabinetStage::updateCutFilters (float low, float high) noexcept
     if (std::fabs (low - appliedLowCut) > 0.5f)
     {
         if (low <= 20.5f)
-            makeIdentity (lowCut);
+            setIdentity (lowCut);
         else
-            designHighPass (lowCut, sampleRate, low, 0.7071);
+            designHighPass (lowCut, sampleRate, low, cutQ);
         appliedLowCut = low;
     }
     if (std::fabs (high - appliedHighCut) > 0.5f)
     {
         if (high >= 19999.0f)
-            makeIdentity (highCut);
+            setIdentity (highCut);
         else
-            designLowPass (highCut, sampleRate, high, 0.7071);
+            designLowPass (highCut, sampleRate, high, cutQ);
         appliedHighCut = high;
     }
 }

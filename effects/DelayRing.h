@@ -2,6 +2,8 @@
 // A power-of-two float ring with the engine's one fractional read: a
 // four-point cubic Hermite (Catmull-Rom) interpolation. Every delay-based
 // effect reads its lines through this so they all sound alike.
+#include "engine/Denormals.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -133,9 +135,5 @@ struct DelayRing
         }
     }
 };
-
-// Feedback paths decay towards zero for ever in silence; flushing what falls
-// below -300 dB keeps them out of the slow denormal range (and drops NaNs).
-inline float flushTiny (float v) noexcept { return std::fabs (v) >= 1.0e-15f ? v : 0.0f; }
 
 } // namespace vrig

@@ -11,8 +11,6 @@ namespace vrig
 {
 namespace
 {
-constexpr double butterworthQ = 0.70710678;
-
 inline float echoFilter (Biquad& hp, Biquad& lp, float x) noexcept
 {
     return (float) lp.process ((double) (float) hp.process ((double) x));
@@ -21,14 +19,19 @@ inline float echoFilter (Biquad& hp, Biquad& lp, float x) noexcept
 inline float tapeSaturate (float e) noexcept { return std::tanh (1.3f * e) / 1.3f; }
 } // namespace
 
+const char* delayModeName (int index) noexcept
+{
+    static const char* const names[DelayStage::numModes] = { "Digital", "Tape", "Ping-Pong", "Slapback" };
+    return names[std::clamp (index, 0, DelayStage::numModes - 1)];
+}
+
 void DelayStage::prepare (double fs)
 {
     sampleRate = fs;
     for (auto& line : lines)
         line.allocate (20 + (int) (2.6 * fs));
     glideCoef = (float) smoothingCoefficient (0.06, fs);
-    duckAttack = (float) smoothingCoefficient (0.005, fs);
-    duckRelease = (float) smoothingCoefficient (0.3, fs);
+    output.prepare (fs, 0.005, 0.3);
     wowIncrement = 0.55 / fs;
     drift.rate = (float) (6.0 / fs);
     designedHighPass = designedLowPass = -1.0f;
@@ -89,14 +92,15 @@ void DelayStage::reset() noexcept
         highPass[c].reset();
         lowPass[c].reset();
     }
-    duckEnvelope = 0.0f;
+    output.reset();
     smoothedDelay = targetSamples();
 }
 
 void DelayStage::process (float* left, float* right, int count) noexcept
 {
     const float f = std::clamp (feedback, 0.0f, 0.95f) * (mode == slapback ? 0.3f : 1.0f);
-    const Block b { targetSamples(), f, std::clamp (width, 0.0f, 1.0f), std::clamp (mix, 0.0f, 1.0f), 12.0f * duck };
+    const Block b { targetSamples(), f, clamp01 (width) };
+    output.setAmounts (width, mix, duck);
 
     switch (mode)
     {
@@ -106,11 +110,9 @@ void DelayStage::process (float* left, float* right, int count) noexcept
         default: run<digital> (left, right, count, b); break;
     }
 
-    // Filter states decay for ever in silence; keep them out of denormals.
     for (auto* filter : { &highPass[0], &highPass[1], &lowPass[0], &lowPass[1] })
-        if (std::fabs (filter->z1) < 1.0e-15 && std::fabs (filter->z2) < 1.0e-15)
-            filter->reset();
-    duckEnvelope = flushTiny (duckEnvelope);
+        flushTiny (*filter);
+    output.flushEnvelope();
 }
 
 template <int mode>
@@ -198,14 +200,7 @@ void DelayStage::run (float* left, float* right, int count, const Block& b) noex
         lineR.pushSpan (feedR, m);
 
         for (int i = 0; i < m; ++i)
-        {
-            followEnvelope (duckEnvelope, std::fabs (0.5f * (xL[i] + xR[i])), duckAttack, duckRelease);
-            const float mid = 0.5f * (echoL[i] + echoR[i]);
-            const float side = 0.5f * (echoL[i] - echoR[i]) * b.width;
-            const float gain = b.mix / (1.0f + b.duckAmount * duckEnvelope);
-            left[start + i] = xL[i] + (mid + side) * gain;
-            right[start + i] = xR[i] + (mid - side) * gain;
-        }
+            output.add (left[start + i], right[start + i], echoL[i], echoR[i]);
         start += m;
     }
 }

@@ -4,16 +4,21 @@
 // dry signal passes at full level; the echoes are added to it.
 #include "effects/DelayRing.h"
 #include "effects/DriftGenerator.h"
+#include "effects/DuckedWetMix.h"
 #include "engine/EngineSettings.h"
 #include "engine/Filters.h"
 
 namespace vrig
 {
 
+// "Digital", "Tape", "Ping-Pong", "Slapback"; indices outside the table are clamped into it.
+const char* delayModeName (int index) noexcept;
+
 class DelayStage
 {
 public:
     enum Mode { digital = 0, tape = 1, pingPong = 2, slapback = 3 };
+    static constexpr int numModes = 4;
 
     static constexpr float longestMs = 2500.0f;
 
@@ -32,7 +37,7 @@ private:
 
     struct Block
     {
-        float target, feedback, width, mix, duckAmount;
+        float target, feedback, width;
     };
 
     template <int mode>
@@ -52,8 +57,8 @@ private:
     float designedHighPass = -1.0f, designedLowPass = -1.0f;
 
     float smoothedDelay = 0.0f;
-    float duckEnvelope = 0.0f;
-    float glideCoef = 0.0f, duckAttack = 0.0f, duckRelease = 0.0f;
+    float glideCoef = 0.0f;
+    DuckedWetMix output;
 
     // Tape movement keeps running across resets.
     double wowPhase = 0.0, wowIncrement = 0.0;

@@ -54,13 +54,13 @@ void DoublerStage::reset() noexcept
         v.phase = 0.0;
         v.lowPass.reset();
     }
-    smoothedAmount = std::clamp (amount, 0.0f, 1.0f);
+    smoothedAmount = clamp01 (amount);
 }
 
 void DoublerStage::process (float* left, float* right, int count) noexcept
 {
     // Voice 1 pans from the centre to hard left with width, voice 2 to hard right.
-    const double w = std::clamp (width, 0.0f, 1.0f);
+    const double w = clamp01 (width);
     const double quarterPi = 0.78539816339744831;
     const double angles[2] = { (1.0 - w) * quarterPi, (1.0 + w) * quarterPi };
     for (int v = 0; v < 2; ++v)
@@ -68,7 +68,7 @@ void DoublerStage::process (float* left, float* right, int count) noexcept
         voices[v].gainLeft = (float) (0.85 * std::cos (angles[v]));
         voices[v].gainRight = (float) (0.85 * std::sin (angles[v]));
     }
-    const float target = std::clamp (amount, 0.0f, 1.0f);
+    const float target = clamp01 (amount);
 
     Voice& one = voices[0];
     Voice& two = voices[1];
@@ -98,8 +98,7 @@ void DoublerStage::process (float* left, float* right, int count) noexcept
     }
 
     for (auto& v : voices)
-        if (std::fabs (v.lowPass.z1) < 1.0e-15 && std::fabs (v.lowPass.z2) < 1.0e-15)
-            v.lowPass.reset();
+        flushTiny (v.lowPass);
 }
 
 namespace
@@ -121,7 +120,7 @@ void DoublerStage::runVoice (Voice& v, const float* mono, float* shifted, int co
     // Held within reach of exp2Near0: the control's range is far smaller.
     const float cents = std::clamp (detune, -800.0f, 800.0f);
     const float baseCents = v.sign * cents;
-    const float centsDrift = 0.5f * cents * std::clamp (drift, 0.0f, 1.0f);
+    const float centsDrift = 0.5f * cents * clamp01 (drift);
     const float baseDelay = v.timeFactor * delayMs;
     const float timeDrift = 7.0f * drift;
     const double window = v.window;

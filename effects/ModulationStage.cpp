@@ -1,12 +1,19 @@
 #include "effects/ModulationStage.h"
 
 #include "effects/SineTurns.h"
+#include "engine/Levels.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace vrig
 {
+
+const char* modulationModeName (int index) noexcept
+{
+    static const char* const names[ModulationStage::numModes] = { "Chorus", "Flanger", "Phaser" };
+    return names[std::clamp (index, 0, ModulationStage::numModes - 1)];
+}
 
 void ModulationStage::prepare (double fs)
 {
@@ -51,7 +58,7 @@ void ModulationStage::fillLfoPhases (float* phases, int count) noexcept
 void ModulationStage::process (float* left, float* right, int count) noexcept
 {
     increment = std::max (rate, 0.01f) / sampleRate;
-    const Block b { std::clamp (depth, 0.0f, 1.0f), std::clamp (mix, 0.0f, 1.0f),
+    const Block b { clamp01 (depth), clamp01 (mix),
                     std::clamp (feedback, 0.0f, 0.95f), (float) (sampleRate * 0.001) };
 
     float phases[chunk], lfo[chunk];

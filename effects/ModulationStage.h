@@ -7,10 +7,14 @@
 namespace vrig
 {
 
+// "Chorus", "Flanger", "Phaser"; indices outside the table are clamped into it.
+const char* modulationModeName (int index) noexcept;
+
 class ModulationStage
 {
 public:
     enum Mode { chorus = 0, flanger = 1, phaser = 2 };
+    static constexpr int numModes = 3;
 
     void prepare (double sampleRate);
     void update (const EngineSettings& s) noexcept;

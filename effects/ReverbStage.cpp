@@ -10,7 +10,7 @@ namespace vrig
 {
 namespace
 {
-constexpr ReverbType reverbTypes[] = {
+constexpr ReverbType reverbTypes[numReverbTypes] = {
     { "Plate", 0.6f, 0.75f, 0.0f, 0.7f, true },
     { "Room", 0.35f, 0.6f, 0.55f, 1.0f, false },
     { "Hall", 1.25f, 0.7f, 0.15f, 1.0f, false },
@@ -26,12 +26,9 @@ constexpr float inputSign[ReverbStage::numLines] = { 0.4f, -0.4f, 0.4f, -0.4f, 0
 
 inline int ringSamples (double seconds, double fs) noexcept { return 4 + (int) (seconds * fs); }
 
-// A NaN setting reads as 0 rather than poisoning the network.
-inline float clamp01 (float v) noexcept { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
-
 } // namespace
 
-const ReverbType& reverbType (int index) noexcept { return reverbTypes[std::clamp (index, 0, 3)]; }
+const ReverbType& reverbType (int index) noexcept { return reverbTypes[std::clamp (index, 0, numReverbTypes - 1)]; }
 
 void ReverbStage::prepare (double fs)
 {
@@ -44,8 +41,7 @@ void ReverbStage::prepare (double fs)
 
     lfoIncrement[0] = 0.31 / fs;
     lfoIncrement[1] = 0.47 / fs;
-    duckAttack = (float) smoothingCoefficient (0.008, fs);
-    duckRelease = (float) smoothingCoefficient (0.4, fs);
+    output.prepare (fs, 0.008, 0.4);
     modDepth = (float) (0.0008 * fs);
     tune();
     reset();
@@ -96,7 +92,7 @@ void ReverbStage::tune() noexcept
     tuned.damping = (0.7f * clamp01 (damp) + 0.05f) * t.dampingScale;
 
     for (auto& f : highPass)
-        designHighPass (f, fs, std::max (20.0f, lowCut), 0.70710678);
+        designHighPass (f, fs, std::max (20.0f, lowCut), butterworthQ);
 
     // Fixed read positions, and the longest chunk no line's read can outrun.
     const float longest = (float) (lines[0].size() - 4);
@@ -128,13 +124,14 @@ void ReverbStage::reset() noexcept
     std::fill (std::begin (damped), std::end (damped), 0.0f);
     for (auto& f : highPass)
         f.reset();
-    duckEnvelope = 0.0f;
+    output.reset();
 }
 
 void ReverbStage::process (float* left, float* right, int count) noexcept
 {
     if (retune)
         tune();
+    output.setAmounts (width, mix, duck);
 
     for (int start = 0; start < count; start += chunkLimit)
     {
@@ -147,11 +144,9 @@ void ReverbStage::process (float* left, float* right, int count) noexcept
         runOutput (left + start, right + start, m);
     }
 
-    // Tails decay for ever in silence; keep the states out of denormals.
     for (auto& f : highPass)
-        if (std::fabs (f.z1) < 1.0e-15 && std::fabs (f.z2) < 1.0e-15)
-            f.reset();
-    duckEnvelope = flushTiny (duckEnvelope);
+        flushTiny (f);
+    output.flushEnvelope();
 }
 
 namespace
@@ -313,25 +308,13 @@ void ReverbStage::runNetwork (int count) noexcept
 
 void ReverbStage::runOutput (float* left, float* right, int count) noexcept
 {
-    const float wetMix = clamp01 (mix);
-    const float w = clamp01 (width);
-    const float duckAmount = 12.0f * duck;
-
     for (int i = 0; i < count; ++i)
     {
-        const float xL = left[i], xR = right[i];
         const float sumL = 0.6f * (lineOut[0][i] + lineOut[2][i] + lineOut[4][i] + lineOut[6][i]) + earlyLeft[i];
         const float sumR = 0.6f * (lineOut[1][i] + lineOut[3][i] + lineOut[5][i] + lineOut[7][i]) + earlyRight[i];
         const float yL = flushTiny ((float) highPass[0].process ((double) sumL));
         const float yR = flushTiny ((float) highPass[1].process ((double) sumR));
-
-        followEnvelope (duckEnvelope, std::fabs (0.5f * (xL + xR)), duckAttack, duckRelease);
-
-        const float mid = 0.5f * (yL + yR);
-        const float side = 0.5f * (yL - yR) * w;
-        const float gain = wetMix / (1.0f + duckAmount * duckEnvelope);
-        left[i] = xL + (mid + side) * gain;
-        right[i] = xR + (mid - side) * gain;
+        output.add (left[i], right[i], yL, yR);
     }
 }
 

@@ -5,6 +5,7 @@
 // slow modulation of two. The wet signal is high-passed, ducked, widened and
 // added to the dry signal.
 #include "effects/DelayRing.h"
+#include "effects/DuckedWetMix.h"
 #include "engine/EngineSettings.h"
 #include "engine/Filters.h"
 
@@ -18,6 +19,9 @@ struct ReverbType
     bool fixedDiffusers; // diffuser delays ignore the size
 };
 
+constexpr int numReverbTypes = 4;
+
+// "Plate", "Room", "Hall", "Chamber"; indices outside the table are clamped into it.
 const ReverbType& reverbType (int index) noexcept;
 
 class ReverbStage
@@ -91,7 +95,7 @@ private:
     // Per-chunk signals between the input, network and output passes.
     float diffused[chunk] {}, earlyLeft[chunk] {}, earlyRight[chunk] {}, lfo[2][chunk] {};
     float lineOut[numLines][chunk] {}, mixed[numLines][chunk] {};
-    float duckEnvelope = 0.0f, duckAttack = 0.0f, duckRelease = 0.0f;
+    DuckedWetMix output;
 };
 
 } // namespace vrig

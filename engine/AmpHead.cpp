@@ -1,20 +1,16 @@
 #include "engine/AmpHead.h"
 
+#include "engine/Denormals.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <limits>
 #include <utility>
 
 namespace vrig
 {
 namespace
 {
-inline float clamp01 (float x) noexcept
-{
-    return std::min (std::max (x, 0.0f), 1.0f);
-}
-
 // Everything the per-sample loop updates, copied out of the head for the
 // length of a block so that it lives in registers rather than behind the
 // sample pointer.
@@ -23,7 +19,7 @@ struct HeadState
     Biquad inputHighPass, clean1, clean2, depth, presence, lowCut, highCut;
     OnePole bright;
     ThirdOrderSection network;
-    Biquad sections[5];
+    Biquad sections[ToneStack::numSections];
     ParamSmoother preGain, drive, level, blend;
     float sagEnv;
 };
@@ -166,7 +162,7 @@ struct Chain
     {
         if constexpr (m.stackType == ToneStack::passive)
             return (float) h.network.process (a);
-        constexpr int used = m.stackType == ToneStack::midSweep ? 5 : 3;
+        constexpr int used = m.stackType == ToneStack::midSweep ? ToneStack::numSections : ToneStack::numThreeBandSections;
         for (int i = 0; i < used; ++i)
             a = (float) h.sections[i].process (a);
         return a;
@@ -291,8 +287,8 @@ void AmpHead::rebuildModel() noexcept
     designHighPass (inputHighPass, sampleRate, row.isBass ? 15.0 : 25.0, 0.6);
     designHighPass (outputLowCut, sampleRate, row.outputLowCutHz, 0.6);
     designLowPass (outputHighCut, sampleRate, row.outputHighCutHz, 0.6);
-    designLowPass (clean1, sampleRate, 180.0, 0.70710678);
-    designLowPass (clean2, sampleRate, 180.0, 0.70710678);
+    designLowPass (clean1, sampleRate, 180.0, butterworthQ);
+    designLowPass (clean2, sampleRate, 180.0, butterworthQ);
 
     lastBrightDb = lastPresenceDb = lastDepthDb = -1.0f;
     stackNormalisation = dbToGain ((float) (-toneStackNormalisationDb (row, sampleRate) + row.stackTrimDb));
@@ -393,22 +389,6 @@ void AmpHead::run (float* samples, int count, const BlockValues& v) noexcept
     flushDenormalStates();
 }
 
-namespace
-{
-template <typename T>
-void flush (T& x) noexcept
-{
-    if (std::fabs (x) < std::numeric_limits<T>::min())
-        x = T (0);
-}
-
-void flush (Biquad& b) noexcept
-{
-    flush (b.z1);
-    flush (b.z2);
-}
-} // namespace
-
 // The processor flushes denormals to zero, where this changes nothing.
 // Elsewhere (tests, tools) a decaying one-pole can get stuck on a denormal
 // value for good; clearing such states once a block keeps tails fast.
@@ -416,22 +396,22 @@ void AmpHead::flushDenormalStates() noexcept
 {
     for (auto& s : stages)
     {
-        flush (s.coupling.s);
-        flush (s.shelf.s);
-        flush (s.lowPass.s);
-        flush (s.env);
+        flushDenormal (s.coupling.s);
+        flushDenormal (s.shelf.s);
+        flushDenormal (s.lowPass.s);
+        flushDenormal (s.env);
     }
-    flush (bright.s);
-    flush (sagEnv);
+    flushDenormal (bright.s);
+    flushDenormal (sagEnv);
     for (auto* b : { &presenceFilter, &depthFilter, &outputLowCut, &outputHighCut, &clean1, &clean2, &inputHighPass })
-        flush (*b);
+        flushDenormal (*b);
     for (auto& b : stack.sections)
-        flush (b);
-    flush (stack.network.s1);
-    flush (stack.network.s2);
-    flush (stack.network.s3);
+        flushDenormal (b);
+    flushDenormal (stack.network.s1);
+    flushDenormal (stack.network.s2);
+    flushDenormal (stack.network.s3);
     for (auto* p : { &preGainSmoother, &driveSmoother, &levelSmoother, &blendSmoother })
-        flush (p->v);
+        flushDenormal (p->v);
 }
 
 AmpHead::Kernel AmpHead::kernelFor (int modelIndex) noexcept

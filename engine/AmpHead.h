@@ -73,7 +73,7 @@ private:
     AmpModel row = ampModels[1];
     Kernel kernel = &AmpHead::run<1>;
 
-    StageSlot stages[5];
+    StageSlot stages[maxPreampStages];
     ToneStack stack;
     float stackNormalisation = 1.0f;
     OnePole bright;

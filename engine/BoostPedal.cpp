@@ -30,7 +30,7 @@ void BoostPedal::update (const EngineSettings& s) noexcept
     if (std::fabs (tone - designedTone) > 0.001f)
     {
         // -8 dB to +8 dB above the corner, unity at low frequencies.
-        const float shelfDb = (std::clamp (tone * 0.1f, 0.0f, 1.0f) - 0.5f) * 16.0f;
+        const float shelfDb = (clamp01 (tone * 0.1f) - 0.5f) * 16.0f;
         designFirstOrderHighShelf (toneShelf, sampleRate, std::min (1500.0, 0.49 * sampleRate), shelfDb);
         designedTone = tone;
     }

@@ -40,7 +40,7 @@ void Compressor::process (float* samples, int count) noexcept
         return;
     }
 
-    const float s = std::clamp (sustain * 0.1f, 0.0f, 1.0f);
+    const float s = clamp01 (sustain * 0.1f);
     const float ratio = 2.0f + 10.0f * s;
     const float threshold = -12.0f - 36.0f * s;
     const float slope = 1.0f - 1.0f / ratio;
@@ -49,7 +49,7 @@ void Compressor::process (float* samples, int count) noexcept
     const float releaseCoef = (float) std::exp (-1.0 / (releaseMs * 0.001 * sampleRate));
     // Make up 55 % of the reduction a full-scale signal would get.
     const float makeUp = level - slope * threshold * 0.55f;
-    const float b = std::clamp (blend, 0.0f, 1.0f);
+    const float b = clamp01 (blend);
     const float wetGain = dbToGain (makeUp);
     const float dryGain = dbToGain (level);
     const float dryShare = 1.0f - b;

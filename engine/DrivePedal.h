@@ -8,14 +8,44 @@
 namespace vrig
 {
 
+enum class DriveCircuit : int32_t
+{
+    screamer = 0,
+    distortion = 1,
+    fuzz = 2,
+    bassDrive = 3
+};
+
+constexpr int numDriveCircuits = 4;
+
+// Any index outside the table, negative ones included, is the Screamer.
+DriveCircuit driveCircuit (int index) noexcept;
+
 // "Screamer", "Distortion", "Fuzz", "Bass Drive"; any other index is "Screamer".
 const char* driveTypeName (int index) noexcept;
+
+// The filters of all four circuits. Circuits share the sections that play
+// the same part, and a type change redesigns without clearing states, so the
+// new circuit carries on from where the old one left them.
+struct DriveSections
+{
+    OnePole inputHighPass;   // ahead of the clipper: Distortion, Fuzz
+    OnePole clipHighPass;    // the band that clips: Screamer, Distortion
+    OnePole toneLowPass;     // the tone control: Screamer, Distortion, Bass Drive
+    OnePole topLowPass;      // fixed top cut: every circuit
+    OnePole fuzzCoupling;    // between the fuzz's two clippers
+    OnePole dcBlocker;       // the shared output stage
+    Biquad crossoverLow[2];  // Bass Drive: Linkwitz-Riley split at 250 Hz
+    Biquad crossoverHigh[2];
+    Biquad fuzzLow, fuzzHigh; // Fuzz: tone control blends these two
+    Biquad bassMidPeak;       // Bass Drive: lift of the distorted band
+
+    void reset() noexcept;
+};
 
 class DrivePedal
 {
 public:
-    static constexpr int numTypes = 4;
-
     void prepare (double sampleRate4x) noexcept;
     void update (const EngineSettings& s) noexcept;
     void reset() noexcept;
@@ -26,7 +56,7 @@ public:
 
 private:
     void design() noexcept;
-    template <int type>
+    template <typename Circuit>
     void run (float* samples, int count, float driveTarget, float levelTarget, float d) noexcept;
 
     double sampleRate = 192000.0;
@@ -38,8 +68,7 @@ private:
     float designedTone = 5.0f;
     bool redesign = true;
 
-    OnePole op0, op1, op2, op3, op4, op5;
-    Biquad bq0, bq1, bq2, bq3, bq4, bq5, bq6;
+    DriveSections sections;
 
     // Built at zero and never reset: the first use fades in.
     ParamSmoother driveSmoother, levelSmoother;

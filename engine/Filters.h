@@ -5,6 +5,9 @@
 namespace vrig
 {
 
+// Q of a second-order Butterworth section, 1 / sqrt (2).
+constexpr double butterworthQ = 0.70710678;
+
 struct Biquad
 {
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
@@ -22,6 +25,13 @@ struct Biquad
 
     void reset() noexcept { z1 = z2 = 0.0; }
 };
+
+// Passes the signal unchanged; like the designs, it keeps the states.
+inline void setIdentity (Biquad& s) noexcept
+{
+    s.b0 = 1.0;
+    s.b1 = s.b2 = s.a1 = s.a2 = 0.0;
+}
 
 struct OnePole
 {

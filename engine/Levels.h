@@ -14,6 +14,14 @@ inline float dbToGain (float db) noexcept
     return std::pow (10.0f, 0.05f * db);
 }
 
+// A knob or amount read into 0..1. A NaN reads as 0, so a bad value can
+// never reach a filter design or a gain.
+inline float clamp01 (float x) noexcept
+{
+    const float low = x > 0.0f ? x : 0.0f;
+    return low < 1.0f ? low : 1.0f;
+}
+
 inline double smoothingCoefficient (double timeSeconds, double sampleRate) noexcept
 {
     return std::exp (-1.0 / (timeSeconds * sampleRate));

@@ -12,8 +12,8 @@ void NoiseGate::prepare (double fs) noexcept
 {
     sampleRate = fs;
     // The side chain ignores rumble and fizz so that only playing opens the gate.
-    designHighPass (sideHighPass, fs, 70.0, 0.70710678);
-    designLowPass (sideLowPass, fs, 5000.0, 0.70710678);
+    designHighPass (sideHighPass, fs, 70.0, butterworthQ);
+    designLowPass (sideLowPass, fs, 5000.0, butterworthQ);
     detectorAttack = (float) smoothingCoefficient (0.0002, fs);
     detectorRelease = (float) smoothingCoefficient (0.012, fs);
     openingCoef = (float) smoothingCoefficient (0.0006, fs);

@@ -44,8 +44,10 @@ public:
     void downsample (const float* input, float* output, int count) noexcept;
     void reset() noexcept;
 
-    static constexpr int latencySamples = 23;
     static constexpr int tapsA = 31, tapsB = 33;
+    // The round trip's delay in host samples: each linear-phase stage
+    // delays by half its length, A at twice the rate and B at four times.
+    static constexpr int latencySamples = (tapsA - 1) / 2 + (tapsB - 1) / 4; // 23
 
 private:
     static constexpr int chunk = 128; // host samples per pass

@@ -7,12 +7,22 @@ namespace vrig
 {
 namespace
 {
+// Stage kinds of the four orderable slots, as the chain order stores them.
+enum SlotKind : int32_t
+{
+    gateSlot = 0,
+    compressorSlot = 1,
+    driveSlot = 2,
+    boostSlot = 3,
+    numSlotKinds = 4
+};
+
 bool isPermutationOfFour (const int32_t* order) noexcept
 {
-    bool seen[4] = {};
-    for (int i = 0; i < 4; ++i)
+    bool seen[numSlotKinds] = {};
+    for (int i = 0; i < numSlotKinds; ++i)
     {
-        if (order[i] < 0 || order[i] > 3 || seen[order[i]])
+        if (order[i] < 0 || order[i] >= numSlotKinds || seen[order[i]])
             return false;
         seen[order[i]] = true;
     }
@@ -209,18 +219,18 @@ void ToneEngine::runOversampledSection (int m) noexcept
     {
         switch (kind)
         {
-            case 0:
+            case gateSlot:
                 if (settings.gateOn)
                     for (int j = 0; j < m4; ++j)
                         work[(size_t) j] *= gateGains4x[(size_t) j];
                 break;
-            case 1:
+            case compressorSlot:
                 compressor.process (work.data(), m4);
                 break;
-            case 2:
+            case driveSlot:
                 drive.process (work.data(), m4);
                 break;
-            case 3:
+            case boostSlot:
                 boost.process (work.data(), m4);
                 break;
             default:

@@ -52,7 +52,7 @@ public:
     const float* inputTapData() const noexcept { return inputTapBuffer.data(); }
 
     // Latency of the oversampled section, reported to the host.
-    static constexpr int latencySamples = 23;
+    static constexpr int latencySamples = Oversampler::latencySamples;
 
     // Kernel hand-off for the impulse builder (see CabinetStage).
     CabinetStage& getCabinet() noexcept { return cabinet; }

@@ -1,6 +1,7 @@
 #include "engine/ToneStack.h"
 
 #include "engine/AmpModels.h"
+#include "engine/Levels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,10 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 
+constexpr MidFrequency midFrequencies[numMidFrequencies] = {
+    { 220.0, "220 Hz" }, { 450.0, "450 Hz" }, { 800.0, "800 Hz" }, { 1600.0, "1.6 kHz" }, { 3000.0, "3 kHz" },
+};
+
 // Analog transfer function of the passive network (Yeh and Smith):
 // (b1 s + b2 s^2 + b3 s^3) / (1 + a1 s + a2 s^2 + a3 s^3).
 struct AnalogStack
@@ -20,10 +25,10 @@ struct AnalogStack
 
 AnalogStack analogStack (const ToneStackComponents& p, const ToneKnobs& knobs) noexcept
 {
-    const double t = std::clamp ((double) knobs.treble, 0.0, 1.0);
-    const double m = std::clamp ((double) knobs.mid, 0.0, 1.0);
+    const double t = (double) clamp01 (knobs.treble);
+    const double m = (double) clamp01 (knobs.mid);
     // The bass pot's logarithmic taper.
-    const double l = std::exp ((std::clamp ((double) knobs.bass, 0.0, 1.0) - 1.0) * 3.4);
+    const double l = std::exp (((double) clamp01 (knobs.bass) - 1.0) * 3.4);
     const double R1 = p.r1, R2 = p.r2, R3 = p.r3, R4 = p.r4, C1 = p.c1, C2 = p.c2, C3 = p.c3;
 
     AnalogStack a {};
@@ -79,22 +84,15 @@ void designNetwork (ThirdOrderSection& s, const AnalogStack& a, double sampleRat
 
 double offset (float knob) noexcept
 {
-    return std::clamp ((double) knob, 0.0, 1.0) - 0.5;
-}
-
-void setIdentity (Biquad& s) noexcept
-{
-    s.b0 = 1.0;
-    s.b1 = s.b2 = s.a1 = s.a2 = 0.0;
+    return (double) clamp01 (knob) - 0.5;
 }
 
 void designMidSweep (Biquad* s, const ToneKnobs& k, double fs) noexcept
 {
-    static constexpr double midFrequencies[5] = { 220.0, 450.0, 800.0, 1600.0, 3000.0 };
     const double bassDb = offset (k.bass) * 30.0;
     const double mid = offset (k.mid);
     designLowShelf (s[0], fs, 60.0, bassDb, 0.8);
-    designPeak (s[1], fs, midFrequencies[std::clamp (k.midFreqIndex, 0, 4)], 0.9, mid >= 0.0 ? mid * 24.0 : mid * 30.0);
+    designPeak (s[1], fs, midFrequency (k.midFreqIndex).hz, 0.9, mid >= 0.0 ? mid * 24.0 : mid * 30.0);
     designHighShelf (s[2], fs, 4500.0, offset (k.treble) * 30.0, 0.8);
     if (k.ultraLo)
     {
@@ -128,6 +126,11 @@ void designSections (Biquad* s, int32_t type, const ToneKnobs& k, double fs) noe
         designThreeBand (s, k, fs);
 }
 } // namespace
+
+const MidFrequency& midFrequency (int index) noexcept
+{
+    return midFrequencies[std::clamp (index, 0, numMidFrequencies - 1)];
+}
 
 ToneStackComponents stackComponents (const AmpModel& model) noexcept
 {

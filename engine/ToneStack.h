@@ -12,6 +12,19 @@ namespace vrig
 
 struct AmpModel;
 
+// Centre frequencies of the mid-sweep equaliser's middle band; the names
+// are the choice texts of the mid frequency switch.
+struct MidFrequency
+{
+    double hz;
+    const char* name;
+};
+
+constexpr int numMidFrequencies = 5;
+
+// Any index outside the table is clamped into it.
+const MidFrequency& midFrequency (int index) noexcept;
+
 struct ToneKnobs
 {
     float bass = 0.5f, mid = 0.5f, treble = 0.5f; // 0..1
@@ -81,7 +94,7 @@ public:
     {
         if constexpr (T == passive)
             return (float) network.process (x);
-        constexpr int used = T == midSweep ? 5 : 3;
+        constexpr int used = T == midSweep ? numSections : numThreeBandSections;
         for (int i = 0; i < used; ++i)
             x = (float) sections[i].process (x);
         return x;
@@ -89,8 +102,11 @@ public:
 
     int32_t getType() const noexcept { return type; }
 
+    // The mid-sweep type uses all five sections, the three-band type three.
+    static constexpr int numSections = 5, numThreeBandSections = 3;
+
     ThirdOrderSection network;
-    Biquad sections[5];
+    Biquad sections[numSections];
 
 private:
     double sampleRate = 192000.0;

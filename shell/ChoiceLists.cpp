@@ -3,7 +3,11 @@
 #include "cabinet/CabinetTables.h"
 #include "engine/AmpModels.h"
 #include "engine/DrivePedal.h"
+#include "effects/DelayStage.h"
+#include "effects/ModulationStage.h"
+#include "effects/ReverbStage.h"
 #include "effects/SyncDivisions.h"
+#include "engine/ToneStack.h"
 
 namespace vrig
 {
@@ -21,7 +25,7 @@ juce::StringArray namesOf (int count, NameOf nameOf)
 }
 } // namespace
 
-juce::StringArray driveTypeChoices() { return namesOf (DrivePedal::numTypes, driveTypeName); }
+juce::StringArray driveTypeChoices() { return namesOf (numDriveCircuits, driveTypeName); }
 
 juce::StringArray ampModelChoices() { return namesOf (numAmpModels, ampModelName); }
 
@@ -32,6 +36,20 @@ juce::StringArray micChoices() { return namesOf (numMicModels, micName); }
 juce::StringArray delaySyncChoices()
 {
     return namesOf (numSyncDivisions, [] (int i) { return syncDivision (i).name; });
+}
+
+juce::StringArray midFrequencyChoices()
+{
+    return namesOf (numMidFrequencies, [] (int i) { return midFrequency (i).name; });
+}
+
+juce::StringArray modulationModeChoices() { return namesOf (ModulationStage::numModes, modulationModeName); }
+
+juce::StringArray delayModeChoices() { return namesOf (DelayStage::numModes, delayModeName); }
+
+juce::StringArray reverbTypeChoices()
+{
+    return namesOf (numReverbTypes, [] (int i) { return reverbType (i).name; });
 }
 
 } // namespace vrig

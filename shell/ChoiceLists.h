@@ -1,5 +1,5 @@
 #pragma once
-// Item texts of the choice parameters that do not come from an engine table.
+// Item texts of the choice parameters, taken from the engine's tables.
 #include <juce_core/juce_core.h>
 
 namespace vrig
@@ -10,5 +10,9 @@ juce::StringArray ampModelChoices();
 juce::StringArray cabinetChoices();
 juce::StringArray micChoices();
 juce::StringArray delaySyncChoices();
+juce::StringArray midFrequencyChoices();
+juce::StringArray modulationModeChoices();
+juce::StringArray delayModeChoices();
+juce::StringArray reverbTypeChoices();
 
 } // namespace vrig

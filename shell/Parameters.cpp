@@ -133,7 +133,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     addBool (*amp, "ampBright", "Amp Bright", false);
     addFloat (*amp, "ampSag", "Amp Sag", 0.0f, 100.0f, 1.0f, 0.0f, 50.0f, "%", formatPercent);
     addFloat (*amp, "ampBlend", "Clean Low Blend", 0.0f, 100.0f, 1.0f, 0.0f, 0.0f, "%", formatPercent);
-    addChoice (*amp, "ampMidFreq", "Mid Frequency", { "220 Hz", "450 Hz", "800 Hz", "1.6 kHz", "3 kHz" }, 2);
+    addChoice (*amp, "ampMidFreq", "Mid Frequency", midFrequencyChoices(), 2);
     addBool (*amp, "ampUltraLo", "Ultra Lo", false);
     addBool (*amp, "ampUltraHi", "Ultra Hi", false);
     layout.add (std::move (amp));
@@ -148,7 +148,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     auto mod = makeGroup ("mod", "Modulation");
     addBool (*mod, "modOn", "Modulation", false);
-    addChoice (*mod, "modMode", "Modulation Type", { "Chorus", "Flanger", "Phaser" }, 0);
+    addChoice (*mod, "modMode", "Modulation Type", modulationModeChoices(), 0);
     addFloat (*mod, "modRate", "Mod Rate", 0.02f, 8.0f, 0.01f, 0.8f, 0.6f, "Hz", formatRate);
     addFloat (*mod, "modDepth", "Mod Depth", 0.0f, 100.0f, 1.0f, 0.0f, 50.0f, "%", formatPercent);
     addFloat (*mod, "modFeedback", "Mod Feedback", 0.0f, 90.0f, 1.0f, 0.0f, 20.0f, "%", formatPercent);
@@ -157,7 +157,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     auto delay = makeGroup ("delay", "Delay");
     addBool (*delay, "dlyOn", "Delay", false);
-    addChoice (*delay, "dlyMode", "Delay Type", { "Digital", "Tape", "Ping-Pong", "Slapback" }, 0);
+    addChoice (*delay, "dlyMode", "Delay Type", delayModeChoices(), 0);
     addFloat (*delay, "dlyTime", "Delay Time", 10.0f, 2000.0f, 1.0f, 300.0f, 380.0f, "ms", formatMs);
     addChoice (*delay, "dlySync", "Delay Sync", delaySyncChoices(), 0);
     addFloat (*delay, "dlyFeedback", "Delay Feedback", 0.0f, 95.0f, 1.0f, 0.0f, 30.0f, "%", formatPercent);
@@ -212,7 +212,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     auto reverb = makeGroup ("reverb", "Reverb");
     addBool (*reverb, "revOn", "Reverb", false);
-    addChoice (*reverb, "revType", "Reverb Type", { "Plate", "Room", "Hall", "Chamber" }, 1);
+    addChoice (*reverb, "revType", "Reverb Type", reverbTypeChoices(), 1);
     addFloat (*reverb, "revDecay", "Reverb Decay", 0.2f, 10.0f, 0.01f, 1.8f, 1.2f, "s", formatSeconds);
     addFloat (*reverb, "revPredelay", "Reverb Pre-Delay", 0.0f, 200.0f, 0.1f, 0.0f, 15.0f, "ms", formatMs);
     addFloat (*reverb, "revSize", "Reverb Size", 0.0f, 100.0f, 1.0f, 0.0f, 50.0f, "%", formatPercent);

@@ -101,7 +101,7 @@ StageBenchRegistration compressorBench ("compressor", [] (double seconds) {
 
 StageBenchRegistration driveBench ("drive", [] (double seconds) {
     Figure slowest;
-    for (int type = 0; type < vrig::DrivePedal::numTypes; ++type)
+    for (int type = 0; type < vrig::numDriveCircuits; ++type)
     {
         const auto f = benchFourTimes<vrig::DrivePedal> (std::string ("drive ") + vrig::driveTypeName (type) + " (4x)",
                                                          pedalsOn (type), seconds / 4);
@@ -156,7 +156,7 @@ Figure benchPedalLoop (const std::string& name, int driveType, bool silence, dou
 }
 
 StageBenchRegistration pedalLoopBench ("four pedals together", [] (double seconds) {
-    for (int type = 1; type < vrig::DrivePedal::numTypes; ++type)
+    for (int type = 1; type < vrig::numDriveCircuits; ++type)
     {
         const auto f = benchPedalLoop (std::string ("four pedals, ") + vrig::driveTypeName (type) + " (4x)", type, false, seconds / 4);
         vrig::bench::recordFigure (f);

@@ -16,11 +16,6 @@ namespace
 {
 constexpr double fs4 = 192000.0;
 
-float clamp01 (float x)
-{
-    return std::min (std::max (x, 0.0f), 1.0f);
-}
-
 // The head written out plainly, one sample at a time with the stage loop
 // and its branches, as a reference for the per-model loops.
 struct PlainAmp

@@ -160,7 +160,7 @@ TEST_P (ChainOrder, FiniteAtParameterExtremes)
         s.ampOn = true;
         s.ampGain = s.ampMaster = high ? 10.0f : 0.0f;
 
-        for (int type = 0; type < DrivePedal::numTypes; ++type)
+        for (int type = 0; type < numDriveCircuits; ++type)
         {
             s.drvType = type;
             auto x = test::noise (block * 20, 1.0f);

@@ -95,7 +95,7 @@ TEST (DrivePedal, RedesignsOnlyOnTypeOrToneChange)
 
 TEST (DrivePedal, ZeroBlendGivesDryTimesLevel)
 {
-    for (int type = 0; type < DrivePedal::numTypes; ++type)
+    for (int type = 0; type < numDriveCircuits; ++type)
     {
         DrivePedal pedal;
         pedal.prepare (fs4x);

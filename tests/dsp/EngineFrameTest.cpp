@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -48,6 +50,17 @@ TEST (EngineFrame, DbToGain)
     EXPECT_GT (dbToGain (-119.9f), 0.0f);
     EXPECT_FLOAT_EQ (dbToGain (0.0f), 1.0f);
     EXPECT_NEAR (dbToGain (-6.0206f), 0.5f, 1e-5f);
+}
+
+TEST (EngineFrame, Clamp01ReadsNaNAsZero)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> cases[] = {
+        { -1.0f, 0.0f }, { 0.0f, 0.0f }, { 0.25f, 0.25f }, { 1.0f, 1.0f }, { 2.0f, 1.0f },
+        { -inf, 0.0f },  { inf, 1.0f },  { std::numeric_limits<float>::quiet_NaN(), 0.0f },
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ (clamp01 (in), out) << in;
 }
 
 // Feeds a constant level until the oversampler's filters have settled and
