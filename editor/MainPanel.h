@@ -99,7 +99,7 @@ private:
     int userPresetCount = 0;
 
     ChainStrip chainStrip { processor };
-    SpeakerView speakerView;
+    SpeakerView speakerView { processor };
     ResponseDisplay responseDisplay;
     TunerPanel tunerPanel;
     LevelMeters levelMeters;

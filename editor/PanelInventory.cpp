@@ -8,6 +8,7 @@
 #include "editor/ParamPill.h"
 #include "editor/PlaceholderDisplay.h"
 #include "editor/PowerButton.h"
+#include "editor/SpeakerView.h"
 
 namespace vrig
 {
@@ -26,6 +27,7 @@ juce::String kindOf (const juce::Component& c)
     if (dynamic_cast<const juce::ComboBox*> (&c) != nullptr) return "combo";
     if (dynamic_cast<const PlaceholderDisplay*> (&c) != nullptr) return "display";
     if (dynamic_cast<const ChainStrip*> (&c) != nullptr) return "display";
+    if (dynamic_cast<const SpeakerView*> (&c) != nullptr) return "display";
     return {};
 }
 
