@@ -1,5 +1,8 @@
 #include "engine/EngineSettings.h"
 
+#include "cabinet/CabinetTables.h"
+#include "engine/AmpModels.h"
+
 #include <cmath>
 
 namespace vrig
@@ -59,7 +62,7 @@ void snapshotSettings (const std::atomic<float>* const* rawParameters, EngineSet
     s.bstTone = p.value (Param::bstTone);
 
     s.ampOn = p.flag (Param::ampOn);
-    s.ampModel = clampIndex (p.index (Param::ampModel), 7);
+    s.ampModel = clampIndex (p.index (Param::ampModel), numAmpModels - 1);
     s.ampGain = p.value (Param::ampGain);
     s.ampBass = p.value (Param::ampBass);
     s.ampMid = p.value (Param::ampMid);
@@ -101,7 +104,7 @@ void snapshotSettings (const std::atomic<float>* const* rawParameters, EngineSet
     s.dlyMix = p.percent (Param::dlyMix);
 
     s.cabOn = p.flag (Param::cabOn);
-    s.cabModel = clampIndex (p.index (Param::cabModel), 6);
+    s.cabModel = clampIndex (p.index (Param::cabModel), numCabinetModels - 1);
     s.cabLowCut = p.value (Param::cabLowCut);
     s.cabHighCut = p.value (Param::cabHighCut);
     s.micASource = p.index (Param::micASource);

@@ -2,6 +2,7 @@
 // slot whose key changed, then refreshes the response curve for the editor.
 // Runs on the builder thread, and during prepare with the audio stopped.
 #include "shell/CabinetImpulses.h"
+#include "shell/ImpulseFiles.h"
 
 #include "cabinet/ImpulseResampler.h"
 
@@ -11,7 +12,6 @@ namespace vrig
 {
 namespace
 {
-constexpr double kernelSeconds = 0.5; // conditioning keeps no more than this
 constexpr int kernelBlockSize = 128;
 
 // Only the first half second of an impulse survives conditioning, so only
@@ -22,9 +22,9 @@ std::vector<float> resampleForKernel (const std::vector<float>& x, double source
     if (! (sourceRate > 0.0) || std::fabs (sourceRate - sampleRate) < 0.5)
         return resampleImpulse (x, sourceRate, sampleRate);
     const double ratio = sampleRate / sourceRate;
-    const double kept = std::max (kernelSeconds * sampleRate, 64.0);
+    const double kept = std::max (keptImpulseSeconds * sampleRate, 64.0);
     // The interpolator's half-width in source samples, and a margin.
-    const double reach = std::ceil (24.0 / (0.97 * std::min (ratio, 1.0))) + 2.0;
+    const double reach = resampleHalfWidth (sourceRate, sampleRate) + 2.0;
     const double needed = std::floor (kept / ratio) + reach + 1.0;
     if (needed >= (double) x.size())
         return resampleImpulse (x, sourceRate, sampleRate);
@@ -88,7 +88,7 @@ void CabinetImpulses::rebuildImpulses (bool immediate)
             impulse = synthesizeCabinetImpulse (fs, s.cabModel, mic, delay);
         }
 
-        impulse = conditionImpulse (std::move (impulse), fs, kernelSeconds);
+        impulse = conditionImpulse (std::move (impulse), fs, keptImpulseSeconds);
         if (impulse.empty())
             impulse = { 1.0f }; // pass-through rather than silence
 
