@@ -6,7 +6,7 @@
 #include "editor/StatusText.h"
 #include "engine/AmpModels.h"
 #include "shell/FactoryPresets.h"
-#include "shell/StateTestSupport.h"
+#include "support/StateTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // rigmont-render's pictures of the editor: --snapshot, --snapshot-size,
 // --page and --layout, run as a user runs them.
-#include "shell/RenderProgram.h"
+#include "support/RenderProgram.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,7 +1,7 @@
 // Thousands of damaged copies of a real state blob, restored one after the
 // other into the same processor: none may crash, and whatever is restored
 // must leave the processor usable with legal values.
-#include "shell/StateTestSupport.h"
+#include "support/StateTestSupport.h"
 
 #include <gtest/gtest.h>
 

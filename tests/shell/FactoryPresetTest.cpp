@@ -1,4 +1,4 @@
-#include "StateTestSupport.h"
+#include "support/StateTestSupport.h"
 
 #include "app/DemoPhrase.h"
 #include "app/ParameterCommands.h"

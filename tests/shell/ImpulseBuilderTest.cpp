@@ -11,7 +11,7 @@
 #include <random>
 
 using namespace vrig;
-using namespace vrig::testing;
+using namespace vrig::test;
 
 namespace
 {
@@ -89,13 +89,13 @@ TEST (ImpulseBuilder, OnlyWhatDefinesASlotRebuildsIt)
         SCOPED_TRACE (c.what);
         RigmontProcessor p;
         for (const auto& [id, value] : c.before)
-            setParameter (p, id, value);
+            setValue (p, id, value);
         p.prepareToPlay (48000.0, 128);
         const int version = p.getResponseVersion();
         ASSERT_FALSE (p.getCabinetImpulses().isKernelWaiting (0) || p.getCabinetImpulses().isKernelWaiting (1));
 
         for (const auto& [id, value] : c.change)
-            setParameter (p, id, value);
+            setValue (p, id, value);
         p.getCabinetImpulses().rebuildImpulses (false);
         EXPECT_EQ (p.getCabinetImpulses().isKernelWaiting (0), c.rebuildsA);
         EXPECT_EQ (p.getCabinetImpulses().isKernelWaiting (1), c.rebuildsB);
@@ -107,13 +107,13 @@ TEST (ImpulseBuilder, FartherMicrophoneHearsTheCabinetLater)
 {
     constexpr double fs = 48000.0;
     RigmontProcessor p; // mic A at 2 cm, mic B at 8 cm
-    setParameter (p, "micBOn", 1.0f);
+    setValue (p, "micBOn", 1.0f);
     p.prepareToPlay (fs, 128);
     EXPECT_EQ (p.getCabinetImpulses().getBuiltImpulse (0), expectedBuiltIn (p, 0, fs, 0.0));
     EXPECT_LT (largestDifference (p.getCabinetImpulses().getBuiltImpulse (1), expectedBuiltIn (p, 1, fs, 0.06 / 343.0 * fs)), 1e-6f);
 
     // Mic B off: no blend, so no path difference to model.
-    setParameter (p, "micBOn", 0.0f);
+    setValue (p, "micBOn", 0.0f);
     p.getCabinetImpulses().rebuildImpulses (false);
     EXPECT_EQ (p.getCabinetImpulses().getBuiltImpulse (1), expectedBuiltIn (p, 1, fs, 0.0));
     EXPECT_EQ (p.getCabinetImpulses().getBuiltImpulse (0), expectedBuiltIn (p, 0, fs, 0.0));
@@ -143,14 +143,14 @@ TEST (ImpulseBuilder, ResponseCurveFollowsTheBlendAndPolarity)
     // at an even blend they cancel.
     RigmontProcessor p;
     for (const auto& [id, value] : Settings { { "micBOn", 1 }, { "micBType", 0 }, { "micBPos", 25 }, { "micBDist", 2 }, { "micMix", 50 } })
-        setParameter (p, id, value);
+        setValue (p, id, value);
     p.prepareToPlay (48000.0, 128);
     const auto single = analyseResponse (p.getCabinetImpulses().getBuiltImpulse (0), 48000.0);
     const auto inPhase = p.getCabResponse();
     for (int i = 0; i < responsePoints; ++i)
         ASSERT_NEAR (inPhase[(size_t) i], single[(size_t) i], 1e-3f) << i;
 
-    setParameter (p, "micBInvert", 1.0f);
+    setValue (p, "micBInvert", 1.0f);
     p.getCabinetImpulses().rebuildImpulses (false);
     for (float v : p.getCabResponse())
         ASSERT_LT (v, -150.0f);

@@ -1,6 +1,6 @@
 // Impulse files into the microphone slots: what a load stores, what it
 // switches, and that every kind of bad file is refused without a trace.
-#include "AllocationGuard.h"
+#include "support/AllocationGuard.h"
 #include "ImpulseTestFiles.h"
 #include "shell/ImpulseFiles.h"
 
@@ -10,7 +10,7 @@
 #include <limits>
 
 using namespace vrig;
-using namespace vrig::testing;
+using namespace vrig::test;
 
 namespace
 {
@@ -87,13 +87,13 @@ TEST (ImpulseLoading, LoadSwitchesTheSourceAndSlotOneSwitchesMicBOn)
     RigmontProcessor p;
 
     ASSERT_EQ (p.loadImpulseFile (0, file), "");
-    EXPECT_EQ (parameterValue (p, "micASource"), 1.0f);
-    EXPECT_EQ (parameterValue (p, "micBSource"), 0.0f);
-    EXPECT_EQ (parameterValue (p, "micBOn"), 0.0f);
+    EXPECT_EQ (valueOf (p, "micASource"), 1.0f);
+    EXPECT_EQ (valueOf (p, "micBSource"), 0.0f);
+    EXPECT_EQ (valueOf (p, "micBOn"), 0.0f);
 
     ASSERT_EQ (p.loadImpulseFile (1, file), "");
-    EXPECT_EQ (parameterValue (p, "micBSource"), 1.0f);
-    EXPECT_EQ (parameterValue (p, "micBOn"), 1.0f);
+    EXPECT_EQ (valueOf (p, "micBSource"), 1.0f);
+    EXPECT_EQ (valueOf (p, "micBOn"), 1.0f);
 
     // Every load is a new identity, even of the same file.
     EXPECT_EQ (p.getCabinetImpulses().getSlot (0).loadId, 1);
@@ -106,14 +106,14 @@ TEST (ImpulseLoading, LoadSwitchesTheSourceAndSlotOneSwitchesMicBOn)
     EXPECT_TRUE (cleared.path.isEmpty() && cleared.name.isEmpty() && cleared.samples.empty());
     EXPECT_EQ (cleared.sourceRate, 0.0);
     EXPECT_EQ (cleared.loadId, 0);
-    EXPECT_EQ (parameterValue (p, "micBSource"), 0.0f);
-    EXPECT_EQ (parameterValue (p, "micBOn"), 1.0f); // clearing leaves mic B as it was
+    EXPECT_EQ (valueOf (p, "micBSource"), 0.0f);
+    EXPECT_EQ (valueOf (p, "micBOn"), 1.0f); // clearing leaves mic B as it was
     EXPECT_EQ (p.getCabinetImpulses().getSlot (0).loadId, 3);
 
     // Emptying a slot (a restored state whose file has gone) touches no parameter.
     p.getCabinetImpulses().emptySlot (0);
     EXPECT_EQ (p.getCabinetImpulses().getSlot (0).loadId, 0);
-    EXPECT_EQ (parameterValue (p, "micASource"), 1.0f);
+    EXPECT_EQ (valueOf (p, "micASource"), 1.0f);
 }
 
 TEST (ImpulseLoading, BadFilesAreRefusedAndChangeNothing)
@@ -178,8 +178,8 @@ TEST (ImpulseLoading, BadFilesAreRefusedAndChangeNothing)
 
     RigmontProcessor p;
     ASSERT_EQ (p.loadImpulseFile (1, good), "");
-    setParameter (p, "micBOn", 0.0f);
-    setParameter (p, "micBSource", 0.0f);
+    setValue (p, "micBOn", 0.0f);
+    setValue (p, "micBSource", 0.0f);
     const auto before = p.getCabinetImpulses().getSlot (1);
 
     for (const auto& c : cases)
@@ -194,8 +194,8 @@ TEST (ImpulseLoading, BadFilesAreRefusedAndChangeNothing)
         EXPECT_EQ (after.path, before.path);
         EXPECT_EQ (after.loadId, before.loadId);
         EXPECT_EQ (after.samples, before.samples);
-        EXPECT_EQ (parameterValue (p, "micBOn"), 0.0f);
-        EXPECT_EQ (parameterValue (p, "micBSource"), 0.0f);
+        EXPECT_EQ (valueOf (p, "micBOn"), 0.0f);
+        EXPECT_EQ (valueOf (p, "micBSource"), 0.0f);
         EXPECT_EQ (p.getCabinetImpulses().getSlot (0).loadId, 0);
     }
 }
@@ -297,7 +297,7 @@ TEST (ImpulseLoading, UnfinishedFilesLoadWhatTheyHoldWhenTheKeptPartIsComplete)
             continue;
         }
         ASSERT_EQ (slot.samples.size(), (size_t) c.frames);
-        EXPECT_EQ (parameterValue (p, "micASource"), 1.0f);
+        EXPECT_EQ (valueOf (p, "micASource"), 1.0f);
         if (c.file.hasFileExtension ("wav"))
         {
             for (const int frame : { 0, 1000, c.frames - 1 })

@@ -1,6 +1,6 @@
 // The audio thread keeps running while other threads move the microphones
 // and load and clear impulse files as fast as a user never could.
-#include "AllocationGuard.h"
+#include "support/AllocationGuard.h"
 #include "ImpulseTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <thread>
 
 using namespace vrig;
-using namespace vrig::testing;
+using namespace vrig::test;
 
 TEST (ImpulseStress, AudioStaysFiniteAndHeapFreeWhileSlotsChurn)
 {
@@ -26,7 +26,7 @@ TEST (ImpulseStress, AudioStaysFiniteAndHeapFreeWhileSlotsChurn)
                                  dir / "missing.wav" };
 
     RigmontProcessor p;
-    setParameter (p, "micBOn", 1.0f);
+    setValue (p, "micBOn", 1.0f);
     p.prepareToPlay (48000.0, 128);
 
     std::atomic<bool> audioDone { false };
@@ -74,7 +74,7 @@ TEST (ImpulseStress, AudioStaysFiniteAndHeapFreeWhileSlotsChurn)
         {
             AllocationGuard guard;
             p.processBlock (buffer, midi);
-            heapCalls += guard.count();
+            heapCalls += guard.heapCalls();
         }
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 128; ++i)

@@ -2,25 +2,15 @@
 // Impulse files for the tests: well-formed ones written by the framework's
 // own writers, and hand-made WAV bytes for headers no writer would produce.
 #include "shell/RigmontProcessor.h"
+#include "support/ParameterHelpers.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cstdint>
 #include <vector>
 
-namespace vrig::testing
+namespace vrig::test
 {
-
-inline void setParameter (RigmontProcessor& p, const char* id, float value)
-{
-    auto* param = p.getParameterState().getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-
-inline float parameterValue (RigmontProcessor& p, const char* id)
-{
-    return p.getParameterState().getRawParameterValue (id)->load();
-}
 
 // A scratch folder that lives as long as the object.
 struct ScratchFolder
@@ -112,4 +102,4 @@ struct RawWav
     }
 };
 
-} // namespace vrig::testing
+} // namespace vrig::test

@@ -2,7 +2,7 @@
 // parameters, the layout, the raw values and the settings snapshot must all
 // agree; a parameter inserted or moved in one of them without the others
 // would send a value to a neighbour's field, and this test names it.
-#include "StateTestSupport.h"
+#include "support/StateTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "AllocationGuard.h"
+#include "support/AllocationGuard.h"
 
 #include "shell/RigmontProcessor.h"
 
@@ -21,7 +21,7 @@ juce::AudioProcessor::BusesLayout layout (const Set& in, const Set& out)
     return l;
 }
 
-void setParameter (RigmontProcessor& p, const char* id, float value)
+void setValue (RigmontProcessor& p, const char* id, float value)
 {
     auto* param = p.getParameterState().getParameter (id);
     param->setValueNotifyingHost (param->convertTo0to1 (value));
@@ -31,9 +31,9 @@ void setParameter (RigmontProcessor& p, const char* id, float value)
 // delayed and scaled by the output stage alone.
 void makeTransparent (RigmontProcessor& p)
 {
-    setParameter (p, "ampOn", 0.0f);
-    setParameter (p, "cabOn", 0.0f);
-    setParameter (p, "limOn", 0.0f);
+    setValue (p, "ampOn", 0.0f);
+    setValue (p, "cabOn", 0.0f);
+    setValue (p, "limOn", 0.0f);
 }
 } // namespace
 
@@ -89,7 +89,7 @@ TEST (Processor, LongBlocksAreProcessedInChunksLikeShortOnes)
     RigmontProcessor a, b;
     for (auto* p : { &a, &b })
     {
-        setParameter (*p, "outGain", -6.0f);
+        setValue (*p, "outGain", -6.0f);
         p->prepareToPlay (48000.0, 512);
     }
     a.processBlock (whole, midi);
@@ -186,9 +186,9 @@ TEST (Processor, AudioThreadNeverTouchesTheHeap)
         p.setTunerMuted (block % 50 == 0);
 
         juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
-        vrig::testing::AllocationGuard guard;
+        vrig::test::AllocationGuard guard;
         p.processBlock (view, midi);
-        heapCalls += guard.count();
+        heapCalls += guard.heapCalls();
     }
     EXPECT_EQ (heapCalls, 0);
 }

@@ -1,6 +1,6 @@
 // After anything that sets the whole rig at once, every parameter reports
 // exactly the value it was given, whatever automation left before.
-#include "StateTestSupport.h"
+#include "support/StateTestSupport.h"
 
 #include <gtest/gtest.h>
 

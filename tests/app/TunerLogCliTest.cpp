@@ -1,7 +1,7 @@
 // rigmont-render --tuner-log: the tuner's readings while a file plays.
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include "RenderProgram.h"
+#include "support/RenderProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "AllocationGuard.h"
+#include "support/AllocationGuard.h"
 #include "cabinet/CabinetStage.h"
 #include "engine/Xorshift.h"
 

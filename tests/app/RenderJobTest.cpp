@@ -1,7 +1,7 @@
 // The renderer's options and render job, in-process: what the command line
 // turns into, and what a render leaves behind in the processor.
-#include "RenderJob.h"
-#include "RenderOptions.h"
+#include "app/RenderJob.h"
+#include "app/RenderOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 #pragma once
-// Shared helpers for the stereo effect tests: run a stage over whole
-// signals in host-sized blocks, and make reproducible test signals.
+// Stereo buffers for the stage tests: run a stage over whole signals in
+// host-sized blocks, and fill both sides with reproducible noise.
 #include "engine/EngineSettings.h"
 #include "engine/Xorshift.h"
+#include "support/TestSignals.h"
 
 #include <algorithm>
 #include <vector>
@@ -11,7 +12,6 @@ namespace vrig::test
 {
 
 constexpr double testRate = 48000.0;
-constexpr double pi = 3.14159265358979323846;
 
 struct Stereo
 {
@@ -39,7 +39,7 @@ void prepareStage (Stage& stage, const EngineSettings& settings, double fs = tes
 }
 
 // Uniform noise in [-amplitude, amplitude), different on each side.
-inline Stereo noise (size_t n, float amplitude, uint32_t seed = 1234)
+inline Stereo stereoNoise (size_t n, float amplitude, uint32_t seed = 1234)
 {
     Xorshift32 random (seed);
     Stereo s (n);
@@ -49,14 +49,6 @@ inline Stereo noise (size_t n, float amplitude, uint32_t seed = 1234)
         s.right[i] = amplitude * (2.0f * random.nextUniform() - 1.0f);
     }
     return s;
-}
-
-inline double energy (const std::vector<float>& x, size_t from, size_t to)
-{
-    double e = 0.0;
-    for (size_t i = from; i < std::min (to, x.size()); ++i)
-        e += (double) x[i] * x[i];
-    return e;
 }
 
 } // namespace vrig::test

@@ -1,6 +1,6 @@
 #include "engine/Levels.h"
 #include "engine/NoiseGate.h"
-#include "TestSignals.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 

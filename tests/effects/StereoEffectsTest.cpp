@@ -1,6 +1,6 @@
 // Behaviour every stereo effect shares: mix at zero, width at zero, bounded
 // feedback and tails that die out cleanly.
-#include "EffectsTestSupport.h"
+#include "support/StereoBuffers.h"
 #include "effects/DelayStage.h"
 #include "effects/DoublerStage.h"
 #include "effects/ModulationStage.h"
@@ -66,7 +66,7 @@ TEST (StereoEffects, BlockSizeDoesNotChangeTheResult)
         EngineSettings s;
         c.configure (s);
         AnyStage whole = c.make (s, 128), single = c.make (s, 1);
-        Stereo a = noise (9000, 0.5f), b = a;
+        Stereo a = stereoNoise (9000, 0.5f), b = a;
         whole.run (a);
         single.run (b);
 
@@ -74,7 +74,7 @@ TEST (StereoEffects, BlockSizeDoesNotChangeTheResult)
         s.dlyTime *= 30.0f;
         whole.update (s);
         single.update (s);
-        Stereo c2 = noise (9000, 0.5f, 99), d2 = c2;
+        Stereo c2 = stereoNoise (9000, 0.5f, 99), d2 = c2;
         whole.run (c2);
         single.run (d2);
         EXPECT_EQ (a.left, b.left) << c.name;
@@ -97,7 +97,7 @@ TEST (StereoEffects, MixAtZeroPassesTheDryWhileTheLinesRun)
     {
         EngineSettings s = configured (setup);
         AnyStage stage = setup.make (s, 128);
-        const Stereo in = noise (9600, 0.5f);
+        const Stereo in = stereoNoise (9600, 0.5f);
         Stereo x = in;
         stage.run (x);
         EXPECT_EQ (x.left, in.left) << setup.name;
@@ -124,7 +124,7 @@ TEST (StereoEffects, WidthAtZeroGivesTheSameWetSignalOnBothSides)
     for (const auto& setup : setups)
     {
         AnyStage stage = setup.make (configured (setup), 128);
-        const Stereo in = noise (9600, 0.5f); // different on each side
+        const Stereo in = stereoNoise (9600, 0.5f); // different on each side
         Stereo x = in;
         stage.run (x);
         double wetEnergy = 0.0;
@@ -156,7 +156,7 @@ TEST (StereoEffects, FullFeedbackWithLoudInputStaysBounded)
         float peak = 0.0f;
         for (int second = 0; second < 120; ++second)
         {
-            Stereo x = noise ((size_t) testRate, 1.0f, 77u + (uint32_t) second);
+            Stereo x = stereoNoise ((size_t) testRate, 1.0f, 77u + (uint32_t) second);
             stage.run (x);
             for (size_t i = 0; i < x.size(); ++i)
             {
@@ -181,7 +181,7 @@ TEST (StereoEffects, TailsFallToTrueZeroWithoutDenormals)
     for (const auto& setup : setups)
     {
         AnyStage stage = setup.make (configured (setup), 128);
-        Stereo x = noise (4800, 1.0f);
+        Stereo x = stereoNoise (4800, 1.0f);
         stage.run (x);
         bool reachedZero = false;
         for (int second = 0; second < 40 && ! reachedZero; ++second)

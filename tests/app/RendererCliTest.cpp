@@ -1,7 +1,7 @@
 // rigmont-render as a user runs it: real files, real exit codes.
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include "RenderProgram.h"
+#include "support/RenderProgram.h"
 
 #include <gtest/gtest.h>
 

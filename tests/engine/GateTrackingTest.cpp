@@ -1,7 +1,7 @@
 // The tracking gain after the amp, seen through the whole engine.
 #include "engine/NoiseGate.h"
 #include "engine/ToneEngine.h"
-#include "TestSignals.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 

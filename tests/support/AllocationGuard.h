@@ -1,7 +1,9 @@
 #pragma once
 // Counts heap allocations and frees made by the current thread while a
 // guard is alive, through the test binary's replacement of the global
-// operator new and delete. Real-time code must leave both counts at 0.
+// operator new and delete. Real-time code must leave every count at 0.
+#include <cstddef>
+
 namespace vrig::test
 {
 
@@ -14,6 +16,10 @@ struct AllocationGuard
 
     long allocations() const noexcept;
     long frees() const noexcept;
+    // Allocations and frees together.
+    long heapCalls() const noexcept;
+    // Size in bytes of the largest single request.
+    std::size_t largestRequest() const noexcept;
 };
 
 } // namespace vrig::test

@@ -1,6 +1,6 @@
 // The four pedal slots through the whole engine, in every chain order.
 #include "engine/ToneEngine.h"
-#include "TestSignals.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 

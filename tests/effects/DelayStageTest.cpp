@@ -1,4 +1,4 @@
-#include "EffectsTestSupport.h"
+#include "support/StereoBuffers.h"
 #include "effects/DelayStage.h"
 #include "effects/SyncDivisions.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the state, preset and fuzz tests.
 #include "shell/RigmontProcessor.h"
+#include "support/ParameterHelpers.h"
 
 #include <cstdlib>
 
@@ -41,24 +42,6 @@ inline void showPresetName (RigmontProcessor& p, const juce::String& name)
     auto xml = xmlOf (saveState (p));
     xml->setAttribute ("presetName", name);
     restore (p, blobOf (*xml));
-}
-
-inline float valueOf (RigmontProcessor& p, const juce::String& id)
-{
-    auto* parameter = p.getParameterState().getParameter (id);
-    return parameter->convertFrom0to1 (parameter->getValue());
-}
-
-inline float defaultOf (RigmontProcessor& p, const juce::String& id)
-{
-    auto* parameter = p.getParameterState().getParameter (id);
-    return parameter->convertFrom0to1 (parameter->getDefaultValue());
-}
-
-inline void setValue (RigmontProcessor& p, const juce::String& id, float value)
-{
-    auto* parameter = p.getParameterState().getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
 inline juce::File writeTestImpulse (const juce::File& file)

@@ -1,8 +1,10 @@
 #pragma once
-// Small signal helpers shared by the stage tests.
+// Test signals shared by the stage tests: reproducible sines and noise,
+// and the measurements taken on them.
 #include "engine/Xorshift.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -10,6 +12,7 @@
 namespace vrig::test
 {
 
+constexpr double pi = 3.14159265358979323846;
 constexpr double twoPi = 6.283185307179586;
 
 inline std::vector<float> sine (double frequency, double sampleRate, int count, float amplitude)
@@ -27,6 +30,14 @@ inline std::vector<float> noise (int count, float amplitude, uint32_t seed = 7)
     for (auto& x : out)
         x = amplitude * (2.0f * rng.nextUniform() - 1.0f);
     return out;
+}
+
+inline double energy (const std::vector<float>& x, size_t from, size_t to)
+{
+    double e = 0.0;
+    for (size_t i = from; i < std::min (to, x.size()); ++i)
+        e += (double) x[i] * x[i];
+    return e;
 }
 
 // Steady-state gain in dB of an in-place processor at one frequency: runs a

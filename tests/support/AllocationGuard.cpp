@@ -1,26 +1,28 @@
-#include "AllocationGuard.h"
+#include "support/AllocationGuard.h"
 
 #include <cstdlib>
 #include <new>
 
+// This file replaces the global operator new and delete, so it is linked
+// into each test program once, through the test support library.
 namespace
 {
-thread_local bool armed = false;
-thread_local long heapCalls = 0;
+thread_local bool counting = false;
+thread_local long allocationCount = 0, freeCount = 0;
 thread_local std::size_t largest = 0;
 
-void count (std::size_t size)
+void countAllocation (std::size_t size)
 {
-    if (! armed)
+    if (! counting)
         return;
-    ++heapCalls;
+    ++allocationCount;
     if (size > largest)
         largest = size;
 }
 
 void* allocate (std::size_t size)
 {
-    count (size);
+    countAllocation (size);
     if (void* p = std::malloc (size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
@@ -28,8 +30,8 @@ void* allocate (std::size_t size)
 
 void release (void* p) noexcept
 {
-    if (armed && p != nullptr)
-        ++heapCalls;
+    if (counting && p != nullptr)
+        ++freeCount;
     std::free (p);
 }
 } // namespace
@@ -38,7 +40,7 @@ void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    count (size);
+    countAllocation (size);
     return std::malloc (size == 0 ? 1 : size);
 }
 void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
@@ -47,17 +49,21 @@ void operator delete[] (void* p) noexcept { release (p); }
 void operator delete (void* p, std::size_t) noexcept { release (p); }
 void operator delete[] (void* p, std::size_t) noexcept { release (p); }
 
-namespace vrig::testing
+namespace vrig::test
 {
+
 AllocationGuard::AllocationGuard()
 {
-    heapCalls = 0;
+    allocationCount = freeCount = 0;
     largest = 0;
-    armed = true;
+    counting = true;
 }
 
-AllocationGuard::~AllocationGuard() { armed = false; }
+AllocationGuard::~AllocationGuard() { counting = false; }
 
-long AllocationGuard::count() const { return heapCalls; }
-std::size_t AllocationGuard::largestRequest() const { return largest; }
-} // namespace vrig::testing
+long AllocationGuard::allocations() const noexcept { return allocationCount; }
+long AllocationGuard::frees() const noexcept { return freeCount; }
+long AllocationGuard::heapCalls() const noexcept { return allocationCount + freeCount; }
+std::size_t AllocationGuard::largestRequest() const noexcept { return largest; }
+
+} // namespace vrig::test

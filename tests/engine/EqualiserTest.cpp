@@ -2,7 +2,7 @@
 // follow their thresholds.
 #include "effects/PostEq.h"
 #include "engine/GraphicEq.h"
-#include "TestSignals.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 

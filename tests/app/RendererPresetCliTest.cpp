@@ -1,7 +1,7 @@
 // rigmont-render's preset and state options, run as a user runs them.
-#include "StateTestSupport.h"
+#include "support/StateTestSupport.h"
 
-#include "RenderProgram.h"
+#include "support/RenderProgram.h"
 
 #include <gtest/gtest.h>
 

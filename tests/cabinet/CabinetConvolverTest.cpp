@@ -1,5 +1,5 @@
 #include "cabinet/CabinetConvolver.h"
-#include "engine/Xorshift.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,6 @@ using namespace vrig;
 
 namespace
 {
-std::vector<float> noise (size_t n, uint32_t seed)
-{
-    Xorshift32 rng (seed);
-    std::vector<float> v (n);
-    for (auto& x : v)
-        x = 2.0f * rng.nextUniform() - 1.0f;
-    return v;
-}
-
 double directOutput (const std::vector<float>& x, const std::vector<float>& h, size_t n)
 {
     double sum = 0.0;
@@ -31,9 +22,9 @@ TEST (CabinetConvolver, EqualsDirectConvolution)
 {
     for (const size_t taps : { 1u, 128u, 129u, 5000u, 24000u })
     {
-        const auto h = noise (taps, 3u + (uint32_t) taps);
+        const auto h = test::noise ((int) taps, 1.0f, 3u + (uint32_t) taps);
         const auto kernel = makeKernel (h);
-        const auto x = noise (taps + 3000, 11);
+        const auto x = test::noise ((int) taps + 3000, 1.0f, 11);
 
         CabinetConvolver conv;
         conv.prepare (48000.0);
@@ -71,7 +62,7 @@ TEST (CabinetConvolver, OneTapKernelPassesTheSignalWithoutDelay)
     conv.setSource (2, kernel.get(), 1.0f);
     conv.recomputeMixedHead();
 
-    auto x = noise (1000, 4);
+    auto x = test::noise (1000, 1.0f, 4);
     const auto original = x;
     conv.process (x.data(), x.data(), (int) x.size()); // in place
     EXPECT_EQ (x, original);
@@ -81,7 +72,7 @@ TEST (CabinetConvolver, SourcesAddWithTheirGains)
 {
     // Two long kernels weighted 0.75 and -0.5 give the convolution with
     // their weighted sum, through the head and the tail alike.
-    const auto ha = noise (700, 21), hb = noise (300, 22);
+    const auto ha = test::noise (700, 1.0f, 21), hb = test::noise (300, 1.0f, 22);
     std::vector<float> sum (700);
     for (size_t i = 0; i < sum.size(); ++i)
         sum[i] = 0.75f * ha[i] - (i < hb.size() ? 0.5f * hb[i] : 0.0f);
@@ -93,7 +84,7 @@ TEST (CabinetConvolver, SourcesAddWithTheirGains)
     conv.setSource (3, kb.get(), -0.5f);
     conv.recomputeMixedHead();
 
-    const auto x = noise (2000, 23);
+    const auto x = test::noise (2000, 1.0f, 23);
     std::vector<float> y (x.size());
     conv.process (x.data(), y.data(), (int) x.size());
     for (size_t i = 0; i < x.size(); ++i)

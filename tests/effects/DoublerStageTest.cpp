@@ -1,4 +1,4 @@
-#include "EffectsTestSupport.h"
+#include "support/StereoBuffers.h"
 #include "effects/DoublerStage.h"
 #include "engine/Filters.h"
 
@@ -26,7 +26,7 @@ TEST (DoublerStage, UndetunedStillVoiceIsAPlainLowPassedDelay)
     ASSERT_EQ (window, 1152u);
     const size_t delays[2] = { 960 + window / 2 + 1, 1296 + window / 2 + 1 };
 
-    Stereo in = noise (8192, 0.5f);
+    Stereo in = stereoNoise (8192, 0.5f);
     Stereo out = in;
     runBlocks (doubler, out);
 

@@ -1,4 +1,4 @@
-#include "EffectsTestSupport.h"
+#include "support/StereoBuffers.h"
 #include "effects/ReverbStage.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +111,7 @@ TEST (ReverbStage, NanSettingsRetuneWithoutPoisoningTheNetwork)
     s.revDecay = s.revSize = s.revDamp = s.revLowCut = nan;
     reverb.update (s);
 
-    Stereo x = noise (9600, 0.5f);
+    Stereo x = stereoNoise (9600, 0.5f);
     runBlocks (reverb, x);
     double wet = 0.0;
     for (size_t i = 0; i < x.size(); ++i)
