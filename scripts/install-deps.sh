@@ -13,7 +13,7 @@ packages=(
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
     libgtest-dev libgmock-dev
-    lv2-dev lilv-utils
+    lv2-dev lilv-utils clang-format
     xvfb xauth xdotool imagemagick
 )
 

@@ -153,7 +153,9 @@ TEST_F (OnScreenTest, ScreenReadersHearNameValueAndHelp)
 
         // The knob, fader and choice wrappers are skipped; their control is read.
         if (kind == "knob" || kind == "fader" || kind == "choice")
+        {
             EXPECT_EQ (focusable->getParentComponent()->getAccessibilityHandler()->getRole(), juce::AccessibilityRole::ignored);
+        }
 
         automate (c.id, c.automated);
         EXPECT_TRUE (pumpUntil ([&] { return handler->getValueInterface()->getCurrentValueAsString() == c.automatedText; }));

@@ -54,7 +54,9 @@ void expectSameAsUntouched (const Apply& apply, int seed)
         // On a step of the range: switches 0 or 1, choices an item.
         EXPECT_EQ (value, parameter->convertTo0to1 (parameter->convertFrom0to1 (value))) << parameter->paramID;
         if (params[i]->isBoolean())
+        {
             EXPECT_TRUE (value == 0.0f || value == 1.0f) << parameter->paramID;
+        }
     }
 }
 } // namespace
