@@ -84,20 +84,30 @@ double fullImpulsePassMs (bool fromFiles)
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    bool json = false;
+    bool json = false, editorOnly = false;
     double seconds = 10.0;
     for (int i = 1; i < argc; ++i)
     {
         const juce::String arg (argv[i]);
         if (arg == "--json")
             json = true;
+        else if (arg == "--editor")
+            editorOnly = true;
         else if (arg == "--seconds" && i + 1 < argc)
             seconds = juce::jlimit (0.5, 600.0, juce::String (argv[++i]).getDoubleValue());
         else
         {
-            std::fprintf (stderr, "usage: rigmont-bench [--seconds S] [--json]\n");
+            std::fprintf (stderr, "usage: rigmont-bench [--seconds S] [--json] [--editor]\n");
             return 1;
         }
+    }
+
+    // Only the editor's figures, which take seconds rather than minutes.
+    if (editorOnly)
+    {
+        for (auto& f : vrig::bench::editorFigures())
+            std::printf ("%-40s %9.3f ms  %s\n", f.name.c_str(), f.milliseconds, f.note.c_str());
+        return 0;
     }
 
     std::vector<vrig::bench::Figure> figures;

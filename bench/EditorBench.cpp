@@ -7,6 +7,8 @@
 #include "shell/RigmontProcessor.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace vrig::bench
 {
@@ -34,14 +36,18 @@ double bestOf (int runs, const std::function<void()>& work)
     return best * 1000.0;
 }
 
-double fullRepaintMs (RigmontEditor& editor, int width, int height)
+// The first paint after a resize (which redraws the cached surfaces) and
+// the best of five later ones.
+std::pair<double, double> fullRepaintMs (RigmontEditor& editor, int width, int height)
 {
     editor.setSize (width, height);
     juce::Image image (juce::Image::ARGB, width, height, true);
-    return bestOf (5, [&] {
+    const auto paint = [&] {
         juce::Graphics g (image);
         editor.paintEntireComponent (g, true);
-    });
+    };
+    const double first = bestOf (1, paint);
+    return { first, bestOf (5, paint) };
 }
 } // namespace
 
@@ -57,18 +63,41 @@ std::vector<Figure> editorFigures()
     figures.push_back (milliseconds ("editor open", open, "best of 5"));
 
     RigmontEditor editor (processor);
-    figures.push_back (milliseconds ("editor full repaint 1440x780", fullRepaintMs (editor, 1440, 780), "software renderer, best of 5"));
-    figures.push_back (milliseconds ("editor full repaint 2880x1560", fullRepaintMs (editor, 2880, 1560), "software renderer, best of 5"));
+    for (auto [w, h] : { std::pair { 1440, 780 }, { 2880, 1560 } })
+    {
+        const auto size = std::to_string (w) + "x" + std::to_string (h);
+        const auto [first, later] = fullRepaintMs (editor, w, h);
+        figures.push_back (milliseconds ("editor first repaint " + size, first, "software renderer, after a resize"));
+        figures.push_back (milliseconds ("editor full repaint " + size, later, "software renderer, best of 5"));
+    }
 
-    // The idle tick with what it repaints every time (chain strip, speaker
-    // view, meters), averaged over ten seconds' worth of ticks.
+    // The idle tick with the repaints it asks for, averaged over ten seconds'
+    // worth of ticks. A spy in each display's image slot notes the requests.
     editor.setSize (1440, 780);
     auto& panel = editor.getMainPanel();
-    std::vector<std::pair<juce::Component*, juce::Image>> repainted;
-    for (auto* c : std::initializer_list<juce::Component*> { &panel.getChainStrip(), panel.findChildWithID ("SpeakerView"),
-                                                            &panel.getLevelMeters() })
-        if (c != nullptr)
-            repainted.emplace_back (c, juce::Image (juce::Image::ARGB, c->getWidth(), c->getHeight(), true));
+    struct RepaintSpy : juce::CachedComponentImage
+    {
+        bool* asked;
+        explicit RepaintSpy (bool& flag) : asked (&flag) {}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return *asked = true; }
+        bool invalidate (const juce::Rectangle<int>&) override { return *asked = true; }
+        void releaseResources() override {}
+    };
+    struct Watched
+    {
+        juce::Component* component;
+        juce::Image image;
+        bool asked = false;
+    };
+    std::vector<Watched> displays;
+    for (auto* c : panel.getChildren())
+        displays.push_back ({ c, juce::Image (juce::Image::ARGB, juce::jmax (1, c->getWidth()), juce::jmax (1, c->getHeight()), true) });
+    for (auto& d : displays)
+    {
+        d.component->setCachedComponentImage (new RepaintSpy (d.asked));
+        d.asked = false;
+    }
 
     constexpr int ticks = 600;
     const double tickStart = threadCpuSeconds();
@@ -80,20 +109,32 @@ std::vector<Figure> editorFigures()
                                       + juce::String (100.0 * tickOnlyMs / RigmontEditor::tickMilliseconds, 3)
                                       + " % of one core at 60 Hz").toStdString()));
 
+    int repaints = 0;
     const double start = threadCpuSeconds();
     for (int i = 0; i < ticks; ++i)
     {
         panel.tick();
-        for (auto& [component, image] : repainted)
+        for (auto& d : displays)
         {
-            juce::Graphics g (image);
-            component->paintEntireComponent (g, true);
+            if (! std::exchange (d.asked, false))
+                continue;
+            ++repaints;
+            d.component->setCachedComponentImage (nullptr);
+            {
+                juce::Graphics g (d.image);
+                d.component->paintEntireComponent (g, true);
+            }
+            d.component->setCachedComponentImage (new RepaintSpy (d.asked));
+            d.asked = false; // installing the spy asks for a repaint itself
         }
     }
+    for (auto& d : displays)
+        d.component->setCachedComponentImage (nullptr);
     const double perTickMs = (threadCpuSeconds() - start) * 1000.0 / ticks;
     figures.push_back (milliseconds ("editor idle tick with its repaints", perTickMs,
                                      juce::String (100.0 * perTickMs / RigmontEditor::tickMilliseconds, 2).toStdString()
-                                         + " % of one core at 60 Hz; chain strip, speaker view and meters at design size"));
+                                         + " % of one core at 60 Hz; " + std::to_string (repaints) + " child repaints in "
+                                         + std::to_string (ticks) + " ticks at design size"));
     return figures;
 }
 

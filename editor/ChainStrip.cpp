@@ -633,7 +633,12 @@ void ChainStrip::paintTile (juce::Graphics& g, int index) const
     const auto hasLamp = tile.enableParam.isNotEmpty();
     const juce::Rectangle<float> card { x + 0.5f, y + 1.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 3.0f) };
 
-    drawPanelCard (g, card, 4.0f);
+    if (tileCards.size() != tiles.size())
+        tileCards.resize (tiles.size());
+    const auto cardKey = ((juce::int64) juce::roundToInt (card.getX() * 64.0f) << 32) ^ ((juce::int64) juce::roundToInt (card.getY() * 64.0f) << 16)
+                         ^ (juce::int64) juce::roundToInt (card.getWidth() * 64.0f + card.getHeight() * 4096.0f);
+    tileCards[(size_t) index].draw (g, card.getSmallestIntegerContainer().expanded (3), cardKey,
+                                    [card] (juce::Graphics& cg) { drawPanelCard (cg, card, 4.0f); });
 
     if (pressed || index == hoverTile)
     {
@@ -679,6 +684,21 @@ void ChainStrip::paintDropMarker (juce::Graphics& g) const
     const auto x = pressedTile >= 0 && pressedTile < dropTile ? d.getRight() + dropSlack : d.getX() - dropSlack;
     g.setColour (Palette::teal);
     g.fillRoundedRectangle (x - 1.5f, 2.0f, 3.0f, d.getHeight() - 4.0f, 1.5f);
+}
+
+bool ChainStrip::repaintIfChanged()
+{
+    juce::String state;
+    for (auto key : order)
+        state << (int) key << ',';
+    for (int i = 0; i < (int) tiles.size(); ++i)
+        state << (isTileOn (i) ? '1' : '0') << tileInfo (i) << '|';
+
+    if (state == shownState)
+        return false;
+    shownState = state;
+    repaint();
+    return true;
 }
 
 } // namespace vrig

@@ -3,6 +3,7 @@
 // tile shows whether its stage is on and a live one-line summary. Clicking a
 // tile opens its page, clicking its lamp switches the stage, and dragging a
 // pedal tile (or Ctrl+Left/Right on the focused pedal) reorders the pedals.
+#include "editor/CachedBackground.h"
 #include "shell/ChainOrder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -41,6 +42,9 @@ public:
     const ChainOrder& getOrder() const noexcept { return order; }
     // Takes the processor's order unless a tile is held.
     void refreshOrder();
+    // Repaints when a switch, a tile's text or the order differs from what
+    // was last shown; true when it did.
+    bool repaintIfChanged();
     // True from the press on a tile until its release: the order must not
     // change under the mouse.
     bool isDragging() const noexcept { return pressedTile >= 0; }
@@ -99,6 +103,9 @@ private:
     float dragX = 0.0f, grabOffset = 0.0f;
     bool dragging = false;
     int focusedTile = 0;
+    // One card image per tile, kept across paints.
+    mutable std::vector<CachedBackground> tileCards;
+    juce::String shownState;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChainStrip)
 };

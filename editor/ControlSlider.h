@@ -3,6 +3,8 @@
 // repaint when the value changes (the owner draws the value text) and when
 // focus comes or goes (the owner draws the focus outline). onValueChange
 // stays free for the owner's owner.
+#include "editor/CachedBackground.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace vrig
@@ -20,9 +22,13 @@ public:
     void focusGained (FocusChangeType cause) override;
     void focusLost (FocusChangeType cause) override;
     void valueChanged() override;
+    // A knob is redrawn from an image until its value, colour or enablement
+    // changes; its face is dozens of gradients and strokes.
+    void paint (juce::Graphics&) override;
 
 private:
     bool focusFromKeyboard = false;
+    CachedBackground face;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlSlider)
 };

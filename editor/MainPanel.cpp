@@ -420,8 +420,10 @@ void MainPanel::tick()
     const auto order = processor.getChainOrder();
     if (order != chainStrip.getOrder() && ! chainStrip.isDragging())
         chainStrip.setOrder (order);
-    chainStrip.repaint();
-    speakerView.repaint();
+    // Displays repaint only when what they show changed; a still editor costs
+    // next to nothing per tick.
+    chainStrip.repaintIfChanged();
+    speakerView.repaintIfChanged();
 
     for (auto& loader : irLoaders)
         loader->refresh();
@@ -430,7 +432,6 @@ void MainPanel::tick()
 
     levelMeters.setReadings ({ processor.takeInputPeak(), processor.takeOutputPeak(), processor.getGateReductionDb(),
                                processor.getCompReductionDb(), processor.getLimiterReductionDb() });
-    levelMeters.repaint();
 
     if (order != lastChainOrder)
         layoutPanel();
@@ -579,8 +580,10 @@ juce::StringArray MainPanel::getStatusLines() const
 
 void MainPanel::paint (juce::Graphics& g)
 {
-    drawHeaderBar (g, getLocalBounds());
-    paintBrand (g);
+    background.draw (g, getLocalBounds(), 0, [this] (juce::Graphics& bg) {
+        drawHeaderBar (bg, getLocalBounds());
+        paintBrand (bg);
+    });
 
     g.setFont (juce::Font (11.5f));
     const auto lines = getStatusLines();

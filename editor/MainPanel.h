@@ -3,6 +3,7 @@
 // the tuner switch, the displays, four pages of section cards holding every
 // control, and the one 60 Hz tick that animates it all. The editor scales
 // the panel to its window.
+#include "editor/CachedBackground.h"
 #include "editor/ChainStrip.h"
 #include "editor/IrLoader.h"
 #include "editor/LevelMeters.h"
@@ -81,6 +82,7 @@ private:
     void updateFocusOrder();
     void repaintHeader();
     void paintBrand (juce::Graphics&);
+    CachedBackground background;
     void promptForPresetName();
     void presetChosen();
 

@@ -29,7 +29,7 @@ void PlaceholderDisplay::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
     const float corner = juce::jmin (6.0f, bounds.getHeight() / 4.0f);
-    drawScreen (g, bounds, corner);
+    screen.draw (g, getLocalBounds(), 0, [&] (juce::Graphics& sg) { drawScreen (sg, bounds, corner); });
 
     auto text = getLocalBounds().reduced (6, 2);
     const bool twoLines = detail.isNotEmpty() && text.getHeight() >= 30;
@@ -46,7 +46,7 @@ void PlaceholderDisplay::paint (juce::Graphics& g)
         g.drawFittedText (detail, text, juce::Justification::centredTop, 2, 0.7f);
     }
 
-    drawScreenBezel (g, bounds, corner);
+    bezel.draw (g, getLocalBounds(), 0, [&] (juce::Graphics& bg) { drawScreenBezel (bg, bounds, corner); });
 }
 
 } // namespace vrig

@@ -2,6 +2,8 @@
 // Stand-in face for a display that is not built yet: a dark screen with the
 // display's name and an optional line of detail, so the panel already shows
 // where the display goes and what it will hold.
+#include "editor/CachedBackground.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace vrig
@@ -24,6 +26,7 @@ protected:
 
 private:
     juce::String displayName, detail;
+    CachedBackground screen, bezel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlaceholderDisplay)
 };

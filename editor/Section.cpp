@@ -81,18 +81,19 @@ void Section::resized()
 void Section::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
-    drawPanelCard (g, { 1.0f, 1.0f, w - 2.0f, h - 2.0f }, 5.0f);
+    card.draw (g, getLocalBounds(), 0, [w, h] (juce::Graphics& cg) {
+        drawPanelCard (cg, { 1.0f, 1.0f, w - 2.0f, h - 2.0f }, 5.0f);
+        if (h > 150.0f)
+        {
+            drawScrew (cg, { 8.0f, h - 8.0f }, 2.6f);
+            drawScrew (cg, { w - 8.0f, h - 8.0f }, 2.6f);
+        }
+    });
 
     if (highlight > 0.0f)
     {
         g.setColour (accent.withAlpha (0.8f * highlight));
         g.drawRoundedRectangle (1.5f, 1.5f, w - 3.0f, h - 3.0f, 5.0f, highlight + 1.0f);
-    }
-
-    if (h > 150.0f)
-    {
-        drawScrew (g, { 8.0f, h - 8.0f }, 2.6f);
-        drawScrew (g, { w - 8.0f, h - 8.0f }, 2.6f);
     }
 
     const auto lit = isOn();

@@ -1,6 +1,7 @@
 #pragma once
 // The card that groups the controls of one processing block: title, status
 // LED and, when the block has an enable parameter, a power switch.
+#include "editor/CachedBackground.h"
 #include "editor/PowerButton.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -44,6 +45,7 @@ private:
     juce::String title;
     juce::Colour accent;
     float highlight = 0.0f;
+    CachedBackground card;
     std::unique_ptr<juce::ButtonParameterAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Section)

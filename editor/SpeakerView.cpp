@@ -361,7 +361,7 @@ std::unique_ptr<juce::AccessibilityHandler> SpeakerView::createAccessibilityHand
 void SpeakerView::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
-    drawScreen (g, bounds, 6.0f);
+    screen.draw (g, getLocalBounds(), 0, [&] (juce::Graphics& sg) { drawScreen (sg, bounds, 6.0f); });
 
     const int w = getWidth();
     g.setFont (boldFont (11.0f, 0.06f));
@@ -465,7 +465,21 @@ void SpeakerView::paintMic (juce::Graphics& g, int mic)
 
 void SpeakerView::paintOverChildren (juce::Graphics& g)
 {
-    drawScreenBezel (g, getLocalBounds().toFloat(), 6.0f);
+    bezel.draw (g, getLocalBounds(), 0, [this] (juce::Graphics& bg) { drawScreenBezel (bg, getLocalBounds().toFloat(), 6.0f); });
+}
+
+bool SpeakerView::repaintIfChanged()
+{
+    juce::String state (getHeaderText());
+    state << (isMicBOn() ? "|B" : "|-");
+    for (int mic : { micA, micB })
+        state << '|' << position (mic) << ',' << distance (mic) << ',' << getInfoText (mic);
+
+    if (state == shownState)
+        return false;
+    shownState = state;
+    repaint();
+    return true;
 }
 
 } // namespace vrig

@@ -3,6 +3,8 @@
 // marker across the cone sets that mic's position, its handle on the rail at
 // the right (or the mouse wheel) its distance. The view keeps no values of
 // its own: it reads and writes the parameters only.
+#include "editor/CachedBackground.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -67,6 +69,9 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     void focusGained (FocusChangeType) override;
     void focusLost (FocusChangeType) override;
+    // Repaints when a value the view shows differs from what was last shown;
+    // true when it did.
+    bool repaintIfChanged();
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
 
@@ -102,6 +107,8 @@ private:
     std::array<MicParameters, 2> mics;
     std::atomic<float>* cabOn = nullptr;
     std::atomic<float>* cabModel = nullptr;
+    CachedBackground screen, bezel;
+    juce::String shownState;
     std::atomic<float>* micBOn = nullptr;
 
     int dragMic = -1;
