@@ -156,10 +156,15 @@ TEST (Processor, MetersPublishAndEmptyBlocksAreHarmless)
     EXPECT_EQ (p.getLimiterReductionDb(), 0.0f);
 }
 
-TEST (Processor, AudioThreadNeverTouchesTheHeap)
+// Runs 400 blocks of every size with everything on and parameters moving,
+// and counts the heap calls made inside processBlock.
+static long audioThreadHeapCalls (bool withEditorOpen)
 {
     RigmontProcessor p;
     p.prepareToPlay (48000.0, 256);
+    // An open editor must cost the audio thread nothing: its channels are
+    // plain atomics and lock-free FIFOs.
+    std::unique_ptr<juce::AudioProcessorEditor> editor (withEditorOpen ? p.createEditor() : nullptr);
 
     // Everything on, so every stage that exists runs.
     for (auto* param : p.getParameters())
@@ -189,6 +194,19 @@ TEST (Processor, AudioThreadNeverTouchesTheHeap)
         vrig::test::AllocationGuard guard;
         p.processBlock (view, midi);
         heapCalls += guard.heapCalls();
+        // The editor's tick reads what the block published.
+        if (editor != nullptr && block % 10 == 0)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
-    EXPECT_EQ (heapCalls, 0);
+    return heapCalls;
+}
+
+TEST (Processor, AudioThreadNeverTouchesTheHeap)
+{
+    EXPECT_EQ (audioThreadHeapCalls (false), 0);
+}
+
+TEST (Processor, AnOpenEditorCostsTheAudioThreadNoHeapCall)
+{
+    EXPECT_EQ (audioThreadHeapCalls (true), 0);
 }
