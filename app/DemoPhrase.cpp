@@ -71,8 +71,8 @@ std::vector<float> makeDemoPhrase (double fs, double seconds)
 
         // Bar 2: palm-muted eighth-note chugs on the low E.
         for (int i = 0; i < 8; ++i)
-            pluck (out, fs, (size_t) ((barStart + bar + i * beat / 2) * fs), midiToHz (40), 0.18, 0.7f, 0.35f,
-                   0.97f, random);
+            pluck (out, fs, (size_t) ((barStart + bar + i * beat / 2) * fs), midiToHz (40), 0.18, 0.7f, 0.35f, 0.97f,
+                   random);
 
         // Bar 3: a full G major chord.
         strum (out, fs, barStart + 2 * bar, { 43, 47, 50, 55, 59, 67 }, bar, 0.35f, random);

@@ -66,8 +66,9 @@ juce::String applySnapshotOption (SnapshotOptions& options, const juce::String& 
     else if (option == "--snapshot-size")
     {
         if (! parseSize (value, options.width, options.height))
-            return "--snapshot-size expects WIDTHxHEIGHT from 720x390 to 2880x1560 at the window's aspect ratio (e.g. 1440x780), not '"
-                   + value + "'";
+            return "--snapshot-size expects WIDTHxHEIGHT from 720x390 to 2880x1560 at the window's aspect ratio (e.g. "
+                   "1440x780), not '"
+                + value + "'";
     }
     else
         return "unknown option " + option;
@@ -85,8 +86,9 @@ juce::String writeEditorSnapshot (RigmontProcessor& processor, const SnapshotOpt
     if (options.snapshot != juce::File())
     {
         const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
-        if (auto error = writeAtomically (options.snapshot, [&] (juce::OutputStream& out)
-                                          { return juce::PNGImageFormat().writeImageToStream (image, out); });
+        if (auto error = writeAtomically (
+                options.snapshot,
+                [&] (juce::OutputStream& out) { return juce::PNGImageFormat().writeImageToStream (image, out); });
             error.isNotEmpty())
             return error;
     }
@@ -94,8 +96,9 @@ juce::String writeEditorSnapshot (RigmontProcessor& processor, const SnapshotOpt
     if (options.layout != juce::File())
     {
         const auto json = juce::JSON::toString (panelItemsToJson (listPanelItems (panel)));
-        if (auto error = writeAtomically (options.layout, [&] (juce::OutputStream& out)
-                                          { return out.writeText (json + "\n", false, false, "\n"); });
+        if (auto error = writeAtomically (
+                options.layout,
+                [&] (juce::OutputStream& out) { return out.writeText (json + "\n", false, false, "\n"); });
             error.isNotEmpty())
             return error;
     }

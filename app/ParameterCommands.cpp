@@ -30,7 +30,8 @@ int editDistance (const juce::String& a, const juce::String& b)
         for (int j = 1; j <= y.length(); ++j)
         {
             const int above = row[(size_t) j];
-            row[(size_t) j] = std::min ({ above + 1, row[(size_t) j - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1) });
+            row[(size_t) j] =
+                std::min ({ above + 1, row[(size_t) j - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1) });
             diagonal = above;
         }
     }
@@ -60,7 +61,8 @@ juce::String describeParameters (juce::AudioProcessor& processor)
         const auto& range = ranged->getNormalisableRange();
         juce::String rangeText;
         if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (ranged))
-            rangeText = "0.." + juce::String (choice->choices.size() - 1) + " (" + choice->choices.joinIntoString ("|") + ")";
+            rangeText =
+                "0.." + juce::String (choice->choices.size() - 1) + " (" + choice->choices.joinIntoString ("|") + ")";
         else if (dynamic_cast<juce::AudioParameterBool*> (ranged) != nullptr)
             rangeText = "0..1 (off|on)";
         else
@@ -85,20 +87,24 @@ juce::StringArray closestParameterIds (juce::AudioProcessor& processor, const ju
     return result;
 }
 
-juce::String setParameterFromText (juce::AudioProcessor& processor, const juce::String& id, const juce::String& valueText,
-                                   juce::String* warning)
+juce::String setParameterFromText (juce::AudioProcessor& processor, const juce::String& id,
+                                   const juce::String& valueText, juce::String* warning)
 {
     auto* parameter = findParameter (processor, id);
     if (parameter == nullptr)
-        return "unknown parameter '" + id + "'; did you mean " + closestParameterIds (processor, id).joinIntoString (", ") + "?";
+        return "unknown parameter '" + id + "'; did you mean "
+            + closestParameterIds (processor, id).joinIntoString (", ") + "?";
 
     double value = 0.0;
     const auto text = valueText.trim();
-    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter); choice != nullptr && choice->choices.contains (text, true))
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter);
+        choice != nullptr && choice->choices.contains (text, true))
         value = choice->choices.indexOf (text, true);
-    else if (dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr && (text.equalsIgnoreCase ("on") || text.equalsIgnoreCase ("true")))
+    else if (dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr
+             && (text.equalsIgnoreCase ("on") || text.equalsIgnoreCase ("true")))
         value = 1.0;
-    else if (dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr && (text.equalsIgnoreCase ("off") || text.equalsIgnoreCase ("false")))
+    else if (dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr
+             && (text.equalsIgnoreCase ("off") || text.equalsIgnoreCase ("false")))
         value = 0.0;
     else if (! parseReal (text, value))
         return "parameter " + id + " needs a number, not '" + valueText + "' (see --list-params)";
@@ -109,7 +115,7 @@ juce::String setParameterFromText (juce::AudioProcessor& processor, const juce::
     const auto& range = parameter->getNormalisableRange();
     if (warning != nullptr && (value < range.start || value > range.end))
         *warning = id + "=" + text + " is outside " + numberText (range.start) + ".." + numberText (range.end)
-                 + "; clamped to " + numberText (range.convertFrom0to1 (parameter->getValue()));
+            + "; clamped to " + numberText (range.convertFrom0to1 (parameter->getValue()));
     return {};
 }
 
@@ -121,9 +127,8 @@ juce::String describePresets()
         text << number++ << "\t" << juce::String (preset.name) << "\t" << juce::String (preset.category) << "\n";
 
     auto files = RigmontProcessor::presetsFolder().findChildFiles (juce::File::findFiles, false, "*.vrig");
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
-        return a.getFullPathName() < b.getFullPathName();
-    });
+    std::sort (files.begin(), files.end(),
+               [] (const juce::File& a, const juce::File& b) { return a.getFullPathName() < b.getFullPathName(); });
     for (const auto& file : files)
         text << "user\t" << file.getFileNameWithoutExtension() << "\t" << file.getFullPathName() << "\n";
     return text;
@@ -153,7 +158,8 @@ juce::String applyPreset (RigmontProcessor& processor, const juce::String& prese
 
     for (bool ignoreCase : { false, true })
         for (size_t i = 0; i < presets.size(); ++i)
-            if (ignoreCase ? preset.equalsIgnoreCase (juce::String (presets[i].name)) : preset == juce::String (presets[i].name))
+            if (ignoreCase ? preset.equalsIgnoreCase (juce::String (presets[i].name))
+                           : preset == juce::String (presets[i].name))
             {
                 processor.setCurrentProgram ((int) i);
                 return {};
@@ -194,7 +200,8 @@ juce::String saveUserPreset (RigmontProcessor& processor, const juce::String& na
     if (presetFileName (name).isEmpty())
         return "'" + name + "' cannot be used as a preset name";
     if (! processor.saveUserPreset (name))
-        return "could not save the preset '" + name.trim() + "' in " + RigmontProcessor::presetsFolder().getFullPathName();
+        return "could not save the preset '" + name.trim() + "' in "
+            + RigmontProcessor::presetsFolder().getFullPathName();
     return {};
 }
 

@@ -14,8 +14,8 @@ juce::String describeParameters (juce::AudioProcessor& processor);
 // (choices also take their item text, switches on/off), snapped as a host
 // would. Returns an error message, empty on success. A value outside the
 // parameter's range is clamped, and warning (when given) says so.
-juce::String setParameterFromText (juce::AudioProcessor& processor, const juce::String& id, const juce::String& valueText,
-                                   juce::String* warning = nullptr);
+juce::String setParameterFromText (juce::AudioProcessor& processor, const juce::String& id,
+                                   const juce::String& valueText, juce::String* warning = nullptr);
 
 // The IDs most like a mistyped one, best first.
 juce::StringArray closestParameterIds (juce::AudioProcessor& processor, const juce::String& id, int count = 3);

@@ -104,13 +104,15 @@ juce::String openSource (RigmontProcessor& processor, const RenderOptions& optio
         return "cannot read " + file.getFullPathName() + ": no such file";
     source.reader.reset (processor.getFormatManager().createReaderFor (file));
     if (source.reader == nullptr)
-        return "cannot read " + file.getFullPathName() + ": not an audio file this program understands (WAV, AIFF, FLAC, Ogg Vorbis)";
+        return "cannot read " + file.getFullPathName()
+            + ": not an audio file this program understands (WAV, AIFF, FLAC, Ogg Vorbis)";
 
     source.sampleRate = source.reader->sampleRate;
     source.channels = (int) source.reader->numChannels;
     source.length = source.reader->lengthInSamples;
     if (source.channels < 1 || source.channels > 2)
-        return "cannot render " + file.getFileName() + ": it has " + juce::String (source.channels) + " channels; only mono and stereo files are supported";
+        return "cannot render " + file.getFileName() + ": it has " + juce::String (source.channels)
+            + " channels; only mono and stereo files are supported";
     if (! (source.sampleRate >= 8000.0 && source.sampleRate <= 768000.0))
         return "cannot render " + file.getFileName() + ": unsupported sample rate " + juce::String (source.sampleRate);
     if (source.length <= 0)
@@ -159,7 +161,8 @@ juce::String setLayout (RigmontProcessor& processor, const Channels& channels)
     layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (channels.in));
     layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (channels.out));
     if (! processor.setBusesLayout (layout))
-        return "the processor refused a " + juce::String (channels.in) + "-in " + juce::String (channels.out) + "-out layout";
+        return "the processor refused a " + juce::String (channels.in) + "-in " + juce::String (channels.out)
+            + "-out layout";
     return {};
 }
 
@@ -220,7 +223,10 @@ struct Levels
             }
     }
 
-    double rmsDb (juce::int64 samples) const { return toDb (std::sqrt (squares / (double) juce::jmax<juce::int64> (1, samples))); }
+    double rmsDb (juce::int64 samples) const
+    {
+        return toDb (std::sqrt (squares / (double) juce::jmax<juce::int64> (1, samples)));
+    }
 };
 
 struct Measured

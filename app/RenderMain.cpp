@@ -81,13 +81,15 @@ void report (const vrig::RenderOptions& options, const vrig::RenderSummary& summ
     if (options.json)
         std::printf ("%s\n", summary.toJson().toRawUTF8());
     else if (! options.quiet)
-        std::fprintf (stderr, "rendered %s: %.2f s, output peak %.1f dBFS, %.0fx real time\n",
-                      (options.output != juce::File() ? options.output : options.tunerLog).getFullPathName().toRawUTF8(),
-                      (double) summary.samples / summary.sampleRate, summary.outputPeakDb, summary.realTimeFactor);
+        std::fprintf (
+            stderr, "rendered %s: %.2f s, output peak %.1f dBFS, %.0fx real time\n",
+            (options.output != juce::File() ? options.output : options.tunerLog).getFullPathName().toRawUTF8(),
+            (double) summary.samples / summary.sampleRate, summary.outputPeakDb, summary.realTimeFactor);
 }
 
 // The render, with the tuner listening to the input when a log was asked for.
-juce::String render (vrig::RigmontProcessor& processor, const vrig::RenderOptions& options, vrig::RenderSummary& summary)
+juce::String render (vrig::RigmontProcessor& processor, const vrig::RenderOptions& options,
+                     vrig::RenderSummary& summary)
 {
     if (options.tunerLog == juce::File())
         return vrig::runRender (processor, options, summary);

@@ -38,7 +38,8 @@ juce::String setNumber (Field& field, const OptionValue& v, double low, double h
 {
     double number = 0.0;
     if (! parseNumber (v.text, number) || number < low || number > high)
-        return v.option + " expects a number from " + juce::String (low) + " to " + juce::String (high) + ", not '" + v.text + "'";
+        return v.option + " expects a number from " + juce::String (low) + " to " + juce::String (high) + ", not '"
+            + v.text + "'";
     field = Field (number);
     return {};
 }
@@ -132,7 +133,8 @@ const OptionRow optionRows[] = {
     { "--json", nullptr, "print a one-line JSON summary", setFlag<&RenderOptions::json> },
     { "--quiet", nullptr, "no progress output", setFlag<&RenderOptions::quiet> },
     { "--list-params", nullptr, "list every parameter and exit", setFlag<&RenderOptions::listParams> },
-    { "--list-presets", nullptr, "list the factory presets and the user preset files and exit", setFlag<&RenderOptions::listPresets> },
+    { "--list-presets", nullptr, "list the factory presets and the user preset files and exit",
+      setFlag<&RenderOptions::listPresets> },
     { "--snapshot", "FILE.png", "picture of the plug-in window, after everything else (no window is shown)",
       [] (RenderOptions& o, const OptionValue& v) { return applySnapshotOption (o.snapshot, v.option, v.text); } },
     { "--snapshot-size", "WxH", "window size of the picture, 720x390..2880x1560 (default 1440x780)",
@@ -180,7 +182,8 @@ juce::String assignFiles (const juce::StringArray& positional, RenderOptions& o)
     if (outputs != 1 && ! (logsTuner && outputs == 0))
     {
         if (logsTuner)
-            return demo ? "expected at most an output file after --demo-input" : "expected an input file and at most an output file";
+            return demo ? "expected at most an output file after --demo-input"
+                        : "expected an input file and at most an output file";
         return demo ? "expected one output file after --demo-input" : "expected an input and an output file";
     }
 

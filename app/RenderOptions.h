@@ -21,8 +21,8 @@ struct RenderOptions
     double tailSeconds = 2.0;
     std::optional<double> tempoBpm;
     std::vector<std::pair<juce::String, juce::String>> sets; // ID, value text, in command-line order
-    juce::String preset;         // factory name or number, or a .vrig file
-    juce::File stateIn, stateOut; // state blobs as a host stores them
+    juce::String preset;                                     // factory name or number, or a .vrig file
+    juce::File stateIn, stateOut;                            // state blobs as a host stores them
     juce::String savePresetName;
     juce::File impulseFiles[2]; // microphone A and B; a default File = none
     juce::File tunerLog;        // CSV of the tuner's readings; the output file is then optional

@@ -45,10 +45,7 @@ juce::String TunerLog::finish()
     return {};
 }
 
-juce::String TunerLog::header()
-{
-    return "time_s,valid,frequency_hz,midi_note,note,cents,displayed_cents\n";
-}
+juce::String TunerLog::header() { return "time_s,valid,frequency_hz,midi_note,note,cents,displayed_cents\n"; }
 
 juce::String TunerLog::row (double seconds, const TunerAnalysis& tuner)
 {

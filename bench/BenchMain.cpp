@@ -10,8 +10,8 @@
 namespace
 {
 // Every stage switched on, both microphones, defaults otherwise.
-const char* everythingOn[] = { "gateOn", "compOn", "drvOn", "bstOn", "ampOn", "geqOn", "modOn", "dlyOn",
-                               "cabOn", "micBOn", "eqOn", "dblOn", "revOn", "limOn" };
+const char* everythingOn[] = { "gateOn", "compOn", "drvOn",  "bstOn", "ampOn", "geqOn", "modOn",
+                               "dlyOn",  "cabOn",  "micBOn", "eqOn",  "dblOn", "revOn", "limOn" };
 
 void switchOn (vrig::RigmontProcessor& processor, const char* id)
 {

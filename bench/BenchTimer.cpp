@@ -54,8 +54,8 @@ std::string formatFigure (const Figure& f)
     if (f.milliseconds > 0.0)
         std::snprintf (line, sizeof (line), "%-44s %10.1f ms", f.name.c_str(), f.milliseconds);
     else
-        std::snprintf (line, sizeof (line), "%-44s %10.1f x real time  %8.2f ns/sample", f.name.c_str(), f.realTimeFactor,
-                       f.nanosecondsPerSample);
+        std::snprintf (line, sizeof (line), "%-44s %10.1f x real time  %8.2f ns/sample", f.name.c_str(),
+                       f.realTimeFactor, f.nanosecondsPerSample);
     std::string text = line;
     if (! f.note.empty())
         text += "  (" + f.note + ")";

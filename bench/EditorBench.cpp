@@ -59,7 +59,8 @@ std::vector<Figure> editorFigures()
     // The first window of a process also builds the shared panel texture.
     const double firstOpen = bestOf (1, [&] { RigmontEditor editor (processor); });
     const double open = bestOf (5, [&] { RigmontEditor editor (processor); });
-    figures.push_back (milliseconds ("editor open, first in the process", firstOpen, "CPU time of construction and layout"));
+    figures.push_back (
+        milliseconds ("editor open, first in the process", firstOpen, "CPU time of construction and layout"));
     figures.push_back (milliseconds ("editor open", open, "best of 5"));
 
     RigmontEditor editor (processor);
@@ -92,7 +93,9 @@ std::vector<Figure> editorFigures()
     };
     std::vector<Watched> displays;
     for (auto* c : panel.getChildren())
-        displays.push_back ({ c, juce::Image (juce::Image::ARGB, juce::jmax (1, c->getWidth()), juce::jmax (1, c->getHeight()), true) });
+        displays.push_back (
+            { c,
+              juce::Image (juce::Image::ARGB, juce::jmax (1, c->getWidth()), juce::jmax (1, c->getHeight()), true) });
     for (auto& d : displays)
     {
         d.component->setCachedComponentImage (new RepaintSpy (d.asked));
@@ -107,7 +110,8 @@ std::vector<Figure> editorFigures()
     figures.push_back (milliseconds ("editor idle tick alone, no audio", tickOnlyMs,
                                      (juce::String (tickOnlyMs * 1000.0, 1) + " us, "
                                       + juce::String (100.0 * tickOnlyMs / RigmontEditor::tickMilliseconds, 3)
-                                      + " % of one core at 60 Hz").toStdString()));
+                                      + " % of one core at 60 Hz")
+                                         .toStdString()));
 
     int repaints = 0;
     const double start = threadCpuSeconds();
@@ -133,8 +137,8 @@ std::vector<Figure> editorFigures()
     const double perTickMs = (threadCpuSeconds() - start) * 1000.0 / ticks;
     figures.push_back (milliseconds ("editor idle tick with its repaints", perTickMs,
                                      juce::String (100.0 * perTickMs / RigmontEditor::tickMilliseconds, 2).toStdString()
-                                         + " % of one core at 60 Hz; " + std::to_string (repaints) + " child repaints in "
-                                         + std::to_string (ticks) + " ticks at design size"));
+                                         + " % of one core at 60 Hz; " + std::to_string (repaints)
+                                         + " child repaints in " + std::to_string (ticks) + " ticks at design size"));
     return figures;
 }
 

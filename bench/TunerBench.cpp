@@ -48,8 +48,8 @@ vrig::bench::StageBenchRegistration tunerBench ("tuner detection, 48 kHz", [] (d
     vrig::bench::Figure f;
     f.name = "tuner detection, 48 kHz";
     f.milliseconds = elapsed * 1000.0 / runs;
-    f.note = std::to_string (window) + " x " + std::to_string (lags) + " multiply-adds"
-             + (valid ? "" : ", NO PITCH FOUND");
+    f.note =
+        std::to_string (window) + " x " + std::to_string (lags) + " multiply-adds" + (valid ? "" : ", NO PITCH FOUND");
     return f;
 });
 } // namespace

@@ -121,8 +121,8 @@ double CabinetResponseModel::db (double f) const noexcept
     for (const auto& band : cabPeaks)
         body += bandDb (f, band);
 
-    double treble = lowPass2Db (f, cab.coneLowPassHz, cab.coneLowPassQ * cab.coneLowPassQ)
-                    + lowPass2Db (f, cab.topLowPassHz, 0.36);
+    double treble =
+        lowPass2Db (f, cab.coneLowPassHz, cab.coneLowPassQ * cab.coneLowPassQ) + lowPass2Db (f, cab.topLowPassHz, 0.36);
     if (cab.hasHorn)
     {
         const double horn = highPass2Db (f, 4000.0, 0.49) - 5.0 + lowPass2Db (f, 13000.0, 0.49);
@@ -133,8 +133,8 @@ double CabinetResponseModel::db (double f) const noexcept
     // Microphone, beaming and break-up; a zero weight skips its ripple set
     // (0 times a finite sum adds nothing).
     double sum = highPass2Db (f, mic.highPassHz, 0.36) + lowPass2Db (f, mic.lowPassHz, mic.lowPassQ * mic.lowPassQ)
-                 + bandDb (f, presence) + lowPass2Db (f, beamHz, 0.49) + cabinetTotal + bandDb (f, edgeBody)
-                 + bandDb (f, edgeNotch);
+        + bandDb (f, presence) + lowPass2Db (f, beamHz, 0.49) + cabinetTotal + bandDb (f, edgeBody)
+        + bandDb (f, edgeNotch);
     if (offAxis != 0.0)
         sum += offAxis * rippleDb (f, edgeRipple);
     if (onAxis != 0.0)

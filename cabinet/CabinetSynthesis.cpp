@@ -22,10 +22,7 @@ struct Spectrum
     int size() const noexcept { return (int) re.size(); }
 };
 
-double sanitisedDelay (double delay) noexcept
-{
-    return std::isfinite (delay) && delay > 0.0 ? delay : 0.0;
-}
+double sanitisedDelay (double delay) noexcept { return std::isfinite (delay) && delay > 0.0 ? delay : 0.0; }
 
 // Log-magnitude of the model on the FFT grid, with 60 dB of extra
 // attenuation ramped in above 0.45 fs, mirrored to the negative bins.
@@ -187,7 +184,8 @@ std::vector<float> synthesizeCabinetImpulse (double fs, int cabinetIndex, const 
     const int fadeLength = std::max (16, length / 10);
     for (int i = 0; i < length; ++i)
     {
-        const double g = i <= length - fadeLength ? 1.0 : 0.5 + 0.5 * std::cos (pi * (i - (length - fadeLength)) / fadeLength);
+        const double g =
+            i <= length - fadeLength ? 1.0 : 0.5 + 0.5 * std::cos (pi * (i - (length - fadeLength)) / fadeLength);
         out[(size_t) i] = (float) (g * (response.re[(size_t) i] * scale));
     }
     return out;
@@ -198,7 +196,8 @@ double timeOfFlightSamples (float distanceCm, double fs) noexcept
     return std::max ((double) distanceCm, 0.0) * 0.01 / speedOfSound * fs;
 }
 
-ArrivalDelays computeArrivalDelays (double fs, float micADistCm, float micBDistCm, bool micBOn, bool bothSynthesised) noexcept
+ArrivalDelays computeArrivalDelays (double fs, float micADistCm, float micBDistCm, bool micBOn,
+                                    bool bothSynthesised) noexcept
 {
     if (! (micBOn && bothSynthesised))
         return {};

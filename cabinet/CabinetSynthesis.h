@@ -21,7 +21,8 @@ MicSettings micSettingsFor (const EngineSettings&, int slot) noexcept;
 
 // Deterministic: the same inputs give bit-identical output. extraDelay is
 // the later arrival of the direct sound in (fractional) samples.
-std::vector<float> synthesizeCabinetImpulse (double sampleRate, int cabinetIndex, const MicSettings&, double extraDelay);
+std::vector<float> synthesizeCabinetImpulse (double sampleRate, int cabinetIndex, const MicSettings&,
+                                             double extraDelay);
 
 // Length of the synthesised impulse: grows with distance, plus the delay.
 int synthesizedLength (double sampleRate, float distanceCm, double extraDelay) noexcept;

@@ -8,10 +8,7 @@
 namespace vrig
 {
 
-float responseFrequency (int i) noexcept
-{
-    return 20.0f * std::pow (1000.0f, (float) i / 159.0f);
-}
+float responseFrequency (int i) noexcept { return 20.0f * std::pow (1000.0f, (float) i / 159.0f); }
 
 ResponseCurve analyseResponse (const std::vector<float>& h, double fs)
 {

@@ -16,13 +16,19 @@ constexpr int kernelBinStride (int blockSize) noexcept { return (blockSize + 1 +
 struct ImpulseKernel
 {
     int blockSize = 128;
-    int partitions = 1; // max(1, ceil(length / blockSize))
-    int length = 0;     // taps of the impulse response
+    int partitions = 1;                      // max(1, ceil(length / blockSize))
+    int length = 0;                          // taps of the impulse response
     std::vector<float> head;                 // taps 0..B-1, zero-padded
     std::vector<float> spectraRe, spectraIm; // partition k >= 1 at row k-1, kernelBinStride floats per row
 
-    const float* partitionRe (int k) const noexcept { return spectraRe.data() + (size_t) (k - 1) * (size_t) kernelBinStride (blockSize); }
-    const float* partitionIm (int k) const noexcept { return spectraIm.data() + (size_t) (k - 1) * (size_t) kernelBinStride (blockSize); }
+    const float* partitionRe (int k) const noexcept
+    {
+        return spectraRe.data() + (size_t) (k - 1) * (size_t) kernelBinStride (blockSize);
+    }
+    const float* partitionIm (int k) const noexcept
+    {
+        return spectraIm.data() + (size_t) (k - 1) * (size_t) kernelBinStride (blockSize);
+    }
 };
 
 // blockSize is rounded up to a power of two.

@@ -11,14 +11,12 @@ namespace
 double cutoffFor (double ratio) { return 0.97 * std::min (ratio, 1.0); }
 } // namespace
 
-int resampleHalfWidth (double a, double b)
-{
-    return (int) std::ceil (24.0 / cutoffFor (b / a));
-}
+int resampleHalfWidth (double a, double b) { return (int) std::ceil (24.0 / cutoffFor (b / a)); }
 
 std::vector<float> resampleImpulse (const std::vector<float>& x, double a, double b)
 {
-    if (x.empty() || ! (a > 0.0) || ! (b > 0.0) || std::fabs (a - b) < 0.5 || ! std::isfinite (a) || ! std::isfinite (b))
+    if (x.empty() || ! (a > 0.0) || ! (b > 0.0) || std::fabs (a - b) < 0.5 || ! std::isfinite (a)
+        || ! std::isfinite (b))
         return x;
 
     constexpr double pi = 3.14159265358979323846;

@@ -23,7 +23,8 @@ juce::Image& CachedBackground::prepare (juce::Rectangle<int> area, float scale, 
 
 void CachedBackground::copyTo (juce::Graphics& g) const
 {
-    const auto placement = juce::AffineTransform::scale (1.0f / cachedScale).translated ((float) cachedArea.getX(), (float) cachedArea.getY());
+    const auto placement = juce::AffineTransform::scale (1.0f / cachedScale)
+                               .translated ((float) cachedArea.getX(), (float) cachedArea.getY());
     // An image is drawn with the alpha of the current colour; a caller that
     // drew translucent text just before must not fade the copy.
     juce::Graphics::ScopedSaveState saved (g);

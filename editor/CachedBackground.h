@@ -21,7 +21,8 @@ public:
         if (image.isNull() || area != cachedArea || scale != cachedScale || key != cachedKey)
         {
             juce::Graphics imageGraphics (prepare (area, scale, key));
-            imageGraphics.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
+            imageGraphics.addTransform (
+                juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
             paintInto (imageGraphics);
         }
         copyTo (g);

@@ -105,16 +105,14 @@ class StripAccessibility : public juce::AccessibilityHandler
 {
 public:
     explicit StripAccessibility (ChainStrip& s)
-        : AccessibilityHandler (s, juce::AccessibilityRole::group,
-                                juce::AccessibilityActions()
-                                    .addAction (juce::AccessibilityActionType::press,
-                                                [&s] { s.openStage (s.getFocusedTile()); })
-                                    .addAction (juce::AccessibilityActionType::toggle,
-                                                [&s] { s.toggleStage (s.getFocusedTile()); }),
-                                Interfaces { std::make_unique<StripValue> (s) }),
+        : AccessibilityHandler (
+            s, juce::AccessibilityRole::group,
+            juce::AccessibilityActions()
+                .addAction (juce::AccessibilityActionType::press, [&s] { s.openStage (s.getFocusedTile()); })
+                .addAction (juce::AccessibilityActionType::toggle, [&s] { s.toggleStage (s.getFocusedTile()); }),
+            Interfaces { std::make_unique<StripValue> (s) }),
           strip (s)
-    {
-    }
+    {}
 
     juce::String getDescription() const override { return strip.describeChain(); }
     juce::String getHelp() const override
@@ -128,8 +126,7 @@ private:
 };
 } // namespace
 
-ChainStrip::ChainStrip (RigmontProcessor& p)
-    : processor (p), parameters (p.getParameterState())
+ChainStrip::ChainStrip (RigmontProcessor& p) : processor (p), parameters (p.getParameterState())
 {
     setComponentID ("ChainStrip");
     setTitle ("Signal chain");
@@ -167,10 +164,7 @@ void ChainStrip::layoutTiles()
         tiles[i].bounds = { (float) i * (tileWidth + tileGap), 0.0f, tileWidth, tileHeight };
 }
 
-void ChainStrip::resized()
-{
-    layoutTiles();
-}
+void ChainStrip::resized() { layoutTiles(); }
 
 void ChainStrip::setOrder (const ChainOrder& newOrder)
 {
@@ -179,8 +173,8 @@ void ChainStrip::setOrder (const ChainOrder& newOrder)
         return;
 
     // The keyboard focus stays on the same stage wherever it moved to.
-    const auto focusedKey = juce::isPositiveAndBelow (focusedTile, (int) tiles.size()) ? tiles[(size_t) focusedTile].key
-                                                                                        : juce::String();
+    const auto focusedKey =
+        juce::isPositiveAndBelow (focusedTile, (int) tiles.size()) ? tiles[(size_t) focusedTile].key : juce::String();
     order = valid;
     rebuildTiles();
     focusedTile = juce::jmax (0, findTile (focusedKey));
@@ -243,8 +237,7 @@ juce::String ChainStrip::tileInfo (int index) const
     if (! juce::isPositiveAndBelow (index, (int) tiles.size()))
         return {};
 
-    const auto value = [this] (const char* id)
-    {
+    const auto value = [this] (const char* id) {
         auto* raw = parameters.getRawParameterValue (id);
         return raw != nullptr ? raw->load() : 0.0f;
     };
@@ -266,7 +259,7 @@ juce::String ChainStrip::tileInfo (int index) const
         return "LIM " + reductionText (processor.getLimiterReductionDb());
     if (key == "amp")
         return juce::String (value ("ampGain"), 1) + "  "
-               + ampModelInfo (juce::roundToInt (value ("ampModel"))).shortName;
+            + ampModelInfo (juce::roundToInt (value ("ampModel"))).shortName;
     if (key == "cab")
     {
         if (value ("micASource") > 0.5f && processor.getImpulseName (0).isNotEmpty())
@@ -494,15 +487,9 @@ bool ChainStrip::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-void ChainStrip::focusGained (FocusChangeType)
-{
-    repaint();
-}
+void ChainStrip::focusGained (FocusChangeType) { repaint(); }
 
-void ChainStrip::focusLost (FocusChangeType)
-{
-    repaint();
-}
+void ChainStrip::focusLost (FocusChangeType) { repaint(); }
 
 juce::String ChainStrip::describeTile (int index) const
 {
@@ -635,8 +622,9 @@ void ChainStrip::paintTile (juce::Graphics& g, int index) const
 
     if (tileCards.size() != tiles.size())
         tileCards.resize (tiles.size());
-    const auto cardKey = ((juce::int64) juce::roundToInt (card.getX() * 64.0f) << 32) ^ ((juce::int64) juce::roundToInt (card.getY() * 64.0f) << 16)
-                         ^ (juce::int64) juce::roundToInt (card.getWidth() * 64.0f + card.getHeight() * 4096.0f);
+    const auto cardKey = ((juce::int64) juce::roundToInt (card.getX() * 64.0f) << 32)
+        ^ ((juce::int64) juce::roundToInt (card.getY() * 64.0f) << 16)
+        ^ (juce::int64) juce::roundToInt (card.getWidth() * 64.0f + card.getHeight() * 4096.0f);
     tileCards[(size_t) index].draw (g, card.getSmallestIntegerContainer().expanded (3), cardKey,
                                     [card] (juce::Graphics& cg) { drawPanelCard (cg, card, 4.0f); });
 
@@ -658,7 +646,8 @@ void ChainStrip::paintTile (juce::Graphics& g, int index) const
     const auto captionLeft = x + (hasLamp ? 20.0f : 6.0f);
     g.setFont (boldFont (11.0f, 0.06f));
     g.setColour (on ? Palette::orange : Palette::dimText);
-    g.drawText (tile.label, juce::Rectangle<float> (captionLeft, y + 1.0f, juce::jmax (0.0f, x + w - captionLeft), 24.0f),
+    g.drawText (tile.label,
+                juce::Rectangle<float> (captionLeft, y + 1.0f, juce::jmax (0.0f, x + w - captionLeft), 24.0f),
                 hasLamp ? juce::Justification::centredLeft : juce::Justification::centred, true);
 
     g.setFont (juce::Font (9.5f));
@@ -666,10 +655,11 @@ void ChainStrip::paintTile (juce::Graphics& g, int index) const
         g.setColour (tile.colour.withAlpha ((juce::uint8) 230));
     else
         g.setColour (Palette::dimText.withAlpha ((juce::uint8) 153));
-    g.drawFittedText (on ? tileInfo (index) : juce::String ("off"),
-                      juce::Rectangle<float> (x + 4.0f, y + 20.0f, juce::jmax (0.0f, w - 8.0f), juce::jmax (0.0f, h - 25.0f))
-                          .toNearestInt(),
-                      juce::Justification::centred, 1);
+    g.drawFittedText (
+        on ? tileInfo (index) : juce::String ("off"),
+        juce::Rectangle<float> (x + 4.0f, y + 20.0f, juce::jmax (0.0f, w - 8.0f), juce::jmax (0.0f, h - 25.0f))
+            .toNearestInt(),
+        juce::Justification::centred, 1);
 
     if (index == focusedTile && hasKeyboardFocus (false))
         drawFocusRing (g, card.expanded (1.0f), 5.0f);

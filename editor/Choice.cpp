@@ -9,44 +9,43 @@ namespace vrig
 
 namespace
 {
-    class ChoiceAccessibilityHandler : public juce::AccessibilityHandler
+class ChoiceAccessibilityHandler : public juce::AccessibilityHandler
+{
+public:
+    explicit ChoiceAccessibilityHandler (juce::ComboBox& box)
+        : AccessibilityHandler (box, juce::AccessibilityRole::comboBox,
+                                juce::AccessibilityActions()
+                                    .addAction (juce::AccessibilityActionType::press, [&box] { box.showPopup(); })
+                                    .addAction (juce::AccessibilityActionType::showMenu, [&box] { box.showPopup(); }),
+                                { std::make_unique<SelectedItem> (box) }),
+          comboBox (box)
+    {}
+
+    juce::AccessibleState getCurrentState() const override
+    {
+        auto state = AccessibilityHandler::getCurrentState().withExpandable();
+        return comboBox.isPopupActive() ? state.withExpanded() : state.withCollapsed();
+    }
+
+    juce::String getHelp() const override { return comboBox.getTooltip(); }
+
+private:
+    class SelectedItem : public juce::AccessibilityTextValueInterface
     {
     public:
-        explicit ChoiceAccessibilityHandler (juce::ComboBox& box)
-            : AccessibilityHandler (box, juce::AccessibilityRole::comboBox,
-                                    juce::AccessibilityActions()
-                                        .addAction (juce::AccessibilityActionType::press, [&box] { box.showPopup(); })
-                                        .addAction (juce::AccessibilityActionType::showMenu, [&box] { box.showPopup(); }),
-                                    { std::make_unique<SelectedItem> (box) }),
-              comboBox (box)
-        {
-        }
+        explicit SelectedItem (juce::ComboBox& box) : comboBox (box) {}
 
-        juce::AccessibleState getCurrentState() const override
-        {
-            auto state = AccessibilityHandler::getCurrentState().withExpandable();
-            return comboBox.isPopupActive() ? state.withExpanded() : state.withCollapsed();
-        }
-
-        juce::String getHelp() const override { return comboBox.getTooltip(); }
+        bool isReadOnly() const override { return true; }
+        juce::String getCurrentValueAsString() const override { return comboBox.getText(); }
+        void setValueAsString (const juce::String&) override {}
 
     private:
-        class SelectedItem : public juce::AccessibilityTextValueInterface
-        {
-        public:
-            explicit SelectedItem (juce::ComboBox& box) : comboBox (box) {}
-
-            bool isReadOnly() const override { return true; }
-            juce::String getCurrentValueAsString() const override { return comboBox.getText(); }
-            void setValueAsString (const juce::String&) override {}
-
-        private:
-            juce::ComboBox& comboBox;
-        };
-
         juce::ComboBox& comboBox;
     };
-}
+
+    juce::ComboBox& comboBox;
+};
+} // namespace
 
 std::unique_ptr<juce::AccessibilityHandler> Choice::Box::createAccessibilityHandler()
 {
@@ -75,15 +74,9 @@ Choice::Choice (juce::AudioProcessorValueTreeState& state, const juce::String& p
     }
 }
 
-Choice::~Choice()
-{
-    attachment.reset();
-}
+Choice::~Choice() { attachment.reset(); }
 
-void Choice::setTooltip (const juce::String& text)
-{
-    comboBox.setTooltip (text);
-}
+void Choice::setTooltip (const juce::String& text) { comboBox.setTooltip (text); }
 
 void Choice::resized()
 {
@@ -100,8 +93,8 @@ void Choice::paint (juce::Graphics& g)
 
     g.setColour (Palette::orange.withAlpha ((juce::uint8) 230));
     g.setFont (boldFont (10.5f, 0.02f));
-    g.drawFittedText (label.toUpperCase(), 0, 0, getWidth(), juce::jmin (getHeight(), 14),
-                      juce::Justification::centred, 1, 0.6f);
+    g.drawFittedText (label.toUpperCase(), 0, 0, getWidth(), juce::jmin (getHeight(), 14), juce::Justification::centred,
+                      1, 0.6f);
 }
 
 std::unique_ptr<juce::AccessibilityHandler> Choice::createAccessibilityHandler()

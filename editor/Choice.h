@@ -9,8 +9,7 @@ class Choice : public juce::Component
 {
 public:
     // An empty label means no caption.
-    Choice (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
-            const juce::String& label);
+    Choice (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, const juce::String& label);
     ~Choice() override;
 
     void paint (juce::Graphics&) override;

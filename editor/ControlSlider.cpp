@@ -5,10 +5,7 @@
 namespace vrig
 {
 
-ControlSlider::ControlSlider()
-{
-    setWantsKeyboardFocus (true);
-}
+ControlSlider::ControlSlider() { setWantsKeyboardFocus (true); }
 
 void ControlSlider::focusGained (FocusChangeType cause)
 {
@@ -42,8 +39,8 @@ void ControlSlider::paint (juce::Graphics& g)
     std::memcpy (&proportionBits, &proportion, sizeof (proportionBits));
     const bool bipolar = getProperties().getWithDefault ("bipolar", false);
     const auto key = ((juce::int64) proportionBits << 32)
-                     ^ (juce::int64) findColour (rotarySliderFillColourId).getARGB()
-                     ^ ((juce::int64) (isEnabled() ? 1 : 0) << 62) ^ ((juce::int64) (bipolar ? 1 : 0) << 61);
+        ^ (juce::int64) findColour (rotarySliderFillColourId).getARGB() ^ ((juce::int64) (isEnabled() ? 1 : 0) << 62)
+        ^ ((juce::int64) (bipolar ? 1 : 0) << 61);
     face.draw (g, getLocalBounds(), key, [this] (juce::Graphics& fg) { juce::Slider::paint (fg); });
 }
 

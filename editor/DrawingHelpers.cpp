@@ -9,67 +9,66 @@ namespace vrig
 
 namespace
 {
-    constexpr float twoPi = juce::MathConstants<float>::twoPi;
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
-    juce::Colour black (int alpha) { return juce::Colours::black.withAlpha ((juce::uint8) alpha); }
-    juce::Colour white (int alpha) { return juce::Colours::white.withAlpha ((juce::uint8) alpha); }
+juce::Colour black (int alpha) { return juce::Colours::black.withAlpha ((juce::uint8) alpha); }
+juce::Colour white (int alpha) { return juce::Colours::white.withAlpha ((juce::uint8) alpha); }
 
-    juce::Path roundedRect (juce::Rectangle<float> r, float corner)
-    {
-        juce::Path p;
-        p.addRoundedRectangle (r, juce::jmax (0.0f, corner));
-        return p;
-    }
-
-    juce::Rectangle<float> nonNegative (juce::Rectangle<float> r)
-    {
-        return r.withWidth (juce::jmax (0.0f, r.getWidth())).withHeight (juce::jmax (0.0f, r.getHeight()));
-    }
-
-    juce::Image makeBrushedTexture()
-    {
-        constexpr int width = 512, height = 256;
-        juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-        juce::Random random (1728237);
-        float prev = 0.0f;
-
-        for (int y = 0; y < height; ++y)
-        {
-            const auto row = (random.nextFloat() - 0.5f) * 0.8f + prev * 0.3f;
-            prev = row;
-            const auto scratch = random.nextFloat();
-            const auto t = row + (scratch < 0.03f ? 0.45f : 0.0f);
-            const auto phase1 = random.nextFloat() * twoPi;
-            const auto phase2 = random.nextFloat() * twoPi;
-            const auto freq1 = (float) (random.nextInt (3) + 1);
-            const auto freq2 = (float) (random.nextInt (7) + 5);
-
-            for (int x = 0; x < width; ++x)
-            {
-                const auto u = (float) x / (float) width * twoPi;
-                auto e = t + 0.12f * std::sin (u * freq1 + phase1)
-                           + 0.08f * std::sin (u * freq2 + phase2)
-                           + (random.nextFloat() - 0.5f) * 0.12f;
-                juce::Colour pixel;
-
-                if (e < -1.0f)
-                {
-                    pixel = juce::Colours::black.withAlpha (0.32f);
-                }
-                else
-                {
-                    e = juce::jmin (e, 1.0f);
-                    pixel = e >= 0.0f ? juce::Colours::white.withAlpha (0.11f * e)
-                                      : juce::Colours::black.withAlpha (0.32f * -e);
-                }
-
-                image.setPixelAt (x, y, pixel);
-            }
-        }
-
-        return image;
-    }
+juce::Path roundedRect (juce::Rectangle<float> r, float corner)
+{
+    juce::Path p;
+    p.addRoundedRectangle (r, juce::jmax (0.0f, corner));
+    return p;
 }
+
+juce::Rectangle<float> nonNegative (juce::Rectangle<float> r)
+{
+    return r.withWidth (juce::jmax (0.0f, r.getWidth())).withHeight (juce::jmax (0.0f, r.getHeight()));
+}
+
+juce::Image makeBrushedTexture()
+{
+    constexpr int width = 512, height = 256;
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Random random (1728237);
+    float prev = 0.0f;
+
+    for (int y = 0; y < height; ++y)
+    {
+        const auto row = (random.nextFloat() - 0.5f) * 0.8f + prev * 0.3f;
+        prev = row;
+        const auto scratch = random.nextFloat();
+        const auto t = row + (scratch < 0.03f ? 0.45f : 0.0f);
+        const auto phase1 = random.nextFloat() * twoPi;
+        const auto phase2 = random.nextFloat() * twoPi;
+        const auto freq1 = (float) (random.nextInt (3) + 1);
+        const auto freq2 = (float) (random.nextInt (7) + 5);
+
+        for (int x = 0; x < width; ++x)
+        {
+            const auto u = (float) x / (float) width * twoPi;
+            auto e = t + 0.12f * std::sin (u * freq1 + phase1) + 0.08f * std::sin (u * freq2 + phase2)
+                + (random.nextFloat() - 0.5f) * 0.12f;
+            juce::Colour pixel;
+
+            if (e < -1.0f)
+            {
+                pixel = juce::Colours::black.withAlpha (0.32f);
+            }
+            else
+            {
+                e = juce::jmin (e, 1.0f);
+                pixel = e >= 0.0f ? juce::Colours::white.withAlpha (0.11f * e)
+                                  : juce::Colours::black.withAlpha (0.32f * -e);
+            }
+
+            image.setPixelAt (x, y, pixel);
+        }
+    }
+
+    return image;
+}
+} // namespace
 
 juce::Font boldFont (float height, float kerning)
 {
@@ -90,14 +89,16 @@ void drawBrushedPanel (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (roundedRect (r, corner));
 
-    g.setGradientFill ({ base.brighter (0.12f), r.getX(), r.getY(), base.darker (0.3f), r.getX(), r.getBottom(), false });
+    g.setGradientFill (
+        { base.brighter (0.12f), r.getX(), r.getY(), base.darker (0.3f), r.getX(), r.getBottom(), false });
     g.fillRect (r);
 
     // Anchored by position so neighbouring panels show different streaks.
     g.setTiledImageFill (brushedTexture(), 7 * (int) std::floor (r.getX()), 3 * (int) std::floor (r.getY()), 0.45f);
     g.fillRect (r);
 
-    juce::ColourGradient sheen (juce::Colours::transparentWhite, r.getTopLeft(), juce::Colours::transparentWhite, r.getBottomRight(), false);
+    juce::ColourGradient sheen (juce::Colours::transparentWhite, r.getTopLeft(), juce::Colours::transparentWhite,
+                                r.getBottomRight(), false);
     sheen.addColour (0.30, white (6));
     sheen.addColour (0.45, white (14));
     sheen.addColour (0.62, white (5));
@@ -136,7 +137,8 @@ void drawInsetWell (juce::Graphics& g, juce::Rectangle<float> r, float corner)
     {
         juce::Graphics::ScopedSaveState clipped (g);
         g.reduceClipRegion (roundedRect (r, corner));
-        g.setGradientFill ({ black (204), 0.0f, r.getY(), juce::Colours::transparentBlack, 0.0f, r.getY() + 5.0f, false });
+        g.setGradientFill (
+            { black (204), 0.0f, r.getY(), juce::Colours::transparentBlack, 0.0f, r.getY() + 5.0f, false });
         g.fillRect (r.withHeight (juce::jmin (5.0f, r.getHeight())));
     }
 
@@ -149,12 +151,14 @@ void drawScreen (juce::Graphics& g, juce::Rectangle<float> r, float corner)
     r = nonNegative (r);
     juce::Graphics::ScopedSaveState saved (g);
 
-    g.setGradientFill ({ juce::Colour (0xff030304), 0.0f, r.getY(), juce::Colour (0xff1c1d20), 0.0f, r.getBottom(), false });
+    g.setGradientFill (
+        { juce::Colour (0xff030304), 0.0f, r.getY(), juce::Colour (0xff1c1d20), 0.0f, r.getBottom(), false });
     g.fillRoundedRectangle (r, corner);
 
     const auto face = Palette::well.interpolatedWith (Palette::orange, 0.025f);
     const auto inner = nonNegative (r.reduced (2.0f));
-    g.setGradientFill ({ face.brighter (0.25f), 0.0f, inner.getY(), face, 0.0f, inner.getY() + 0.6f * inner.getHeight(), false });
+    g.setGradientFill (
+        { face.brighter (0.25f), 0.0f, inner.getY(), face, 0.0f, inner.getY() + 0.6f * inner.getHeight(), false });
     g.fillRoundedRectangle (inner, juce::jmax (1.0f, corner - 2.0f));
 
     // Scan lines every 3 pixels.
@@ -185,9 +189,9 @@ void drawScreenBezel (juce::Graphics& g, juce::Rectangle<float> r, float corner)
         g.setGradientFill ({ black (89), right, 0.0f, juce::Colours::transparentBlack, right - 6.0f, 0.0f, false });
         g.fillRect (nonNegative ({ right - 6.0f, top, 6.0f, r.getHeight() - 4.0f }));
 
-        juce::ColourGradient glare (white (18), inner.getTopLeft(),
-                                    juce::Colours::transparentWhite,
-                                    { inner.getX() + 0.55f * inner.getWidth(), inner.getY() + 0.9f * inner.getHeight() }, false);
+        juce::ColourGradient glare (
+            white (18), inner.getTopLeft(), juce::Colours::transparentWhite,
+            { inner.getX() + 0.55f * inner.getWidth(), inner.getY() + 0.9f * inner.getHeight() }, false);
         glare.addColour (0.48, white (6));
         glare.addColour (0.5, juce::Colours::transparentWhite);
         g.setGradientFill (glare);
@@ -195,8 +199,9 @@ void drawScreenBezel (juce::Graphics& g, juce::Rectangle<float> r, float corner)
     }
 
     g.setColour (juce::Colour (0xff050506));
-    g.drawRoundedRectangle (nonNegative ({ r.getX() + 1.25f, r.getY() + 1.25f, r.getWidth() - 2.5f, r.getHeight() - 2.5f }),
-                            juce::jmax (0.0f, corner - 1.0f), 2.0f);
+    g.drawRoundedRectangle (
+        nonNegative ({ r.getX() + 1.25f, r.getY() + 1.25f, r.getWidth() - 2.5f, r.getHeight() - 2.5f }),
+        juce::jmax (0.0f, corner - 1.0f), 2.0f);
 
     g.setColour (white (26));
     g.drawLine (r.getX() + corner, r.getBottom() - 0.5f, r.getRight() - corner, r.getBottom() - 0.5f, 1.0f);
@@ -213,11 +218,14 @@ void drawLed (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour, 
     if (q <= 0.0f)
         return;
 
-    const auto circle = [c] (float radius) { return juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (c); };
+    const auto circle = [c] (float radius) {
+        return juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (c);
+    };
 
     if (lit)
     {
-        g.setGradientFill ({ colour.withAlpha ((juce::uint8) 115), c, colour.withAlpha ((juce::uint8) 0), c.translated (2.4f * q, 0.0f), true });
+        g.setGradientFill ({ colour.withAlpha ((juce::uint8) 115), c, colour.withAlpha ((juce::uint8) 0),
+                             c.translated (2.4f * q, 0.0f), true });
         g.fillEllipse (circle (2.4f * q));
     }
 
@@ -246,8 +254,8 @@ void drawScrew (juce::Graphics& g, juce::Point<float> p, float r)
     g.setColour (white (18));
     g.drawEllipse (juce::Rectangle<float> (d, d).withCentre (p.translated (0.0f, 0.6f)), 0.6f);
 
-    juce::ColourGradient head (juce::Colour (0xff9a9da2), p.x - 0.45f * r, p.y - 0.55f * r,
-                               juce::Colour (0xff222326), p.x + 0.6f * r, p.y + 0.9f * r, true);
+    juce::ColourGradient head (juce::Colour (0xff9a9da2), p.x - 0.45f * r, p.y - 0.55f * r, juce::Colour (0xff222326),
+                               p.x + 0.6f * r, p.y + 0.9f * r, true);
     head.addColour (0.55, juce::Colour (0xff4c4f54));
     g.setGradientFill (head);
     g.fillEllipse (juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (p));

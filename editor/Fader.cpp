@@ -7,8 +7,8 @@
 namespace vrig
 {
 
-Fader::Fader (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
-              const juce::String& labelText, juce::Colour colour)
+Fader::Fader (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, const juce::String& labelText,
+              juce::Colour colour)
     : label (labelText)
 {
     slider.setSliderStyle (juce::Slider::LinearVertical);
@@ -29,10 +29,7 @@ Fader::Fader (juce::AudioProcessorValueTreeState& state, const juce::String& par
     }
 }
 
-Fader::~Fader()
-{
-    attachment.reset();
-}
+Fader::~Fader() { attachment.reset(); }
 
 void Fader::setTooltip (const juce::String& text)
 {
@@ -40,10 +37,7 @@ void Fader::setTooltip (const juce::String& text)
     slider.setHelpText (text);
 }
 
-juce::String Fader::valueText (double value)
-{
-    return (value > 0.05 ? "+" : "") + juce::String (value, 1);
-}
+juce::String Fader::valueText (double value) { return (value > 0.05 ? "+" : "") + juce::String (value, 1); }
 
 void Fader::resized()
 {

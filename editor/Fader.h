@@ -10,8 +10,8 @@ namespace vrig
 class Fader : public juce::Component
 {
 public:
-    Fader (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
-           const juce::String& label, juce::Colour colour);
+    Fader (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, const juce::String& label,
+           juce::Colour colour);
     ~Fader() override;
 
     void paint (juce::Graphics&) override;

@@ -11,10 +11,7 @@ namespace vrig
 class IrLoader : public PlaceholderDisplay
 {
 public:
-    explicit IrLoader (int slotIndex)
-        : PlaceholderDisplay ("IrLoader"), slot (slotIndex)
-    {
-    }
+    explicit IrLoader (int slotIndex) : PlaceholderDisplay ("IrLoader"), slot (slotIndex) {}
 
     // Receives the text to show after a load.
     std::function<void (const juce::String&)> onMessage;

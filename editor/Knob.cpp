@@ -9,30 +9,30 @@ namespace vrig
 
 namespace
 {
-    constexpr float captionHeight = 10.5f;
-    constexpr float captionKerning = 0.02f;
-    constexpr float smallestCaption = 8.5f;
+constexpr float captionHeight = 10.5f;
+constexpr float captionKerning = 0.02f;
+constexpr float smallestCaption = 8.5f;
 
-    juce::Font captionFont (const juce::String& caption, int width)
-    {
-        auto font = boldFont (captionHeight, captionKerning);
+juce::Font captionFont (const juce::String& caption, int width)
+{
+    auto font = boldFont (captionHeight, captionKerning);
 
-        for (auto h = captionHeight - 0.5f; font.getStringWidthFloat (caption) > (float) width && h >= smallestCaption; h -= 0.5f)
-            font = boldFont (h, 0.0f);
+    for (auto h = captionHeight - 0.5f; font.getStringWidthFloat (caption) > (float) width && h >= smallestCaption;
+         h -= 0.5f)
+        font = boldFont (h, 0.0f);
 
-        return font;
-    }
+    return font;
 }
+} // namespace
 
-Knob::Knob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
-            const juce::String& labelText, juce::Colour colour, bool bipolar)
+Knob::Knob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, const juce::String& labelText,
+            juce::Colour colour, bool bipolar)
     : label (labelText)
 {
     slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     slider.setColour (juce::Slider::rotarySliderFillColourId, colour);
-    slider.setRotaryParameters (juce::MathConstants<float>::pi * 1.25f,
-                                juce::MathConstants<float>::pi * 2.75f, true);
+    slider.setRotaryParameters (juce::MathConstants<float>::pi * 1.25f, juce::MathConstants<float>::pi * 2.75f, true);
     slider.setMouseDragSensitivity (220);
     slider.setVelocityBasedMode (false);
     slider.getProperties().set ("bipolar", bipolar);
@@ -51,10 +51,7 @@ Knob::Knob (juce::AudioProcessorValueTreeState& state, const juce::String& param
     }
 }
 
-Knob::~Knob()
-{
-    attachment.reset();
-}
+Knob::~Knob() { attachment.reset(); }
 
 void Knob::setName (const juce::String& newLabel)
 {
@@ -95,8 +92,8 @@ void Knob::paint (juce::Graphics& g)
 
     g.setColour (enabled ? Palette::cream : Palette::dimText);
     g.setFont (juce::Font (12.0f));
-    g.drawFittedText (slider.getTextFromValue (slider.getValue()),
-                      0, slider.getBottom() + 1, w, 15, juce::Justification::centred, 1);
+    g.drawFittedText (slider.getTextFromValue (slider.getValue()), 0, slider.getBottom() + 1, w, 15,
+                      juce::Justification::centred, 1);
 
     if (slider.showsFocusOutline())
         drawFocusRing (g, slider.getBounds().toFloat().expanded (2.0f), slider.getWidth() * 0.5f + 2.0f);

@@ -11,8 +11,8 @@ namespace vrig
 class Knob : public juce::Component
 {
 public:
-    Knob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
-          const juce::String& label, juce::Colour colour, bool bipolar);
+    Knob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, const juce::String& label,
+          juce::Colour colour, bool bipolar);
     ~Knob() override;
 
     // Sets the caption (the component's own name is not used for anything else).

@@ -20,7 +20,7 @@ struct SectionInfo
     const char* title;
     const char* enableId; // empty: no power switch
     juce::Colour accent;
-    const char* key;      // empty: not reachable from the chain strip
+    const char* key; // empty: not reachable from the chain strip
 };
 
 const SectionInfo& sectionInfo (SectionId section)
@@ -61,13 +61,17 @@ struct Tip
 
 const Tip controlTooltips[] {
     { "inGain", "Input gain: aim for DI peaks around -12 to -6 dBFS (watch the IN meter)" },
-    { "gateTrack", "Tracking gate: the gate listens to the clean input but also closes after the amp, removing its hiss" },
-    { "drvType", "Screamer: mid-hump overdrive, the classic metal boost. Distortion: op-amp hard clipping. Fuzz: saturated wall of fuzz. Bass Drive: distorts the highs, keeps the lows clean" },
+    { "gateTrack",
+      "Tracking gate: the gate listens to the clean input but also closes after the amp, removing its hiss" },
+    { "drvType",
+      "Screamer: mid-hump overdrive, the classic metal boost. Distortion: op-amp hard clipping. Fuzz: saturated wall "
+      "of fuzz. Bass Drive: distorts the highs, keeps the lows clean" },
     { "bstTight", "Cuts the low end before the amp so palm mutes stay tight" },
     { "ampMaster", "Master: how hard the power amp is driven (power tube saturation and sag)" },
     { "ampDepth", "Resonance / depth: low end bump from the power amp's feedback loop" },
     { "ampSag", "Power supply sag: compression and bloom when you dig in" },
-    { "ampBlend", "Blends in the clean low end (below ~180 Hz) under the amp: keeps bass tight and full when distorted" },
+    { "ampBlend",
+      "Blends in the clean low end (below ~180 Hz) under the amp: keeps bass tight and full when distorted" },
     { "micMix", "Blend between mic A and mic B (when mic B is on)" },
     { "micBInvert", "Flip mic B's polarity (try it when the two mics sound thin together)" },
     { "dlySync", "Sync the delay to the host tempo (Free = use the Time knob)" },
@@ -90,7 +94,7 @@ void setControlTooltip (juce::Component* control, const juce::String& text)
 bool isDimmable (juce::Component* child)
 {
     return dynamic_cast<Knob*> (child) != nullptr || dynamic_cast<Choice*> (child) != nullptr
-           || dynamic_cast<Fader*> (child) != nullptr || dynamic_cast<IrLoader*> (child) != nullptr;
+        || dynamic_cast<Fader*> (child) != nullptr || dynamic_cast<IrLoader*> (child) != nullptr;
 }
 } // namespace
 
@@ -101,8 +105,7 @@ const char* const MainPanel::pageHints[numPages] {
     "Modulation and delay are in the loop; doubler and reverb come after the cab",
 };
 
-MainPanel::MainPanel (RigmontProcessor& p)
-    : processor (p), parameters (p.getParameterState())
+MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getParameterState())
 {
     setTitle ("Velmor-Rigmont");
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
@@ -119,22 +122,24 @@ MainPanel::MainPanel (RigmontProcessor& p)
     tunerButton.setComponentID ("TUNER");
     tunerButton.setTooltip ("Mute the output while tuning (the tuner always listens to the input)");
     tunerButton.setClickingTogglesState (true);
-    chainStrip.setTooltip ("Click a stage to edit it, click its dot to switch it on/off, drag the pedals to change their order");
-    speakerView.setTooltip ("Drag a mic across the speaker (centre = bright, edge = dark). Mouse wheel or the rail on the right sets the distance");
+    chainStrip.setTooltip (
+        "Click a stage to edit it, click its dot to switch it on/off, drag the pedals to change their order");
+    speakerView.setTooltip ("Drag a mic across the speaker (centre = bright, edge = dark). Mouse wheel or the rail on "
+                            "the right sets the distance");
 
     presetBox.onChange = [this] { presetChosen(); };
     saveButton.onClick = [this] { promptForPresetName(); };
     tunerButton.onClick = [this] { processor.setTunerMuted (tunerButton.getToggleState()); };
-    chainStrip.onStageClicked = [this] (int page, const juce::String& key)
-    {
+    chainStrip.onStageClicked = [this] (int page, const juce::String& key) {
         selectPage (page);
         flashSection (key);
     };
     chainStrip.onOrderChanged = [this] { layoutPanel(); };
     responseDisplay.onBandPicked = [this] (int band) { selectEqBand (band); };
 
-    for (auto* c : std::initializer_list<juce::Component*> { &presetBox, &saveButton, &tunerButton, &chainStrip,
-                                                            &speakerView, &responseDisplay, &tunerPanel, &levelMeters })
+    for (auto* c :
+         std::initializer_list<juce::Component*> { &presetBox, &saveButton, &tunerButton, &chainStrip, &speakerView,
+                                                   &responseDisplay, &tunerPanel, &levelMeters })
         addAndMakeVisible (c);
 
     for (int i = 0; i < numPages; ++i)
@@ -203,17 +208,20 @@ void MainPanel::addControl (SectionId section, std::unique_ptr<juce::Component> 
 void MainPanel::buildControls()
 {
     auto& tree = parameters;
-    const auto knob = [&] (SectionId s, const char* id, const char* caption, juce::Colour colour, bool bipolar = false)
-    {
+    const auto knob = [&] (SectionId s, const char* id, const char* caption, juce::Colour colour,
+                           bool bipolar = false) {
         addControl (s, std::make_unique<Knob> (tree, id, caption, colour, bipolar), id);
         return sectionControls[(size_t) s].back();
     };
-    const auto fader = [&] (SectionId s, const char* id, const char* caption, juce::Colour colour)
-    { addControl (s, std::make_unique<Fader> (tree, id, caption, colour), id); };
-    const auto choice = [&] (SectionId s, const char* id, const char* caption = "")
-    { addControl (s, std::make_unique<Choice> (tree, id, caption), id); };
-    const auto pill = [&] (SectionId s, const char* id, const juce::String& text, juce::Colour colour)
-    { addControl (s, std::make_unique<ParamPill> (tree, id, text, colour), id); };
+    const auto fader = [&] (SectionId s, const char* id, const char* caption, juce::Colour colour) {
+        addControl (s, std::make_unique<Fader> (tree, id, caption, colour), id);
+    };
+    const auto choice = [&] (SectionId s, const char* id, const char* caption = "") {
+        addControl (s, std::make_unique<Choice> (tree, id, caption), id);
+    };
+    const auto pill = [&] (SectionId s, const char* id, const juce::String& text, juce::Colour colour) {
+        addControl (s, std::make_unique<ParamPill> (tree, id, text, colour), id);
+    };
 
     using S = SectionId;
     knob (S::input, "inGain", "Gain", Palette::teal, true);
@@ -294,7 +302,8 @@ void MainPanel::buildControls()
         const bool shelf = band == 0 || band == numEqBands - 1;
         eqBandKnobs[(size_t) band] = { knob (S::postEq, (prefix + "Freq").toRawUTF8(), "Freq", Palette::amber),
                                        knob (S::postEq, (prefix + "Gain").toRawUTF8(), "Gain", Palette::amber, true),
-                                       knob (S::postEq, (prefix + "Q").toRawUTF8(), shelf ? "Slope" : "Q", Palette::amber) };
+                                       knob (S::postEq, (prefix + "Q").toRawUTF8(), shelf ? "Slope" : "Q",
+                                             Palette::amber) };
     }
     for (int band = 0; band < numEqBands; ++band)
     {
@@ -501,10 +510,7 @@ void MainPanel::animateFlash()
 }
 
 //==============================================================================
-void MainPanel::resized()
-{
-    layoutPanel();
-}
+void MainPanel::resized() { layoutPanel(); }
 
 void MainPanel::layoutPanel()
 {
@@ -542,8 +548,9 @@ void MainPanel::layoutPanel()
 void MainPanel::updateFocusOrder()
 {
     int order = 1;
-    for (auto* c : std::initializer_list<juce::Component*> { &presetBox, &saveButton, &tunerButton, &chainStrip,
-                                                            &speakerView, &responseDisplay, &tunerPanel, &levelMeters })
+    for (auto* c :
+         std::initializer_list<juce::Component*> { &presetBox, &saveButton, &tunerButton, &chainStrip, &speakerView,
+                                                   &responseDisplay, &tunerPanel, &levelMeters })
         c->setExplicitFocusOrder (order++);
     for (auto& button : pageButtons)
         button->setExplicitFocusOrder (order++);
@@ -561,8 +568,9 @@ void MainPanel::updateFocusOrder()
         section->setExplicitFocusOrder (order++);
 
         std::vector<juce::Component*> children (section->getChildren().begin(), section->getChildren().end());
-        std::stable_sort (children.begin(), children.end(), [] (const juce::Component* a, const juce::Component* b)
-                          { return std::make_pair (a->getY(), a->getX()) < std::make_pair (b->getY(), b->getX()); });
+        std::stable_sort (children.begin(), children.end(), [] (const juce::Component* a, const juce::Component* b) {
+            return std::make_pair (a->getY(), a->getX()) < std::make_pair (b->getY(), b->getX());
+        });
         int inner = 1;
         for (auto* child : children)
             child->setExplicitFocusOrder (inner++);
@@ -604,7 +612,12 @@ void MainPanel::paintBrand (juce::Graphics& g)
 {
     juce::Path logo;
     logo.startNewSubPath (14.0f, 23.0f);
-    for (auto [x, y] : { std::pair { 17.0f, 15.0f }, { 23.0f, 15.0f }, { 27.0f, 31.0f }, { 33.0f, 31.0f }, { 36.0f, 23.0f }, { 40.0f, 23.0f } })
+    for (auto [x, y] : { std::pair { 17.0f, 15.0f },
+                         { 23.0f, 15.0f },
+                         { 27.0f, 31.0f },
+                         { 33.0f, 31.0f },
+                         { 36.0f, 23.0f },
+                         { 40.0f, 23.0f } })
         logo.lineTo (x, y);
     g.setColour (Palette::orange);
     g.strokePath (logo, juce::PathStrokeType (2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
@@ -620,7 +633,8 @@ void MainPanel::paintBrand (juce::Graphics& g)
     const float left = 48.0f, gap = 6.0f, subtitleGap = 10.0f;
     const float room = (float) PanelBounds::presetBox.getX() - 8.0f - left;
     const float names = font.getStringWidthFloat (brand) + font.getStringWidthFloat (title);
-    font.setHorizontalScale (juce::jlimit (0.7f, 1.0f, (room - gap - subtitleGap - 4.0f - subtitleFont.getStringWidthFloat (subtitle)) / names));
+    font.setHorizontalScale (juce::jlimit (
+        0.7f, 1.0f, (room - gap - subtitleGap - 4.0f - subtitleFont.getStringWidthFloat (subtitle)) / names));
 
     const float brandWidth = font.getStringWidthFloat (brand) + 1.0f;
     const float titleWidth = font.getStringWidthFloat (title) + 1.0f;
@@ -629,7 +643,8 @@ void MainPanel::paintBrand (juce::Graphics& g)
     g.drawText (brand, juce::Rectangle<float> (left, 8.0f, brandWidth, 30.0f), juce::Justification::centredLeft, true);
     g.setColour (Palette::orange);
     const float titleX = left + brandWidth + gap;
-    g.drawText (title, juce::Rectangle<float> (titleX, 8.0f, titleWidth, 30.0f), juce::Justification::centredLeft, true);
+    g.drawText (title, juce::Rectangle<float> (titleX, 8.0f, titleWidth, 30.0f), juce::Justification::centredLeft,
+                true);
 
     g.setColour (Palette::dimText);
     g.setFont (subtitleFont);
@@ -647,7 +662,8 @@ void MainPanel::rebuildPresetMenu()
     const auto& presets = factoryPresets();
     for (int i = 0; i < processor.getNumPrograms(); ++i)
     {
-        const juce::String category = i < (int) presets.size() ? juce::String (presets[(size_t) i].category) : juce::String();
+        const juce::String category =
+            i < (int) presets.size() ? juce::String (presets[(size_t) i].category) : juce::String();
         if (category != lastCategory)
         {
             if (category.isNotEmpty())
@@ -660,8 +676,9 @@ void MainPanel::rebuildPresetMenu()
     userPresetFiles.clear();
     userPresetCount = 0;
     auto files = RigmontProcessor::presetsFolder().findChildFiles (juce::File::findFiles, false, "*.vrig");
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-               { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
+        return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
+    });
     if (! files.isEmpty())
     {
         presetBox.addSectionHeading ("User presets");
@@ -670,7 +687,8 @@ void MainPanel::rebuildPresetMenu()
             if (userPresetCount >= maxUserPresets)
                 break;
             userPresetFiles.push_back (file);
-            if (const auto label = file.getFileNameWithoutExtension().isNotEmpty() ? file.getFileNameWithoutExtension() : file.getFileName();
+            if (const auto label = file.getFileNameWithoutExtension().isNotEmpty() ? file.getFileNameWithoutExtension()
+                                                                                   : file.getFileName();
                 label.isNotEmpty())
                 presetBox.addItem (label, 1000 + userPresetCount);
             ++userPresetCount;
@@ -701,17 +719,17 @@ void MainPanel::promptForPresetName()
     // The dialog outlives nothing it touches: the panel may close first, and
     // the window is deleted after this callback.
     juce::Component::SafePointer<MainPanel> panel (this);
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([panel, window] (int result)
-    {
-        if (panel == nullptr || result != 1)
-            return;
-        const auto name = window->getTextEditorContents ("name");
-        if (panel->processor.saveUserPreset (name))
-            panel->showStatus ("Saved preset \"" + name + "\"");
-        else
-            panel->showStatus ("Could not save the preset");
-        panel->rebuildPresetMenu();
-    }), true);
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([panel, window] (int result) {
+                                 if (panel == nullptr || result != 1)
+                                     return;
+                                 const auto name = window->getTextEditorContents ("name");
+                                 if (panel->processor.saveUserPreset (name))
+                                     panel->showStatus ("Saved preset \"" + name + "\"");
+                                 else
+                                     panel->showStatus ("Could not save the preset");
+                                 panel->rebuildPresetMenu();
+                             }),
+                             true);
 }
 
 } // namespace vrig

@@ -60,8 +60,14 @@ public:
         return sectionControls[(size_t) section];
     }
 
-    PillButton& getPageButton (int page) noexcept { return *pageButtons[(size_t) juce::jlimit (0, numPages - 1, page)]; }
-    PillButton& getEqBandButton (int band) noexcept { return *eqBandButtons[(size_t) juce::jlimit (0, numEqBands - 1, band)]; }
+    PillButton& getPageButton (int page) noexcept
+    {
+        return *pageButtons[(size_t) juce::jlimit (0, numPages - 1, page)];
+    }
+    PillButton& getEqBandButton (int band) noexcept
+    {
+        return *eqBandButtons[(size_t) juce::jlimit (0, numEqBands - 1, band)];
+    }
     juce::ComboBox& getPresetBox() noexcept { return presetBox; }
     PillButton& getSaveButton() noexcept { return saveButton; }
     PillButton& getTunerButton() noexcept { return tunerButton; }

@@ -8,22 +8,13 @@ namespace
 {
 constexpr int pedalGap = 8;
 
-Bounds rect (int x, int y, int w, int h) noexcept
-{
-    return { x, y, std::max (0, w), std::max (0, h) };
-}
+Bounds rect (int x, int y, int w, int h) noexcept { return { x, y, std::max (0, w), std::max (0, h) }; }
 
 // A leading selector across the top of the content area.
-Bounds choiceRow (Bounds c) noexcept
-{
-    return rect (c.getX(), c.getY(), c.getWidth(), std::min (c.getHeight(), 26));
-}
+Bounds choiceRow (Bounds c) noexcept { return rect (c.getX(), c.getY(), c.getWidth(), std::min (c.getHeight(), 26)); }
 
 // What stays for the knobs under the selector row and its 4-pixel gap.
-Bounds belowChoiceRow (Bounds c) noexcept
-{
-    return rect (c.getX(), c.getY() + 30, c.getWidth(), c.getHeight() - 30);
-}
+Bounds belowChoiceRow (Bounds c) noexcept { return rect (c.getX(), c.getY() + 30, c.getWidth(), c.getHeight() - 30); }
 
 // Two selectors side by side, the second taking what the first leaves.
 std::pair<Bounds, Bounds> twoChoices (Bounds c) noexcept
@@ -166,8 +157,9 @@ int pedalKindOfSection (SectionId section) noexcept
 
 Bounds pageButtonBounds (int page) noexcept
 {
-    static const Bounds buttons[numPages] { { 148, 398, 110, 24 }, { 264, 398, 90, 24 },
-                                            { 360, 398, 120, 24 }, { 486, 398, 100, 24 } };
+    static const Bounds buttons[numPages] {
+        { 148, 398, 110, 24 }, { 264, 398, 90, 24 }, { 360, 398, 120, 24 }, { 486, 398, 100, 24 }
+    };
     return buttons[juce::jlimit (0, numPages - 1, page)];
 }
 
@@ -212,10 +204,7 @@ Bounds sectionBounds (SectionId section, const ChainOrder& order) noexcept
     return {};
 }
 
-Bounds sectionContentArea (int width, int height) noexcept
-{
-    return rect (8, 32, width - 16, height - 36);
-}
+Bounds sectionContentArea (int width, int height) noexcept { return rect (8, 32, width - 16, height - 36); }
 
 std::vector<Bounds> layoutGrid (int count, int columns, Bounds area)
 {
@@ -227,7 +216,8 @@ std::vector<Bounds> layoutGrid (int count, int columns, Bounds area)
     const int cellWidth = area.getWidth() / n;
     const int cellHeight = area.getHeight() / std::max (1, rows);
     for (int i = 0; i < count; ++i)
-        cells.push_back (rect (area.getX() + (i % n) * cellWidth, area.getY() + (i / n) * cellHeight, cellWidth, cellHeight));
+        cells.push_back (
+            rect (area.getX() + (i % n) * cellWidth, area.getY() + (i / n) * cellHeight, cellWidth, cellHeight));
     return cells;
 }
 

@@ -21,8 +21,22 @@ constexpr int headerHeight = 46;
 // The sixteen sections, in creation order.
 enum class SectionId
 {
-    input, output, gate, compressor, drive, boost, ampHead, graphicEq,
-    cabinet, micA, micB, postEq, modulation, delay, doubler, reverb
+    input,
+    output,
+    gate,
+    compressor,
+    drive,
+    boost,
+    ampHead,
+    graphicEq,
+    cabinet,
+    micA,
+    micB,
+    postEq,
+    modulation,
+    delay,
+    doubler,
+    reverb
 };
 
 constexpr int numSections = 16;

@@ -17,22 +17,33 @@ namespace
 // Kind of a part; empty for framework pieces inside a widget.
 juce::String kindOf (const juce::Component& c)
 {
-    if (dynamic_cast<const Section*> (&c) != nullptr) return "section";
-    if (dynamic_cast<const Knob*> (&c) != nullptr) return "knob";
-    if (dynamic_cast<const Fader*> (&c) != nullptr) return "fader";
-    if (dynamic_cast<const Choice*> (&c) != nullptr) return "choice";
-    if (dynamic_cast<const ParamPill*> (&c) != nullptr) return "pill";
-    if (dynamic_cast<const PowerButton*> (&c) != nullptr) return "switch";
-    if (dynamic_cast<const juce::Button*> (&c) != nullptr) return "button";
-    if (dynamic_cast<const juce::ComboBox*> (&c) != nullptr) return "combo";
-    if (dynamic_cast<const PlaceholderDisplay*> (&c) != nullptr) return "display";
-    if (dynamic_cast<const ChainStrip*> (&c) != nullptr) return "display";
-    if (dynamic_cast<const SpeakerView*> (&c) != nullptr) return "display";
+    if (dynamic_cast<const Section*> (&c) != nullptr)
+        return "section";
+    if (dynamic_cast<const Knob*> (&c) != nullptr)
+        return "knob";
+    if (dynamic_cast<const Fader*> (&c) != nullptr)
+        return "fader";
+    if (dynamic_cast<const Choice*> (&c) != nullptr)
+        return "choice";
+    if (dynamic_cast<const ParamPill*> (&c) != nullptr)
+        return "pill";
+    if (dynamic_cast<const PowerButton*> (&c) != nullptr)
+        return "switch";
+    if (dynamic_cast<const juce::Button*> (&c) != nullptr)
+        return "button";
+    if (dynamic_cast<const juce::ComboBox*> (&c) != nullptr)
+        return "combo";
+    if (dynamic_cast<const PlaceholderDisplay*> (&c) != nullptr)
+        return "display";
+    if (dynamic_cast<const ChainStrip*> (&c) != nullptr)
+        return "display";
+    if (dynamic_cast<const SpeakerView*> (&c) != nullptr)
+        return "display";
     return {};
 }
 
-void collect (const MainPanel& panel, const juce::Component& parent, const juce::String& parentName,
-              bool parentShown, std::vector<PanelItem>& items)
+void collect (const MainPanel& panel, const juce::Component& parent, const juce::String& parentName, bool parentShown,
+              std::vector<PanelItem>& items)
 {
     for (auto* child : parent.getChildren())
     {

@@ -13,9 +13,9 @@ class MainPanel;
 
 struct PanelItem
 {
-    juce::String kind;        // section, knob, fader, choice, pill, switch, button, combo, display
-    juce::String identifier;  // parameter ID, section title, button text or display class
-    juce::String parent;      // the section title, or empty on the panel itself
+    juce::String kind;       // section, knob, fader, choice, pill, switch, button, combo, display
+    juce::String identifier; // parameter ID, section title, button text or display class
+    juce::String parent;     // the section title, or empty on the panel itself
     juce::Rectangle<int> bounds;
     bool visible = false, enabled = false;
     const juce::Component* component = nullptr;

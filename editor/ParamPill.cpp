@@ -19,9 +19,6 @@ ParamPill::ParamPill (juce::AudioProcessorValueTreeState& state, const juce::Str
     }
 }
 
-ParamPill::~ParamPill()
-{
-    attachment.reset();
-}
+ParamPill::~ParamPill() { attachment.reset(); }
 
 } // namespace vrig

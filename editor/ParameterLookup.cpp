@@ -18,9 +18,6 @@ double defaultPlainValue (const juce::RangedAudioParameter& parameter)
     return (double) range.snapToLegalValue (range.convertFrom0to1 (normalised));
 }
 
-juce::String shortParameterName (const juce::RangedAudioParameter& parameter)
-{
-    return parameter.getName (64);
-}
+juce::String shortParameterName (const juce::RangedAudioParameter& parameter) { return parameter.getName (64); }
 
 } // namespace vrig

@@ -3,8 +3,7 @@
 namespace vrig
 {
 
-PillButton::PillButton (const juce::String& buttonText, juce::Colour onColour)
-    : juce::TextButton (buttonText)
+PillButton::PillButton (const juce::String& buttonText, juce::Colour onColour) : juce::TextButton (buttonText)
 {
     setColour (juce::TextButton::buttonOnColourId, onColour);
     setMouseClickGrabsKeyboardFocus (false);

@@ -6,8 +6,7 @@
 namespace vrig
 {
 
-PlaceholderDisplay::PlaceholderDisplay (const juce::String& name)
-    : displayName (name)
+PlaceholderDisplay::PlaceholderDisplay (const juce::String& name) : displayName (name)
 {
     setComponentID (name);
     setTitle (name);
@@ -35,7 +34,9 @@ void PlaceholderDisplay::paint (juce::Graphics& g)
     const bool twoLines = detail.isNotEmpty() && text.getHeight() >= 30;
     g.setColour (Palette::dimText);
     // Narrow displays (the meters) get a smaller caption rather than a cut one.
-    g.setFont (boldFont (juce::jlimit (7.0f, 12.0f, juce::jmin ((float) text.getHeight() * 0.6f, (float) text.getWidth() / 6.5f)), 0.0f));
+    g.setFont (boldFont (
+        juce::jlimit (7.0f, 12.0f, juce::jmin ((float) text.getHeight() * 0.6f, (float) text.getWidth() / 6.5f)),
+        0.0f));
     g.drawFittedText (displayName.toUpperCase(), twoLines ? text.removeFromTop (text.getHeight() / 2) : text,
                       juce::Justification::centred, 1, 0.7f);
 

@@ -6,11 +6,7 @@
 namespace vrig
 {
 
-PowerButton::PowerButton (juce::Colour colour)
-    : ledColour (colour)
-{
-    setMouseClickGrabsKeyboardFocus (false);
-}
+PowerButton::PowerButton (juce::Colour colour) : ledColour (colour) { setMouseClickGrabsKeyboardFocus (false); }
 
 PowerButton::~PowerButton() = default;
 
@@ -35,7 +31,8 @@ void PowerButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 178));
     g.fillEllipse (o.x - 1.0f, o.y - 1.0f, s + 2.0f, s + 2.0f);
 
-    g.setGradientFill ({ juce::Colour (0xff6a6d72), o, juce::Colour (0xff1c1d1f), o + juce::Point<float> (s, s), false });
+    g.setGradientFill (
+        { juce::Colour (0xff6a6d72), o, juce::Colour (0xff1c1d1f), o + juce::Point<float> (s, s), false });
     g.fillEllipse (o.x, o.y, s, s);
 
     auto lamp = juce::Rectangle<float> (o.x, o.y, s, s).reduced (0.16f * s);

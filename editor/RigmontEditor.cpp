@@ -5,8 +5,7 @@
 namespace vrig
 {
 
-RigmontEditor::RigmontEditor (RigmontProcessor& p)
-    : juce::AudioProcessorEditor (p), rigmont (p)
+RigmontEditor::RigmontEditor (RigmontProcessor& p) : juce::AudioProcessorEditor (p), rigmont (p)
 {
     // Read first: setting the limits below resizes the window once.
     const auto remembered = p.getLastEditorSize();
@@ -41,10 +40,7 @@ juce::Point<int> RigmontEditor::constrainSize (juce::Point<int> wanted) noexcept
     return { width, juce::jlimit (minHeight, maxHeight, height) };
 }
 
-void RigmontEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (Palette::background);
-}
+void RigmontEditor::paint (juce::Graphics& g) { g.fillAll (Palette::background); }
 
 void RigmontEditor::resized()
 {
@@ -56,9 +52,6 @@ void RigmontEditor::resized()
     rigmont.setLastEditorSize ({ getWidth(), getHeight() });
 }
 
-void RigmontEditor::timerCallback()
-{
-    mainPanel->tick();
-}
+void RigmontEditor::timerCallback() { mainPanel->tick(); }
 
 } // namespace vrig

@@ -7,41 +7,41 @@ namespace vrig
 
 namespace
 {
-    juce::Colour black (int alpha) { return juce::Colours::black.withAlpha ((juce::uint8) alpha); }
-    juce::Colour white (int alpha) { return juce::Colours::white.withAlpha ((juce::uint8) alpha); }
+juce::Colour black (int alpha) { return juce::Colours::black.withAlpha ((juce::uint8) alpha); }
+juce::Colour white (int alpha) { return juce::Colours::white.withAlpha ((juce::uint8) alpha); }
 
-    // A point at radius rho and angle theta, clockwise from 12 o'clock.
-    juce::Point<float> polar (juce::Point<float> centre, float rho, float theta)
-    {
-        return { centre.x + rho * std::sin (theta), centre.y - rho * std::cos (theta) };
-    }
-
-    void strokeArc (juce::Graphics& g, juce::Point<float> centre, float radius, float from, float to, float width)
-    {
-        juce::Path arc;
-        arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, from, to, true);
-        g.strokePath (arc, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    }
-
-    void strokeRadial (juce::Graphics& g, juce::Point<float> centre, float from, float to, float theta, float width)
-    {
-        g.drawLine ({ polar (centre, from, theta), polar (centre, to, theta) }, width);
-    }
-
-    juce::Rectangle<float> circle (juce::Point<float> centre, float radius)
-    {
-        return juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre);
-    }
-
-    // The slider caps share one recipe: shadow, metal face, outline.
-    void drawSliderCap (juce::Graphics& g, juce::Rectangle<float> cap, juce::Colour faceTop)
-    {
-        g.setColour (black (153));
-        g.fillRoundedRectangle (cap.translated (0.0f, 1.5f), 2.0f);
-        g.setGradientFill ({ faceTop, 0.0f, cap.getY(), juce::Colour (0xff1a1b1d), 0.0f, cap.getBottom(), false });
-        g.fillRoundedRectangle (cap, 2.0f);
-    }
+// A point at radius rho and angle theta, clockwise from 12 o'clock.
+juce::Point<float> polar (juce::Point<float> centre, float rho, float theta)
+{
+    return { centre.x + rho * std::sin (theta), centre.y - rho * std::cos (theta) };
 }
+
+void strokeArc (juce::Graphics& g, juce::Point<float> centre, float radius, float from, float to, float width)
+{
+    juce::Path arc;
+    arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, from, to, true);
+    g.strokePath (arc, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void strokeRadial (juce::Graphics& g, juce::Point<float> centre, float from, float to, float theta, float width)
+{
+    g.drawLine ({ polar (centre, from, theta), polar (centre, to, theta) }, width);
+}
+
+juce::Rectangle<float> circle (juce::Point<float> centre, float radius)
+{
+    return juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre);
+}
+
+// The slider caps share one recipe: shadow, metal face, outline.
+void drawSliderCap (juce::Graphics& g, juce::Rectangle<float> cap, juce::Colour faceTop)
+{
+    g.setColour (black (153));
+    g.fillRoundedRectangle (cap.translated (0.0f, 1.5f), 2.0f);
+    g.setGradientFill ({ faceTop, 0.0f, cap.getY(), juce::Colour (0xff1a1b1d), 0.0f, cap.getBottom(), false });
+    g.fillRoundedRectangle (cap, 2.0f);
+}
+} // namespace
 
 RigmontLookAndFeel::RigmontLookAndFeel()
 {
@@ -131,7 +131,7 @@ juce::Font RigmontLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonH
 void RigmontLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool down)
 {
     auto colour = button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
-                                                              : juce::TextButton::textColourOffId);
+                                                             : juce::TextButton::textColourOffId);
 
     if (! button.isEnabled())
         colour = colour.withMultipliedAlpha (0.5f);
@@ -150,14 +150,11 @@ void RigmontLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, 
     g.drawRect (0, 0, width, height, 1);
 }
 
-juce::Font RigmontLookAndFeel::getPopupMenuFont()
-{
-    return juce::Font (14.0f);
-}
+juce::Font RigmontLookAndFeel::getPopupMenuFont() { return juce::Font (14.0f); }
 
 //==============================================================================
-void RigmontLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool,
-                                       int, int, int, int, juce::ComboBox& box)
+void RigmontLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,
+                                       juce::ComboBox& box)
 {
     const auto w = (float) width, h = (float) height;
     drawInsetWell (g, { 0.0f, 0.0f, w, h }, 3.0f);
@@ -180,10 +177,7 @@ void RigmontLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height,
         drawFocusRing (g, { 0.75f, 0.75f, w - 1.5f, h - 1.5f }, 3.0f);
 }
 
-juce::Font RigmontLookAndFeel::getComboBoxFont (juce::ComboBox&)
-{
-    return juce::Font (13.0f);
-}
+juce::Font RigmontLookAndFeel::getComboBoxFont (juce::ComboBox&) { return juce::Font (13.0f); }
 
 void RigmontLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
@@ -192,9 +186,9 @@ void RigmontLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label&
 }
 
 //==============================================================================
-void RigmontLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
-                                           float sliderPos, float minSliderPos, float maxSliderPos,
-                                           juce::Slider::SliderStyle style, juce::Slider& slider)
+void RigmontLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                           float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                           juce::Slider& slider)
 {
     if (style != juce::Slider::LinearVertical && style != juce::Slider::LinearHorizontal)
     {
@@ -216,7 +210,8 @@ void RigmontLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int 
         g.fillRect (fx + 3.0f, centreY, juce::jmax (0.0f, w - 6.0f), 1.0f);
 
         g.setColour (fill);
-        g.fillRoundedRectangle (slotX + 1.0f, juce::jmin (centreY, sliderPos), 3.0f, std::abs (sliderPos - centreY), 1.5f);
+        g.fillRoundedRectangle (slotX + 1.0f, juce::jmin (centreY, sliderPos), 3.0f, std::abs (sliderPos - centreY),
+                                1.5f);
 
         const auto capWidth = juce::jmax (0.0f, juce::jmin (w - 4.0f, 26.0f));
         const auto cap = juce::Rectangle<float> (capWidth, 11.0f).withCentre ({ slotX + 2.5f, sliderPos });
@@ -257,15 +252,16 @@ RigmontLookAndFeel::RotaryGeometry RigmontLookAndFeel::rotaryGeometry (int width
     return geometry;
 }
 
-juce::Range<float> RigmontLookAndFeel::valueArc (float startAngle, float endAngle, float proportion, bool bipolar) noexcept
+juce::Range<float> RigmontLookAndFeel::valueArc (float startAngle, float endAngle, float proportion,
+                                                 bool bipolar) noexcept
 {
     const auto angle = startAngle + proportion * (endAngle - startAngle);
     const auto origin = bipolar ? (startAngle + endAngle) / 2.0f : startAngle;
     return { juce::jmin (origin, angle), juce::jmax (origin, angle) };
 }
 
-void RigmontLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                                           float proportion, float start, float end, juce::Slider& slider)
+void RigmontLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float proportion,
+                                           float start, float end, juce::Slider& slider)
 {
     const auto geometry = rotaryGeometry (width, height);
     const auto R = geometry.outerRadius;
@@ -345,7 +341,8 @@ void RigmontLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     g.drawEllipse (circle (m, J), 1.0f);
 
     const auto k = 0.74f * J;
-    juce::ColourGradient capFill (juce::Colour (0xff5a5d62), m.x - k, m.y - k, juce::Colour (0xff1a1b1d), m.x + k, m.y + k, false);
+    juce::ColourGradient capFill (juce::Colour (0xff5a5d62), m.x - k, m.y - k, juce::Colour (0xff1a1b1d), m.x + k,
+                                  m.y + k, false);
     capFill.addColour (0.45, juce::Colour (0xff2d2f32));
     capFill.addColour (0.7, juce::Colour (0xff35373b));
     g.setGradientFill (capFill);
@@ -366,7 +363,8 @@ void RigmontLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     juce::Path pointer;
     pointer.startNewSubPath (polar (m, 0.3f * k, angle));
     pointer.lineTo (polar (m, 0.96f * J, angle));
-    const juce::PathStrokeType pointerStroke (pointerWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    const juce::PathStrokeType pointerStroke (pointerWidth, juce::PathStrokeType::curved,
+                                              juce::PathStrokeType::rounded);
 
     g.setColour (black (153));
     g.strokePath (pointer, pointerStroke, juce::AffineTransform::translation (0.0f, 0.8f));

@@ -20,15 +20,15 @@ Section::Section (const juce::String& titleText, juce::AudioProcessorValueTreeSt
 
         if (auto* parameter = findParameter (state, enableParameterId))
         {
-            attachment = std::make_unique<juce::ButtonParameterAttachment> (*parameter, *powerButton, state->undoManager);
+            attachment =
+                std::make_unique<juce::ButtonParameterAttachment> (*parameter, *powerButton, state->undoManager);
             powerButton->setTitle (parameter->getName (64));
             powerButton->setTooltip ("Enable " + parameter->getName (64));
         }
 
         // The attachment, a listener, has already moved the parameter by the
         // time onClick runs; host changes arrive here the same way.
-        powerButton->onClick = [this]
-        {
+        powerButton->onClick = [this] {
             if (onToggle)
                 onToggle();
 
@@ -37,15 +37,9 @@ Section::Section (const juce::String& titleText, juce::AudioProcessorValueTreeSt
     }
 }
 
-Section::~Section()
-{
-    attachment.reset();
-}
+Section::~Section() { attachment.reset(); }
 
-bool Section::isOn() const noexcept
-{
-    return powerButton == nullptr || powerButton->getToggleState();
-}
+bool Section::isOn() const noexcept { return powerButton == nullptr || powerButton->getToggleState(); }
 
 void Section::setHighlight (float newHighlight)
 {

@@ -22,10 +22,7 @@ float logDistance (float distanceCm) noexcept
 constexpr float micAngle[2] { -0.22f, 0.22f };
 constexpr const char* micLetter[2] { "A", "B" };
 
-juce::Colour micColour (int mic)
-{
-    return mic == SpeakerView::micA ? Palette::teal : Palette::violet;
-}
+juce::Colour micColour (int mic) { return mic == SpeakerView::micA ? Palette::teal : Palette::violet; }
 
 void fillCircle (juce::Graphics& g, juce::Point<float> centre, float diameter)
 {
@@ -42,11 +39,8 @@ class SpeakerAccessibilityHandler : public juce::AccessibilityHandler
 {
 public:
     explicit SpeakerAccessibilityHandler (SpeakerView& v)
-        : AccessibilityHandler (v, juce::AccessibilityRole::slider, {},
-                                { std::make_unique<Placement> (v) }),
-          view (v)
-    {
-    }
+        : AccessibilityHandler (v, juce::AccessibilityRole::slider, {}, { std::make_unique<Placement> (v) }), view (v)
+    {}
 
     juce::String getHelp() const override
     {
@@ -71,12 +65,12 @@ private:
 };
 } // namespace
 
-SpeakerView::SpeakerView (RigmontProcessor& p)
-    : processor (p), parameters (p.getParameterState())
+SpeakerView::SpeakerView (RigmontProcessor& p) : processor (p), parameters (p.getParameterState())
 {
     setComponentID ("SpeakerView");
     setTitle ("Cab / Mics");
-    setTooltip ("Drag a mic across the speaker (centre = bright, edge = dark). Mouse wheel or the rail on the right sets the distance");
+    setTooltip ("Drag a mic across the speaker (centre = bright, edge = dark). Mouse wheel or the rail on the right "
+                "sets the distance");
     setWantsKeyboardFocus (true);
     setMouseClickGrabsKeyboardFocus (false);
 
@@ -115,7 +109,8 @@ SpeakerView::Geometry SpeakerView::getGeometry() const noexcept
     const float inner = h - 16.0f - top;
 
     Geometry g;
-    g.rail = { d + 8.0f - railArea + 6.0f, top + 22.0f, juce::jmax (0.0f, railArea - 12.0f), juce::jmax (0.0f, inner - 28.0f) };
+    g.rail = { d + 8.0f - railArea + 6.0f, top + 22.0f, juce::jmax (0.0f, railArea - 12.0f),
+               juce::jmax (0.0f, inner - 28.0f) };
     const float b = inner - juce::jmin (inner, 22.0f);
     g.centre = { (d - railArea) / 2.0f + 8.0f, top + 8.0f + b / 2.0f };
     g.radius = juce::jmax (0.0f, juce::jmin (b, d - railArea) / 2.0f - 6.0f);
@@ -132,7 +127,8 @@ juce::Point<float> SpeakerView::getMicPoint (int mic) const
 juce::Point<float> SpeakerView::getRailHandle (int mic) const
 {
     const auto rail = getGeometry().rail;
-    return { rail.getCentreX() + (mic == micB ? 7.0f : -7.0f), rail.getY() + logDistance (distance (mic)) * rail.getHeight() };
+    return { rail.getCentreX() + (mic == micB ? 7.0f : -7.0f),
+             rail.getY() + logDistance (distance (mic)) * rail.getHeight() };
 }
 
 SpeakerView::Hit SpeakerView::micAt (juce::Point<float> p) const
@@ -150,15 +146,9 @@ SpeakerView::Hit SpeakerView::micAt (juce::Point<float> p) const
     return {};
 }
 
-int SpeakerView::getFocusedMic() const noexcept
-{
-    return focusedMic == micB && isMicBOn() ? micB : micA;
-}
+int SpeakerView::getFocusedMic() const noexcept { return focusedMic == micB && isMicBOn() ? micB : micA; }
 
-bool SpeakerView::isMicActive (int mic) const noexcept
-{
-    return cabOn->load() > 0.5f && (mic == micA || isMicBOn());
-}
+bool SpeakerView::isMicActive (int mic) const noexcept { return cabOn->load() > 0.5f && (mic == micA || isMicBOn()); }
 
 bool SpeakerView::usesImpulseFile (int mic) const
 {
@@ -175,7 +165,7 @@ juce::String SpeakerView::getInfoText (int mic) const
 
     const auto& m = mics[(size_t) mic];
     return text + micName ((int) m.type->load()) + "  " + m.position->getCurrentValueAsText() + "  "
-           + m.distance->getCurrentValueAsText();
+        + m.distance->getCurrentValueAsText();
 }
 
 juce::String SpeakerView::getHeaderText() const
@@ -199,10 +189,7 @@ juce::String SpeakerView::getAccessibleValueText() const
     return text;
 }
 
-float SpeakerView::markerSize (float distanceCm) noexcept
-{
-    return 18.0f - logDistance (distanceCm) * 10.0f;
-}
+float SpeakerView::markerSize (float distanceCm) noexcept { return 18.0f - logDistance (distanceCm) * 10.0f; }
 
 //==============================================================================
 void SpeakerView::setPlainValue (juce::RangedAudioParameter& parameter, float value)
@@ -274,7 +261,9 @@ void SpeakerView::mouseDrag (const juce::MouseEvent& e)
     float value;
     if (dragOnRail)
     {
-        const float t = g.rail.getHeight() > 0.0f ? juce::jlimit (0.0f, 1.0f, (e.position.y - g.rail.getY()) / g.rail.getHeight()) : 0.0f;
+        const float t = g.rail.getHeight() > 0.0f
+            ? juce::jlimit (0.0f, 1.0f, (e.position.y - g.rail.getY()) / g.rail.getHeight())
+            : 0.0f;
         value = std::pow (100.0f, t);
     }
     else
@@ -342,15 +331,9 @@ bool SpeakerView::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
-void SpeakerView::focusGained (FocusChangeType)
-{
-    repaint();
-}
+void SpeakerView::focusGained (FocusChangeType) { repaint(); }
 
-void SpeakerView::focusLost (FocusChangeType)
-{
-    repaint();
-}
+void SpeakerView::focusLost (FocusChangeType) { repaint(); }
 
 std::unique_ptr<juce::AccessibilityHandler> SpeakerView::createAccessibilityHandler()
 {
@@ -369,7 +352,8 @@ void SpeakerView::paint (juce::Graphics& g)
     g.drawText ("CAB / MICS", juce::Rectangle<int> (10, 3, 120, 18), juce::Justification::centredLeft, false);
     g.setColour (cabOn->load() > 0.5f ? Palette::teal : Palette::dimText);
     // Long cabinet names are squeezed a little before they lose letters.
-    g.drawFittedText (getHeaderText(), juce::Rectangle<int> (w - 110, 3, 100, 18), juce::Justification::centredRight, 1, 0.75f);
+    g.drawFittedText (getHeaderText(), juce::Rectangle<int> (w - 110, 3, 100, 18), juce::Justification::centredRight, 1,
+                      0.75f);
 
     const auto geometry = getGeometry();
     paintSpeaker (g, geometry);
@@ -395,7 +379,8 @@ void SpeakerView::paintSpeaker (juce::Graphics& g, const Geometry& geometry)
     fillCircle (g, c, 2.0f * r);
 
     const float cone = 0.9f * r;
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2c3038), c, juce::Colour (0xff111317), c + juce::Point<float> (cone, cone), true));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2c3038), c, juce::Colour (0xff111317),
+                                             c + juce::Point<float> (cone, cone), true));
     fillCircle (g, c, 2.0f * cone);
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 89));
     for (float f : { 0.45f, 0.6f, 0.75f })
@@ -423,7 +408,8 @@ void SpeakerView::paintRail (juce::Graphics& g, const Geometry& geometry)
     g.setFont (juce::Font (8.5f));
     g.drawText ("1cm", juce::Rectangle<float> (rail.getX() - 6.0f, rail.getY() - 13.0f, rail.getWidth() + 12.0f, 10.0f),
                 juce::Justification::centred, false);
-    g.drawText ("1m", juce::Rectangle<float> (rail.getX() - 6.0f, rail.getBottom() + 3.0f, rail.getWidth() + 12.0f, 10.0f),
+    g.drawText ("1m",
+                juce::Rectangle<float> (rail.getX() - 6.0f, rail.getBottom() + 3.0f, rail.getWidth() + 12.0f, 10.0f),
                 juce::Justification::centred, false);
 }
 
@@ -446,7 +432,8 @@ void SpeakerView::paintMic (juce::Graphics& g, int mic)
         fillCircle (g, point, s);
         g.setColour (Palette::background.withMultipliedAlpha (active ? 1.0f : 0.3f));
         g.setFont (boldFont (9.0f, 0.0f));
-        g.drawText (micLetter[mic], juce::Rectangle<float> (s, s).withCentre (point), juce::Justification::centred, false);
+        g.drawText (micLetter[mic], juce::Rectangle<float> (s, s).withCentre (point), juce::Justification::centred,
+                    false);
         if (focused)
             drawFocusRing (g, juce::Rectangle<float> (s + 10.0f, s + 10.0f).withCentre (point), (s + 10.0f) * 0.5f);
     }
@@ -465,7 +452,8 @@ void SpeakerView::paintMic (juce::Graphics& g, int mic)
 
 void SpeakerView::paintOverChildren (juce::Graphics& g)
 {
-    bezel.draw (g, getLocalBounds(), 0, [this] (juce::Graphics& bg) { drawScreenBezel (bg, getLocalBounds().toFloat(), 6.0f); });
+    bezel.draw (g, getLocalBounds(), 0,
+                [this] (juce::Graphics& bg) { drawScreenBezel (bg, getLocalBounds().toFloat(), 6.0f); });
 }
 
 bool SpeakerView::repaintIfChanged()

@@ -72,7 +72,7 @@ juce::String latencyText (int latencySamples, double sampleRate)
 {
     const double milliseconds = latencySamples * 1000.0 / juce::jmax (sampleRate, 1.0);
     return "Latency " + juce::String (milliseconds, 2) + " ms    " + juce::String (sampleRate / 1000.0, 1)
-           + " kHz    4x oversampled amp";
+        + " kHz    4x oversampled amp";
 }
 
 } // namespace vrig

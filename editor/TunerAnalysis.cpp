@@ -8,7 +8,7 @@ namespace vrig
 namespace
 {
 constexpr double analysisTargetRate = 24000.0;
-constexpr double windowSeconds = 0.075;  // W; the ring holds two windows
+constexpr double windowSeconds = 0.075; // W; the ring holds two windows
 constexpr double lowestLagHz = 26.0;
 constexpr double highestLagHz = 1400.0;
 constexpr double highPassHz = 22.0;
@@ -86,7 +86,8 @@ bool TunerAnalysis::tunerUpdate (TapFifo& tap, double publishedSampleRate)
 {
     if (! isUsableRate (publishedSampleRate))
     {
-        while (tap.pull (pullBuffer.data(), pullChunk) > 0) {}
+        while (tap.pull (pullBuffer.data(), pullChunk) > 0)
+        {}
         window = 0;
         fs = 0.0;
         return false;

@@ -29,7 +29,7 @@ class TunerAnalysis
 {
 public:
     static constexpr int ticksPerDetection = 3;
-    static constexpr int missesHeld = 8;   // detections without a pitch before the reading goes
+    static constexpr int missesHeld = 8; // detections without a pitch before the reading goes
     static constexpr int pullChunk = 4096;
 
     TunerAnalysis();

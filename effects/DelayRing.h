@@ -24,8 +24,10 @@ inline uint32_t ringSizeFor (int minSamples) noexcept
 // Interpolates between y1 and y2 at t, in single precision.
 inline float cubicHermite (float y0, float y1, float y2, float y3, float t) noexcept
 {
-    return y1 + t * (0.5f * (y2 - y0)
-                     + t * ((y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3) + t * (1.5f * (y1 - y2) + 0.5f * (y3 - y0))));
+    return y1
+        + t
+        * (0.5f * (y2 - y0)
+           + t * ((y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3) + t * (1.5f * (y1 - y2) + 0.5f * (y3 - y0))));
 }
 
 // Reads a ring at a fractional delay: y0..y3 are the samples n, n+1, n+2, n+3
@@ -38,7 +40,8 @@ inline float cubicRead (const float* ring, uint32_t mask, uint32_t write, float 
     const uint32_t n = (uint32_t) d;
     const float t = d - (float) n;
     const uint32_t base = write - n;
-    return cubicHermite (ring[base & mask], ring[(base - 1) & mask], ring[(base - 2) & mask], ring[(base - 3) & mask], t);
+    return cubicHermite (ring[base & mask], ring[(base - 1) & mask], ring[(base - 2) & mask], ring[(base - 3) & mask],
+                         t);
 }
 
 // Many reads at once: out[i] reads `delays[i]` as if the write index were

@@ -17,7 +17,13 @@ const char* delayModeName (int index) noexcept;
 class DelayStage
 {
 public:
-    enum Mode { digital = 0, tape = 1, pingPong = 2, slapback = 3 };
+    enum Mode
+    {
+        digital = 0,
+        tape = 1,
+        pingPong = 2,
+        slapback = 3
+    };
     static constexpr int numModes = 4;
 
     static constexpr float longestMs = 2500.0f;

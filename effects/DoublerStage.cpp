@@ -109,8 +109,28 @@ inline double exp2Near0 (double x) noexcept
 {
     const double y = 0.69314718055994531 * x;
     // Taylor series of e^y to y^11, in Horner form.
-    return 1.0 + y * (1.0 + y * (1.0 / 2 + y * (1.0 / 6 + y * (1.0 / 24 + y * (1.0 / 120 + y * (1.0 / 720
-           + y * (1.0 / 5040 + y * (1.0 / 40320 + y * (1.0 / 362880 + y * (1.0 / 3628800 + y * (1.0 / 39916800)))))))))));
+    return 1.0
+        + y
+        * (1.0
+           + y
+               * (1.0 / 2
+                  + y
+                      * (1.0 / 6
+                         + y
+                             * (1.0 / 24
+                                + y
+                                    * (1.0 / 120
+                                       + y
+                                           * (1.0 / 720
+                                              + y
+                                                  * (1.0 / 5040
+                                                     + y
+                                                         * (1.0 / 40320
+                                                            + y
+                                                                * (1.0 / 362880
+                                                                   + y
+                                                                       * (1.0 / 3628800
+                                                                          + y * (1.0 / 39916800)))))))))));
 }
 } // namespace
 
@@ -135,7 +155,8 @@ void DoublerStage::runVoice (Voice& v, const float* mono, float* shifted, int co
     for (int i = 0; i < count; ++i)
         delay[i] = std::max (baseDelay + timeDrift * timeWander[i], 0.5f) * ms + 1.0f;
     for (int i = 0; i < count; ++i)
-        increment[i] = (1.0 - exp2Near0 ((double) (baseCents + centsDrift * pitchWander[i]) * (1.0 / 1200.0))) * perWindow;
+        increment[i] =
+            (1.0 - exp2Near0 ((double) (baseCents + centsDrift * pitchWander[i]) * (1.0 / 1200.0))) * perWindow;
 
     // Rotating delay: two taps half a window apart sweep through the window;
     // each jumps back only while its crossfade weight is zero.

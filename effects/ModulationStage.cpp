@@ -58,8 +58,7 @@ void ModulationStage::fillLfoPhases (float* phases, int count) noexcept
 void ModulationStage::process (float* left, float* right, int count) noexcept
 {
     increment = std::max (rate, 0.01f) / sampleRate;
-    const Block b { clamp01 (depth), clamp01 (mix),
-                    std::clamp (feedback, 0.0f, 0.95f), (float) (sampleRate * 0.001) };
+    const Block b { clamp01 (depth), clamp01 (mix), std::clamp (feedback, 0.0f, 0.95f), (float) (sampleRate * 0.001) };
 
     float phases[chunk], lfo[chunk];
     for (int start = 0; start < count; start += chunk)

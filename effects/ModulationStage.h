@@ -13,7 +13,12 @@ const char* modulationModeName (int index) noexcept;
 class ModulationStage
 {
 public:
-    enum Mode { chorus = 0, flanger = 1, phaser = 2 };
+    enum Mode
+    {
+        chorus = 0,
+        flanger = 1,
+        phaser = 2
+    };
     static constexpr int numModes = 3;
 
     void prepare (double sampleRate);
@@ -35,7 +40,8 @@ private:
 
     void fillLfoPhases (float* phases, int count) noexcept;
     // Chorus and flanger: read at the given delays, feed back, mix.
-    void runLine (int channel, float* x, const float* delays, int count, float feedbackGain, float dry, float wet) noexcept;
+    void runLine (int channel, float* x, const float* delays, int count, float feedbackGain, float dry,
+                  float wet) noexcept;
     void runChorus (int channel, float* x, const float* lfo, int count, const Block&) noexcept;
     void runFlanger (int channel, float* x, const float* lfo, int count, const Block&) noexcept;
     void runPhaser (int channel, float* x, const float* lfo, int count, const Block&) noexcept;

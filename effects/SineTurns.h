@@ -8,11 +8,16 @@ namespace vrig
 
 inline float sinTurns (float x) noexcept
 {
-    float r = x - (float) (int) (x + 0.5f); // [-0.5, 0.5]
+    float r = x - (float) (int) (x + 0.5f);           // [-0.5, 0.5]
     r = std::max (std::min (r, 0.5f - r), -0.5f - r); // fold onto [-0.25, 0.25]
     const float a = 6.28318530718f * r;
     const float a2 = a * a;
-    return a * (1.0f - a2 * (1.0f / 6.0f) * (1.0f - a2 * (1.0f / 20.0f) * (1.0f - a2 * (1.0f / 42.0f) * (1.0f - a2 * (1.0f / 72.0f) * (1.0f - a2 * (1.0f / 110.0f))))));
+    return a
+        * (1.0f
+           - a2 * (1.0f / 6.0f)
+               * (1.0f
+                  - a2 * (1.0f / 20.0f)
+                      * (1.0f - a2 * (1.0f / 42.0f) * (1.0f - a2 * (1.0f / 72.0f) * (1.0f - a2 * (1.0f / 110.0f))))));
 }
 
 } // namespace vrig

@@ -40,14 +40,14 @@ struct Clipper
 // unchanged arithmetic.
 enum class Segment
 {
-    input,     // input high-pass and the clean path
-    stageIn,   // coupling high-pass, cathode shelf, bias shift: the shaper's input
-    stageOut,  // shaper and output low-pass
-    clip,      // the clipper closing the preamp
-    stack,     // tone stack and its normalisation
-    powerIn,   // resonance, presence and power-amp drive
-    powerAmp,  // saturator with supply sag
-    powerOut,  // output band limits, level and clean blend
+    input,    // input high-pass and the clean path
+    stageIn,  // coupling high-pass, cathode shelf, bias shift: the shaper's input
+    stageOut, // shaper and output low-pass
+    clip,     // the clipper closing the preamp
+    stack,    // tone stack and its normalisation
+    powerIn,  // resonance, presence and power-amp drive
+    powerAmp, // saturator with supply sag
+    powerOut, // output band limits, level and clean blend
 };
 
 struct Plan
@@ -162,7 +162,8 @@ struct Chain
     {
         if constexpr (m.stackType == ToneStack::passive)
             return (float) h.network.process (a);
-        constexpr int used = m.stackType == ToneStack::midSweep ? ToneStack::numSections : ToneStack::numThreeBandSections;
+        constexpr int used =
+            m.stackType == ToneStack::midSweep ? ToneStack::numSections : ToneStack::numThreeBandSections;
         for (int i = 0; i < used; ++i)
             a = (float) h.sections[i].process (a);
         return a;
@@ -207,12 +208,15 @@ struct Chain
     }
 };
 
-static_assert ([] {
-    for (const auto& m : ampModels)
-        if (m.gainStage >= m.stageCount || m.stackAfterStage >= m.stageCount || m.stageCount < 2 || m.stageCount > 4)
-            return false;
-    return true;
-}(), "every model must reach its gain stage and its tone stack");
+static_assert (
+    [] {
+        for (const auto& m : ampModels)
+            if (m.gainStage >= m.stageCount || m.stackAfterStage >= m.stageCount || m.stageCount < 2
+                || m.stageCount > 4)
+                return false;
+        return true;
+    }(),
+    "every model must reach its gain stage and its tone stack");
 } // namespace
 
 void AmpHead::prepare (double fs) noexcept
@@ -231,8 +235,8 @@ void AmpHead::prepare (double fs) noexcept
 
 void AmpHead::update (const EngineSettings& s) noexcept
 {
-    controls = { s.ampModel, s.ampGain,  s.ampBass,   s.ampMid,   s.ampTreble,  s.ampPresence, s.ampDepth, s.ampMaster,
-                 s.ampLevel, s.ampBright, s.ampSag, s.ampBlend, s.ampMidFreq, s.ampUltraLo,  s.ampUltraHi };
+    controls = { s.ampModel, s.ampGain,   s.ampBass, s.ampMid,   s.ampTreble,  s.ampPresence, s.ampDepth,  s.ampMaster,
+                 s.ampLevel, s.ampBright, s.ampSag,  s.ampBlend, s.ampMidFreq, s.ampUltraLo,  s.ampUltraHi };
     if (controls.model != builtModel)
         rebuildModel();
 }
@@ -344,9 +348,9 @@ template <int Model>
 void AmpHead::run (float* samples, int count, const BlockValues& v) noexcept
 {
     constexpr const AmpModel& m = ampModels[Model];
-    HeadState h { inputHighPass, clean1,  clean2, depthFilter, presenceFilter, outputLowCut, outputHighCut,
-                  bright,        stack.network, {},   preGainSmoother, driveSmoother, levelSmoother, blendSmoother,
-                  sagEnv };
+    HeadState h { inputHighPass,   clean1,        clean2,        depthFilter,   presenceFilter,
+                  outputLowCut,    outputHighCut, bright,        stack.network, {},
+                  preGainSmoother, driveSmoother, levelSmoother, blendSmoother, sagEnv };
     std::copy (std::begin (stack.sections), std::end (stack.sections), h.sections);
     StageSlot st[m.stageCount];
     std::copy (stages, stages + m.stageCount, st);

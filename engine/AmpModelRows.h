@@ -106,7 +106,8 @@ constexpr AmpModel american51()
     m.name = "American 51";
     m.shortName = "51";
     m.reference = "Peavey 5150 / 6505 (lead channel)";
-    m.description = "Thrash and metal rhythm: aggressive, tight low end, cutting upper mids. Responds hard to presence/resonance.";
+    m.description =
+        "Thrash and metal rhythm: aggressive, tight low end, cutting upper mids. Responds hard to presence/resonance.";
     m.isBass = false;
     m.stageCount = 4;
     m.stages[0] = { 2.5f, 30.0f, 200.0f, -4.0f, 13000.0f, 0.0f };
@@ -190,7 +191,8 @@ constexpr AmpModel markCPlusLead()
     m.name = "Mark C+ Lead";
     m.shortName = "MARK";
     m.reference = "Mesa/Boogie Mark IIC+ (lead channel)";
-    m.description = "Thrash rhythm and singing leads. The stack sits before the gain stages: treble drives the gain. Use the GEQ in a V.";
+    m.description = "Thrash rhythm and singing leads. The stack sits before the gain stages: treble drives the gain. "
+                    "Use the GEQ in a V.";
     m.isBass = false;
     m.stageCount = 4;
     m.stages[0] = { 2.5f, 20.0f, 250.0f, -3.0f, 15000.0f, 0.0f };
@@ -232,7 +234,8 @@ constexpr AmpModel svtClassic()
     m.name = "SVT Classic";
     m.shortName = "SVT";
     m.reference = "Ampeg SVT Classic (bass)";
-    m.description = "The rock bass amp. Clean and round at low gain, growling tube grind as the gain goes up. Pair with the 8x10.";
+    m.description =
+        "The rock bass amp. Clean and round at low gain, growling tube grind as the gain goes up. Pair with the 8x10.";
     m.isBass = true;
     m.stageCount = 2;
     m.stages[0] = { 2.0f, 10.0f, 0.0f, 0.0f, 20000.0f, 0.0f };
@@ -272,7 +275,8 @@ constexpr AmpModel flipTopB15()
     m.name = "Flip-Top B15";
     m.shortName = "B15";
     m.reference = "Ampeg B-15 Portaflex (bass)";
-    m.description = "Vintage, warm, round bass. Little top end, soft compression. Classic punk and garage bass when pushed.";
+    m.description =
+        "Vintage, warm, round bass. Little top end, soft compression. Classic punk and garage bass when pushed.";
     m.isBass = true;
     m.stageCount = 2;
     m.stages[0] = { 2.0f, 15.0f, 0.0f, 0.0f, 9000.0f, 0.0f };
@@ -346,6 +350,5 @@ constexpr AmpModel bass400()
     m.outputTrimDb = 1.4f;
     return m;
 }
-
 
 } // namespace vrig::ampModelRows

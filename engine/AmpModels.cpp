@@ -9,9 +9,6 @@ const AmpModel& ampModelInfo (int index) noexcept
     return ampModels[(unsigned) index < (unsigned) numAmpModels ? index : 1];
 }
 
-const char* ampModelName (int index) noexcept
-{
-    return ampModelInfo (index).name;
-}
+const char* ampModelName (int index) noexcept { return ampModelInfo (index).name; }
 
 } // namespace vrig

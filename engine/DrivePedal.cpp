@@ -142,7 +142,8 @@ void DriveSections::reset() noexcept
 float DrivePedal::driveGainDb (int t, float driveKnob) noexcept
 {
     const float k = clamp01 (driveKnob * 0.1f);
-    return withCircuit (driveCircuit (t), [k] (auto circuit) { return decltype (circuit)::spanDb * k + decltype (circuit)::minDb; });
+    return withCircuit (driveCircuit (t),
+                        [k] (auto circuit) { return decltype (circuit)::spanDb * k + decltype (circuit)::minDb; });
 }
 
 void DrivePedal::prepare (double fs) noexcept
@@ -194,8 +195,8 @@ void DrivePedal::process (float* samples, int count) noexcept
     const float levelTarget = dbToGain (level);
     const float d = clamp01 (blend);
 
-    withCircuit (driveCircuit (type), [&] (auto circuit)
-                 { run<decltype (circuit)> (samples, count, driveTarget, levelTarget, d); });
+    withCircuit (driveCircuit (type),
+                 [&] (auto circuit) { run<decltype (circuit)> (samples, count, driveTarget, levelTarget, d); });
 }
 
 template <typename Circuit>

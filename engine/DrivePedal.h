@@ -29,13 +29,13 @@ const char* driveTypeName (int index) noexcept;
 // new circuit carries on from where the old one left them.
 struct DriveSections
 {
-    OnePole inputHighPass;   // ahead of the clipper: Distortion, Fuzz
-    OnePole clipHighPass;    // the band that clips: Screamer, Distortion
-    OnePole toneLowPass;     // the tone control: Screamer, Distortion, Bass Drive
-    OnePole topLowPass;      // fixed top cut: every circuit
-    OnePole fuzzCoupling;    // between the fuzz's two clippers
-    OnePole dcBlocker;       // the shared output stage
-    Biquad crossoverLow[2];  // Bass Drive: Linkwitz-Riley split at 250 Hz
+    OnePole inputHighPass;  // ahead of the clipper: Distortion, Fuzz
+    OnePole clipHighPass;   // the band that clips: Screamer, Distortion
+    OnePole toneLowPass;    // the tone control: Screamer, Distortion, Bass Drive
+    OnePole topLowPass;     // fixed top cut: every circuit
+    OnePole fuzzCoupling;   // between the fuzz's two clippers
+    OnePole dcBlocker;      // the shared output stage
+    Biquad crossoverLow[2]; // Bass Drive: Linkwitz-Riley split at 250 Hz
     Biquad crossoverHigh[2];
     Biquad fuzzLow, fuzzHigh; // Fuzz: tone control blends these two
     Biquad bassMidPeak;       // Bass Drive: lift of the distorted band

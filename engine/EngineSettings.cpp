@@ -24,10 +24,8 @@ int32_t clampIndex (int32_t v, int32_t hi) noexcept { return v < 0 ? 0 : (v > hi
 
 // Frequency, gain and Q of each post EQ band.
 constexpr Param eqBandParams[5][3] = {
-    { Param::eq1Freq, Param::eq1Gain, Param::eq1Q },
-    { Param::eq2Freq, Param::eq2Gain, Param::eq2Q },
-    { Param::eq3Freq, Param::eq3Gain, Param::eq3Q },
-    { Param::eq4Freq, Param::eq4Gain, Param::eq4Q },
+    { Param::eq1Freq, Param::eq1Gain, Param::eq1Q }, { Param::eq2Freq, Param::eq2Gain, Param::eq2Q },
+    { Param::eq3Freq, Param::eq3Gain, Param::eq3Q }, { Param::eq4Freq, Param::eq4Gain, Param::eq4Q },
     { Param::eq5Freq, Param::eq5Gain, Param::eq5Q },
 };
 } // namespace

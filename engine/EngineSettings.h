@@ -31,8 +31,8 @@ struct EngineSettings
 
     bool ampOn = true;
     int32_t ampModel = 1;
-    float ampGain = 5.0f, ampBass = 5.0f, ampMid = 5.0f, ampTreble = 5.0f, ampPresence = 5.0f,
-          ampDepth = 5.0f, ampMaster = 5.0f;
+    float ampGain = 5.0f, ampBass = 5.0f, ampMid = 5.0f, ampTreble = 5.0f, ampPresence = 5.0f, ampDepth = 5.0f,
+          ampMaster = 5.0f;
     float ampLevel = 0.0f;
     bool ampBright = false;
     float ampSag = 0.5f;

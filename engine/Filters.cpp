@@ -70,13 +70,9 @@ void designLowShelf (Biquad& s, double sampleRate, double frequency, double gain
     const auto [c, sn] = clampedAngle (sampleRate, frequency);
     const double a = std::pow (10.0, gainDb / 40.0);
     const double beta = 2.0 * std::sqrt (a) * shelfAlpha (sn, a, slope);
-    setNormalised (s,
-                   a * ((a + 1.0) - (a - 1.0) * c + beta),
-                   2.0 * a * ((a - 1.0) - (a + 1.0) * c),
-                   a * ((a + 1.0) - (a - 1.0) * c - beta),
-                   (a + 1.0) + (a - 1.0) * c + beta,
-                   -2.0 * ((a - 1.0) + (a + 1.0) * c),
-                   (a + 1.0) + (a - 1.0) * c - beta);
+    setNormalised (s, a * ((a + 1.0) - (a - 1.0) * c + beta), 2.0 * a * ((a - 1.0) - (a + 1.0) * c),
+                   a * ((a + 1.0) - (a - 1.0) * c - beta), (a + 1.0) + (a - 1.0) * c + beta,
+                   -2.0 * ((a - 1.0) + (a + 1.0) * c), (a + 1.0) + (a - 1.0) * c - beta);
 }
 
 void designHighShelf (Biquad& s, double sampleRate, double frequency, double gainDb, double slope) noexcept
@@ -84,13 +80,9 @@ void designHighShelf (Biquad& s, double sampleRate, double frequency, double gai
     const auto [c, sn] = clampedAngle (sampleRate, frequency);
     const double a = std::pow (10.0, gainDb / 40.0);
     const double beta = 2.0 * std::sqrt (a) * shelfAlpha (sn, a, slope);
-    setNormalised (s,
-                   a * ((a + 1.0) + (a - 1.0) * c + beta),
-                   -2.0 * a * ((a - 1.0) + (a + 1.0) * c),
-                   a * ((a + 1.0) + (a - 1.0) * c - beta),
-                   (a + 1.0) - (a - 1.0) * c + beta,
-                   2.0 * ((a - 1.0) - (a + 1.0) * c),
-                   (a + 1.0) - (a - 1.0) * c - beta);
+    setNormalised (s, a * ((a + 1.0) + (a - 1.0) * c + beta), -2.0 * a * ((a - 1.0) + (a + 1.0) * c),
+                   a * ((a + 1.0) + (a - 1.0) * c - beta), (a + 1.0) - (a - 1.0) * c + beta,
+                   2.0 * ((a - 1.0) - (a + 1.0) * c), (a + 1.0) - (a - 1.0) * c - beta);
 }
 
 void designEqBand (Biquad& s, double sampleRate, int band, double frequency, double gainDb, double q) noexcept

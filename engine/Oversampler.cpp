@@ -62,8 +62,8 @@ void designHalfBand (float* taps, int n) noexcept
         // ends; evaluated in floating point they leave ~1e-17 residues.
         const double ideal = d == 0 ? 0.5 : (d % 2 == 0 ? 0.0 : std::sin (pi * d / 2.0) / (pi * d));
         const double window = (i == 0 || i == n - 1)
-                                  ? 0.0
-                                  : 0.42 - 0.5 * std::cos (2.0 * pi * i / last) + 0.08 * std::cos (4.0 * pi * i / last);
+            ? 0.0
+            : 0.42 - 0.5 * std::cos (2.0 * pi * i / last) + 0.08 * std::cos (4.0 * pi * i / last);
         h[i] = window * ideal;
         sum += h[i];
     }
@@ -71,10 +71,7 @@ void designHalfBand (float* taps, int n) noexcept
         taps[i] = (float) (h[i] / sum);
 }
 
-HalfBandFir::HalfBandFir (int taps) noexcept : n (std::clamp (taps, 1, maxTaps))
-{
-    designHalfBand (h, n);
-}
+HalfBandFir::HalfBandFir (int taps) noexcept : n (std::clamp (taps, 1, maxTaps)) { designHalfBand (h, n); }
 
 void HalfBandFir::push (float x) noexcept
 {

@@ -57,18 +57,18 @@ private:
 
     // Non-zero taps in ascending order. The upsampling sets carry the
     // factor 2 that makes up for the inserted zeros (exact: a power of two).
-    float upA[14] {}, upACentre = 0.0f;   // even phase: taps 2, 4 .. 28; odd phase: tap 15
-    float upB[16] {}, upBCentre = 0.0f;   // odd phase: taps 1, 3 .. 31; even phase: tap 16
-    float downB[17] {};                   // taps 1, 3 .. 15, 16, 17 .. 31
-    float downA[15] {};                   // taps 2, 4 .. 14, 15, 16 .. 28
+    float upA[14] {}, upACentre = 0.0f; // even phase: taps 2, 4 .. 28; odd phase: tap 15
+    float upB[16] {}, upBCentre = 0.0f; // odd phase: taps 1, 3 .. 31; even phase: tap 16
+    float downB[17] {};                 // taps 1, 3 .. 15, 16, 17 .. 31
+    float downA[15] {};                 // taps 2, 4 .. 14, 15, 16 .. 28
 
     // Linear histories: the oldest samples a chunk needs, then the chunk.
-    float upX[14 + chunk] {};             // host-rate input
-    float upU[15 + 2 * chunk] {};         // twice-rate signal between the stages
-    float downEven[8 + 2 * chunk] {};     // four-times input, even positions
-    float downOdd[16 + 2 * chunk] {};     // four-times input, odd positions
-    float midEven[14 + chunk] {};         // twice-rate signal, even positions
-    float midOdd[8 + chunk] {};           // twice-rate signal, odd positions
+    float upX[14 + chunk] {};         // host-rate input
+    float upU[15 + 2 * chunk] {};     // twice-rate signal between the stages
+    float downEven[8 + 2 * chunk] {}; // four-times input, even positions
+    float downOdd[16 + 2 * chunk] {}; // four-times input, odd positions
+    float midEven[14 + chunk] {};     // twice-rate signal, even positions
+    float midOdd[8 + chunk] {};       // twice-rate signal, odd positions
     float scratch[2 * chunk] {};
 };
 

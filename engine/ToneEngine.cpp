@@ -90,7 +90,8 @@ void ToneEngine::applySettingsToStages() noexcept
     drive.update (settings);
     boost.update (settings);
     ampHead.update (settings);
-    const float geqGains[GraphicEq::numBands] = { settings.geq1, settings.geq2, settings.geq3, settings.geq4, settings.geq5 };
+    const float geqGains[GraphicEq::numBands] = { settings.geq1, settings.geq2, settings.geq3, settings.geq4,
+                                                  settings.geq5 };
     graphicEq.update (geqGains);
     modulation.update (settings);
     delay.update (settings); // also takes tempoBpm
@@ -224,17 +225,10 @@ void ToneEngine::runOversampledSection (int m) noexcept
                     for (int j = 0; j < m4; ++j)
                         work[(size_t) j] *= gateGains4x[(size_t) j];
                 break;
-            case compressorSlot:
-                compressor.process (work.data(), m4);
-                break;
-            case driveSlot:
-                drive.process (work.data(), m4);
-                break;
-            case boostSlot:
-                boost.process (work.data(), m4);
-                break;
-            default:
-                break;
+            case compressorSlot: compressor.process (work.data(), m4); break;
+            case driveSlot: drive.process (work.data(), m4); break;
+            case boostSlot: boost.process (work.data(), m4); break;
+            default: break;
         }
     }
 
@@ -264,10 +258,7 @@ void ToneEngine::applyGateTracking (int m) noexcept
     }
 }
 
-void ToneEngine::runCabinet (int m) noexcept
-{
-    cabinet.process (mono.data(), cabinetOut.data(), m);
-}
+void ToneEngine::runCabinet (int m) noexcept { cabinet.process (mono.data(), cabinetOut.data(), m); }
 
 void ToneEngine::runStereoEffects (int m) noexcept
 {

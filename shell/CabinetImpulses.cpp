@@ -32,10 +32,7 @@ CabinetImpulses::CabinetImpulses (const std::atomic<float>* const* raw, CabinetS
     formatManager.registerBasicFormats();
 }
 
-CabinetImpulses::~CabinetImpulses()
-{
-    stopBuilder();
-}
+CabinetImpulses::~CabinetImpulses() { stopBuilder(); }
 
 void CabinetImpulses::startBuilder()
 {
@@ -127,9 +124,6 @@ ResponseCurve CabinetImpulses::getCabResponse() const
     return cabResponse;
 }
 
-bool CabinetImpulses::isKernelWaiting (int slot) noexcept
-{
-    return cabinet.slot (slot).pending.load() != nullptr;
-}
+bool CabinetImpulses::isKernelWaiting (int slot) noexcept { return cabinet.slot (slot).pending.load() != nullptr; }
 
 } // namespace vrig

@@ -11,9 +11,9 @@ namespace vrig
 struct FactoryPreset
 {
     std::string name;
-    std::string category; // "Guitar" or "Bass"
+    std::string category;                              // "Guitar" or "Bass"
     std::vector<std::pair<std::string, float>> values; // parameter ID, value in real units, applied in order
-    std::string order; // text form; empty means the default order
+    std::string order;                                 // text form; empty means the default order
 };
 
 // Built once on first use and shared by every instance; the index is the

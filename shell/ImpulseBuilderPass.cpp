@@ -28,7 +28,8 @@ std::vector<float> resampleForKernel (const std::vector<float>& x, double source
     const double needed = std::floor (kept / ratio) + reach + 1.0;
     if (needed >= (double) x.size())
         return resampleImpulse (x, sourceRate, sampleRate);
-    return resampleImpulse (std::vector<float> (x.begin(), x.begin() + (std::ptrdiff_t) needed), sourceRate, sampleRate);
+    return resampleImpulse (std::vector<float> (x.begin(), x.begin() + (std::ptrdiff_t) needed), sourceRate,
+                            sampleRate);
 }
 } // namespace
 
@@ -53,8 +54,7 @@ void CabinetImpulses::rebuildImpulses (bool immediate)
     }
 
     // "IR File" with nothing loaded falls back to the built-in microphone.
-    const bool useFile[numImpulseSlots] = { s.micASource == 1 && loadIds[0] > 0,
-                                            s.micBSource == 1 && loadIds[1] > 0 };
+    const bool useFile[numImpulseSlots] = { s.micASource == 1 && loadIds[0] > 0, s.micBSource == 1 && loadIds[1] > 0 };
     const auto delays = computeArrivalDelays (fs, s.micADist, s.micBDist, s.micBOn, ! useFile[0] && ! useFile[1]);
 
     bool rebuilt = false;

@@ -77,9 +77,8 @@ OpenedReader openReader (juce::AudioFormatManager& formats, const juce::File& fi
 // a damaged or hostile header.
 bool isUsableLayout (const juce::AudioFormatReader& r)
 {
-    return r.numChannels >= 1 && r.numChannels <= (unsigned int) maximumImpulseFileChannels
-        && r.bitsPerSample >= 8 && r.bitsPerSample <= 64
-        && r.sampleRate >= minimumImpulseFileRate && r.sampleRate <= maximumImpulseFileRate;
+    return r.numChannels >= 1 && r.numChannels <= (unsigned int) maximumImpulseFileChannels && r.bitsPerSample >= 8
+        && r.bitsPerSample <= 64 && r.sampleRate >= minimumImpulseFileRate && r.sampleRate <= maximumImpulseFileRate;
 }
 
 // Reads n frames and averages the channels, a block at a time so that a
@@ -128,10 +127,7 @@ juce::int64 impulseFramesKept (double fileRate)
     return (juce::int64) std::ceil (keptImpulseSeconds * fileRate) + resampleHalfWidth (fileRate, lowestEngineRate);
 }
 
-juce::String impulseDisplayName (const juce::File& file)
-{
-    return file.getFileNameWithoutExtension();
-}
+juce::String impulseDisplayName (const juce::File& file) { return file.getFileNameWithoutExtension(); }
 
 juce::String readImpulseFile (juce::AudioFormatManager& formats, const juce::File& file, ImpulseFileAudio& result)
 {
@@ -146,7 +142,8 @@ juce::String readImpulseFile (juce::AudioFormatManager& formats, const juce::Fil
     const double rate = reader.sampleRate;
     juce::int64 n = 0;
     if (rate > 0.0 && reader.lengthInSamples > 0)
-        n = juce::jmin (reader.lengthInSamples, (juce::int64) (maximumImpulseFileSeconds * juce::jmin (rate, maximumImpulseFileRate)));
+        n = juce::jmin (reader.lengthInSamples,
+                        (juce::int64) (maximumImpulseFileSeconds * juce::jmin (rate, maximumImpulseFileRate)));
     if (n <= 0)
         return fileName + " is empty";
     if (! isUsableLayout (reader))

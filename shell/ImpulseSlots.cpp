@@ -19,17 +19,16 @@ juce::String fileImpulseKey (int loadId, double sampleRate)
 
 juce::String builtInImpulseKey (int cabModel, const MicSettings& mic, double arrivalDelay, double sampleRate)
 {
-    return "B|" + juce::String (cabModel) + "|" + juce::String (mic.type)
-         + "|" + juce::String ((juce::int64) std::llround (mic.position * 1000.0))
-         + "|" + juce::String ((juce::int64) std::llround (mic.distance * 10.0))
-         + "|" + juce::String ((juce::int64) std::llround (arrivalDelay * 10.0))
-         + "|" + rateText (sampleRate);
+    return "B|" + juce::String (cabModel) + "|" + juce::String (mic.type) + "|"
+        + juce::String ((juce::int64) std::llround (mic.position * 1000.0)) + "|"
+        + juce::String ((juce::int64) std::llround (mic.distance * 10.0)) + "|"
+        + juce::String ((juce::int64) std::llround (arrivalDelay * 10.0)) + "|" + rateText (sampleRate);
 }
 
 juce::String responseMixKey (const juce::String& keyA, const juce::String& keyB, const EngineSettings& s)
 {
-    return keyA + "#" + keyB + "#" + (s.micBOn ? "1" : "0") + (s.micBInvert ? "1" : "0")
-         + "#" + juce::String ((juce::int64) std::llround (s.micMix * 100.0));
+    return keyA + "#" + keyB + "#" + (s.micBOn ? "1" : "0") + (s.micBInvert ? "1" : "0") + "#"
+        + juce::String ((juce::int64) std::llround (s.micMix * 100.0));
 }
 
 std::vector<float> blendImpulses (const std::vector<float>& a, const std::vector<float>& b, const EngineSettings& s)

@@ -24,14 +24,13 @@ juce::NormalisableRange<float> makeRange (float start, float end, float interval
     return range;
 }
 
-void addFloat (Group& g, Param id, const juce::String& name, float start, float end, float interval,
-               float centre, float def, const char* label, Text text)
+void addFloat (Group& g, Param id, const juce::String& name, float start, float end, float interval, float centre,
+               float def, const char* label, Text text)
 {
     g.addChild (std::make_unique<juce::AudioParameterFloat> (
         juce::ParameterID { parameterId (id), versionHint }, name, makeRange (start, end, interval, centre), def,
-        juce::AudioParameterFloatAttributes()
-            .withLabel (label)
-            .withStringFromValueFunction ([text] (float v, int) { return text (v); })));
+        juce::AudioParameterFloatAttributes().withLabel (label).withStringFromValueFunction (
+            [text] (float v, int) { return text (v); })));
 }
 
 void addKnob (Group& g, Param id, const char* name, float def)
@@ -46,7 +45,8 @@ void addBool (Group& g, Param id, const char* name, bool def)
 
 void addChoice (Group& g, Param id, const char* name, const juce::StringArray& items, int def)
 {
-    g.addChild (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { parameterId (id), versionHint }, name, items, def));
+    g.addChild (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { parameterId (id), versionHint }, name,
+                                                              items, def));
 }
 
 void addMicPosition (Group& g, Param id, const char* name, float def)
@@ -59,10 +59,7 @@ void addMicDistance (Group& g, Param id, const char* name, float def)
     addFloat (g, id, name, 1.0f, 100.0f, 0.1f, 10.0f, def, "cm", formatMicDistance);
 }
 
-std::unique_ptr<Group> makeGroup (const char* id, const char* name)
-{
-    return std::make_unique<Group> (id, name, "|");
-}
+std::unique_ptr<Group> makeGroup (const char* id, const char* name) { return std::make_unique<Group> (id, name, "|"); }
 
 struct EqBand
 {
@@ -75,10 +72,14 @@ struct EqBand
 
 constexpr EqBand eqBands[5] = {
     { Param::eq1Freq, Param::eq1Gain, Param::eq1Q, "Low", 30.0f, 600.0f, 100.0f, 100.0f, 0.3f, 1.0f, 0.0f, 0.7f, true },
-    { Param::eq2Freq, Param::eq2Gain, Param::eq2Q, "Low-Mid", 80.0f, 2000.0f, 400.0f, 400.0f, 0.2f, 8.0f, 1.0f, 1.0f, false },
-    { Param::eq3Freq, Param::eq3Gain, Param::eq3Q, "Mid", 200.0f, 6000.0f, 1500.0f, 1500.0f, 0.2f, 8.0f, 1.0f, 1.0f, false },
-    { Param::eq4Freq, Param::eq4Gain, Param::eq4Q, "High-Mid", 800.0f, 12000.0f, 3500.0f, 3500.0f, 0.2f, 8.0f, 1.0f, 1.0f, false },
-    { Param::eq5Freq, Param::eq5Gain, Param::eq5Q, "High", 2000.0f, 18000.0f, 9000.0f, 9000.0f, 0.3f, 1.0f, 0.0f, 0.7f, true },
+    { Param::eq2Freq, Param::eq2Gain, Param::eq2Q, "Low-Mid", 80.0f, 2000.0f, 400.0f, 400.0f, 0.2f, 8.0f, 1.0f, 1.0f,
+      false },
+    { Param::eq3Freq, Param::eq3Gain, Param::eq3Q, "Mid", 200.0f, 6000.0f, 1500.0f, 1500.0f, 0.2f, 8.0f, 1.0f, 1.0f,
+      false },
+    { Param::eq4Freq, Param::eq4Gain, Param::eq4Q, "High-Mid", 800.0f, 12000.0f, 3500.0f, 3500.0f, 0.2f, 8.0f, 1.0f,
+      1.0f, false },
+    { Param::eq5Freq, Param::eq5Gain, Param::eq5Q, "High", 2000.0f, 18000.0f, 9000.0f, 9000.0f, 0.3f, 1.0f, 0.0f, 0.7f,
+      true },
 };
 } // namespace
 
@@ -194,11 +195,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     {
         const auto& b = eqBands[k];
         const juce::String name = "EQ " + juce::String (b.name);
-        addFloat (*eq, b.freq, name + " Freq", b.freqStart, b.freqEnd, 1.0f, b.freqCentre,
-                  b.freqDefault, "Hz", formatHz);
+        addFloat (*eq, b.freq, name + " Freq", b.freqStart, b.freqEnd, 1.0f, b.freqCentre, b.freqDefault, "Hz",
+                  formatHz);
         addFloat (*eq, b.gain, name + " Gain", -15.0f, 15.0f, 0.1f, 0.0f, 0.0f, "dB", formatDb);
-        addFloat (*eq, b.q, name + (b.shelf ? " Slope" : " Q"), b.qStart, b.qEnd, 0.01f,
-                  b.qCentre, b.qDefault, "", formatTwoDecimals);
+        addFloat (*eq, b.q, name + (b.shelf ? " Slope" : " Q"), b.qStart, b.qEnd, 0.01f, b.qCentre, b.qDefault, "",
+                  formatTwoDecimals);
     }
     layout.add (std::move (eq));
 

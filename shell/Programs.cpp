@@ -6,10 +6,7 @@
 namespace vrig
 {
 
-int numFactoryPrograms()
-{
-    return (int) factoryPresets().size();
-}
+int numFactoryPrograms() { return (int) factoryPresets().size(); }
 
 juce::String factoryProgramName (int index)
 {

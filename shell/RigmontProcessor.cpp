@@ -17,10 +17,7 @@ RigmontProcessor::RigmontProcessor()
     impulses.startBuilder();
 }
 
-RigmontProcessor::~RigmontProcessor()
-{
-    impulses.stopBuilder();
-}
+RigmontProcessor::~RigmontProcessor() { impulses.stopBuilder(); }
 
 void RigmontProcessor::setChainOrder (const ChainOrder& order)
 {
@@ -121,15 +118,9 @@ bool RigmontProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return monoOrStereo (in) && monoOrStereo (out) && in.size() <= out.size();
 }
 
-int RigmontProcessor::getNumPrograms()
-{
-    return numFactoryPrograms();
-}
+int RigmontProcessor::getNumPrograms() { return numFactoryPrograms(); }
 
-const juce::String RigmontProcessor::getProgramName (int index)
-{
-    return factoryProgramName (index);
-}
+const juce::String RigmontProcessor::getProgramName (int index) { return factoryProgramName (index); }
 
 void RigmontProcessor::setCurrentProgram (int index)
 {
@@ -157,20 +148,11 @@ bool RigmontProcessor::restoreState (const void* data, int sizeInBytes)
     return restoreStateBlob (*this, selection, data, sizeInBytes);
 }
 
-juce::File RigmontProcessor::presetsFolder()
-{
-    return userPresetsFolder();
-}
+juce::File RigmontProcessor::presetsFolder() { return userPresetsFolder(); }
 
-bool RigmontProcessor::saveUserPreset (const juce::String& name)
-{
-    return writeUserPreset (*this, selection, name);
-}
+bool RigmontProcessor::saveUserPreset (const juce::String& name) { return writeUserPreset (*this, selection, name); }
 
-bool RigmontProcessor::loadUserPreset (const juce::File& file)
-{
-    return readUserPreset (*this, selection, file);
-}
+bool RigmontProcessor::loadUserPreset (const juce::File& file) { return readUserPreset (*this, selection, file); }
 
 namespace
 {
@@ -205,14 +187,8 @@ void RigmontProcessor::clearImpulseSlot (int slot)
     setParameterNotifyingHost (sourceParameterFor (slot), builtInSource);
 }
 
-juce::AudioProcessorEditor* RigmontProcessor::createEditor()
-{
-    return new RigmontEditor (*this);
-}
+juce::AudioProcessorEditor* RigmontProcessor::createEditor() { return new RigmontEditor (*this); }
 
 } // namespace vrig
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new vrig::RigmontProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new vrig::RigmontProcessor(); }

@@ -28,10 +28,7 @@ juce::String presetFileName (const juce::String& presetName)
     return name;
 }
 
-juce::String presetNameFromFile (const juce::File& file)
-{
-    return file.getFileNameWithoutExtension();
-}
+juce::String presetNameFromFile (const juce::File& file) { return file.getFileNameWithoutExtension(); }
 
 juce::File userPresetsFolder()
 {
@@ -83,8 +80,8 @@ bool readUserPreset (RigmontProcessor& processor, PresetSelection& selection, co
 
     replaceParameterState (parameters, tree);
     applyExtraState (processor, tree);
-    selection.presetName = tree.hasProperty ("presetName") ? tree.getProperty ("presetName").toString()
-                                                            : presetNameFromFile (file);
+    selection.presetName =
+        tree.hasProperty ("presetName") ? tree.getProperty ("presetName").toString() : presetNameFromFile (file);
     selection.program = -1;
     return true;
 }

@@ -84,8 +84,9 @@ struct Registrations
     {
         using vrig::bench::StageBenchRegistration;
         for (int model = 0; model < vrig::numAmpModels; ++model)
-            StageBenchRegistration ("amp " + std::to_string (model),
-                                    [model] (double seconds) { return measureAmp (model, seconds, Input::loud, true); });
+            StageBenchRegistration ("amp " + std::to_string (model), [model] (double seconds) {
+                return measureAmp (model, seconds, Input::loud, true);
+            });
         StageBenchRegistration ("amp tail", [] (double seconds) { return measureAmp (1, seconds, Input::tail, true); });
         StageBenchRegistration ("amp tail, no flush",
                                 [] (double seconds) { return measureAmp (1, seconds, Input::tail, false); });

@@ -46,7 +46,8 @@ struct TestTone
 };
 
 template <typename Stage>
-vrig::bench::Figure benchStage (const std::string& name, double seconds, const std::function<void (vrig::EngineSettings&)>& configure)
+vrig::bench::Figure benchStage (const std::string& name, double seconds,
+                                const std::function<void (vrig::EngineSettings&)>& configure)
 {
     vrig::EngineSettings settings;
     configure (settings);
@@ -66,7 +67,8 @@ template <typename Stage>
 void registerStage (const std::string& name, std::function<void (vrig::EngineSettings&)> configure)
 {
     static std::vector<vrig::bench::StageBenchRegistration> registrations;
-    registrations.emplace_back (name, [name, configure] (double seconds) { return benchStage<Stage> (name, seconds, configure); });
+    registrations.emplace_back (
+        name, [name, configure] (double seconds) { return benchStage<Stage> (name, seconds, configure); });
 }
 
 const bool registered = [] {

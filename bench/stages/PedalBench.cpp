@@ -15,7 +15,7 @@
 #include <vector>
 
 #if defined(__SSE__) || defined(__x86_64__)
-    #include <xmmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace
@@ -37,8 +37,9 @@ std::vector<float> material (double rate)
     {
         const double t = (double) i / rate;
         const double env = std::exp (-4.0 * t);
-        x[i] = (float) (0.4 * env * (std::sin (twoPi * 110.0 * t) + 0.5 * std::sin (twoPi * 165.0 * t)
-                                     + 0.25 * std::sin (twoPi * 440.0 * t)));
+        x[i] = (float) (0.4 * env
+                        * (std::sin (twoPi * 110.0 * t) + 0.5 * std::sin (twoPi * 165.0 * t)
+                           + 0.25 * std::sin (twoPi * 440.0 * t)));
     }
     return x;
 }
@@ -158,7 +159,8 @@ Figure benchPedalLoop (const std::string& name, int driveType, bool silence, dou
 StageBenchRegistration pedalLoopBench ("four pedals together", [] (double seconds) {
     for (int type = 1; type < vrig::numDriveCircuits; ++type)
     {
-        const auto f = benchPedalLoop (std::string ("four pedals, ") + vrig::driveTypeName (type) + " (4x)", type, false, seconds / 4);
+        const auto f = benchPedalLoop (std::string ("four pedals, ") + vrig::driveTypeName (type) + " (4x)", type,
+                                       false, seconds / 4);
         vrig::bench::recordFigure (f);
     }
     return benchPedalLoop ("four pedals, Screamer (4x)", 0, false, seconds);
@@ -212,8 +214,8 @@ StageBenchRegistration postEqBench ("post EQ", [] (double seconds) {
         eq.update (s);
         Looper in (fs, block);
         std::vector<float> right (block);
-        const auto f = vrig::bench::measure (flat ? "post EQ, all bands flat" : "post EQ, five bands (stereo)", fs, block,
-                                             seconds / 2, [&] (int n) {
+        const auto f = vrig::bench::measure (flat ? "post EQ, all bands flat" : "post EQ, five bands (stereo)", fs,
+                                             block, seconds / 2, [&] (int n) {
                                                  float* l = in.next (n);
                                                  std::copy (l, l + n, right.begin());
                                                  eq.process (l, right.data(), n);

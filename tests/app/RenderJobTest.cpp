@@ -56,11 +56,21 @@ TEST (RenderOptionsParsing, ValuesLandInTheirFields)
 {
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     RenderOptions o;
-    const juce::StringArray args { "--block", "64", "--tail", "0.5", "--bits", "16", "--tempo", "90",
-                                   "--set", "ampGain=7.5", "--set", " revOn = on ", "--preset", " Thrash Rhythm ",
-                                   "--save-preset", " Mine", "--state", "in.state", "--save-state", "out.state",
-                                   "--ir-a", "a.wav", "--ir-b", "b.wav", "--mono-out", "--json", "--quiet",
-                                   "in.wav", "out.wav" };
+    const juce::StringArray args { "--block",       "64",
+                                   "--tail",        "0.5",
+                                   "--bits",        "16",
+                                   "--tempo",       "90",
+                                   "--set",         "ampGain=7.5",
+                                   "--set",         " revOn = on ",
+                                   "--preset",      " Thrash Rhythm ",
+                                   "--save-preset", " Mine",
+                                   "--state",       "in.state",
+                                   "--save-state",  "out.state",
+                                   "--ir-a",        "a.wav",
+                                   "--ir-b",        "b.wav",
+                                   "--mono-out",    "--json",
+                                   "--quiet",       "in.wav",
+                                   "out.wav" };
     ASSERT_EQ (parseRenderOptions (args, o), "");
     EXPECT_EQ (o.blockSize, 64);
     EXPECT_EQ (o.tailSeconds, 0.5);
@@ -89,7 +99,8 @@ TEST (RenderOptionsParsing, ValuesLandInTheirFields)
     EXPECT_FALSE (demo.tempoBpm.has_value());
 
     // Listing or saving alone needs no files.
-    for (const char* alone : { "-h", "--help", "--list-params", "--list-presets", "--save-preset Mine", "--save-state s" })
+    for (const char* alone :
+         { "-h", "--help", "--list-params", "--list-presets", "--save-preset Mine", "--save-state s" })
     {
         RenderOptions options;
         EXPECT_EQ (parseLine (alone, options), "") << alone;

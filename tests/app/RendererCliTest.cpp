@@ -26,8 +26,8 @@ protected:
     {
         const auto file = folder.getChildFile (name);
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (new juce::FileOutputStream (file), rate, (unsigned) audio.getNumChannels(), bits, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
+            new juce::FileOutputStream (file), rate, (unsigned) audio.getNumChannels(), bits, {}, 0));
         writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
         return file;
     }
@@ -88,8 +88,8 @@ TEST_F (Renderer, ImpulseFileReplacesTheBuiltInCabinet)
     const auto in = writeWav ("click.wav", click, 48000.0, 32);
     const auto out = folder.getChildFile ("out.wav");
 
-    const auto run = render ({ "--set", "ampOn=0", "--set", "limOn=0", "--tail", "0.05", "--block", "64",
-                               "--ir-a", irFile.getFullPathName(), in.getFullPathName(), out.getFullPathName() });
+    const auto run = render ({ "--set", "ampOn=0", "--set", "limOn=0", "--tail", "0.05", "--block", "64", "--ir-a",
+                               irFile.getFullPathName(), in.getFullPathName(), out.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     const auto audio = readWav (out);
     ASSERT_GT (audio.getNumSamples(), 5000);
@@ -161,7 +161,8 @@ TEST_F (Renderer, BadInputGivesOneLineErrorsAndNeverClobbersTheOutput)
         { { "--frobnicate", sine.getFullPathName(), out.getFullPathName() }, "unknown option" },
         { { sine.getFullPathName() }, "expected an input and an output" },
         { { sine.getFullPathName(), folder.getChildFile ("no/such/dir/x.wav").getFullPathName() }, "does not exist" },
-        { { "--ir-a", folder.getChildFile ("missing.wav").getFullPathName(), sine.getFullPathName(), out.getFullPathName() },
+        { { "--ir-a", folder.getChildFile ("missing.wav").getFullPathName(), sine.getFullPathName(),
+            out.getFullPathName() },
           "rigmont-render: Could not read missing.wav" },
         { { "--ir-b", notAudio.getFullPathName(), sine.getFullPathName(), out.getFullPathName() },
           "rigmont-render: Could not read notes.wav" },

@@ -30,7 +30,8 @@ TEST_F (RendererPresets, ListsFactoryPresetsThenUserFiles)
     ASSERT_EQ (lines.size(), 17);
     EXPECT_EQ (lines[0], "0\tDefault\tGuitar");
     EXPECT_EQ (lines[14], "14\tBass: Metal Drive\tBass");
-    EXPECT_EQ (lines[16], "user\tMy Tone\t" + RigmontProcessor::presetsFolder().getChildFile ("My Tone.vrig").getFullPathName());
+    EXPECT_EQ (lines[16],
+               "user\tMy Tone\t" + RigmontProcessor::presetsFolder().getChildFile ("My Tone.vrig").getFullPathName());
 }
 
 TEST_F (RendererPresets, StateThenPresetThenSetAndSavedAsAHostWould)
@@ -44,8 +45,9 @@ TEST_F (RendererPresets, StateThenPresetThenSetAndSavedAsAHostWould)
         const auto blob = saveState (p);
         file ("start.state").replaceWithData (blob.getData(), blob.getSize());
     }
-    auto run = render ({ "--state", file ("start.state").getFullPathName(), "--preset", "Thrash Rhythm", "--set",
-                         "ampGain=2", "--save-state", file ("saved.state").getFullPathName(), "--save-preset", "Mine" });
+    auto run =
+        render ({ "--state", file ("start.state").getFullPathName(), "--preset", "Thrash Rhythm", "--set", "ampGain=2",
+                  "--save-state", file ("saved.state").getFullPathName(), "--save-preset", "Mine" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     juce::MemoryBlock blob; // loadFileAsData appends

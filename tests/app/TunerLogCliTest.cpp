@@ -60,7 +60,8 @@ TEST_F (TunerLogCli, SineFileReadsItsNoteWithNearZeroCents)
         SCOPED_TRACE (c.note);
         const auto input = writeSine (juce::String (c.note) + ".wav", c.frequency, c.rate, 1.0);
         const auto log = folder.getChildFile ("tuner.csv");
-        const auto run = vrig::test::runRenderer ({ "--tail", "1", input.getFullPathName(), "--tuner-log", log.getFullPathName() });
+        const auto run =
+            vrig::test::runRenderer ({ "--tail", "1", input.getFullPathName(), "--tuner-log", log.getFullPathName() });
         ASSERT_EQ (run.exitCode, 0) << run.output;
 
         juce::StringArray lines;
@@ -108,7 +109,8 @@ TEST_F (TunerLogCli, DemoPhraseWithAnOutputFileWritesBoth)
 {
     const auto log = folder.getChildFile ("demo.csv");
     const auto out = folder.getChildFile ("demo.wav");
-    const auto run = vrig::test::runRenderer ({ "--demo-input", "1", "--tuner-log", log.getFullPathName(), out.getFullPathName() });
+    const auto run =
+        vrig::test::runRenderer ({ "--demo-input", "1", "--tuner-log", log.getFullPathName(), out.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_GT (out.getSize(), 48000);
     const auto rows = readRows (log);
@@ -131,7 +133,8 @@ TEST_F (TunerLogCli, UnwritableLogOrFailedRenderLeavesNoFile)
     const Case cases[] = {
         { { input.getFullPathName(), "--tuner-log", missingFolderLog.getFullPathName() }, "does not exist" },
         { { input.getFullPathName(), "--tuner-log", folder.getFullPathName() }, "is a folder" },
-        { { folder.getChildFile ("missing.wav").getFullPathName(), "--tuner-log", folder.getChildFile ("log.csv").getFullPathName() },
+        { { folder.getChildFile ("missing.wav").getFullPathName(), "--tuner-log",
+            folder.getChildFile ("log.csv").getFullPathName() },
           "no such file" },
         { { "--tuner-log", folder.getChildFile ("log.csv").getFullPathName() }, "expected an input file" },
         { { input.getFullPathName(), "--tuner-log" }, "--tuner-log needs a value" },

@@ -29,7 +29,8 @@ std::vector<float> render (bool cabOn, bool unitKernel)
     for (int b = 0; b < blocks; ++b)
     {
         for (int i = 0; i < block; ++i)
-            l[(size_t) i] = r[(size_t) i] = 0.3f * (float) std::sin (2.0 * 3.141592653589793 * 220.0 * (b * block + i) / fs);
+            l[(size_t) i] = r[(size_t) i] =
+                0.3f * (float) std::sin (2.0 * 3.141592653589793 * 220.0 * (b * block + i) / fs);
         engine.process (ch, 2, block);
         if (b >= blocks - (int) (0.1 * fs / block))
             tail.insert (tail.end(), l.begin(), l.end());

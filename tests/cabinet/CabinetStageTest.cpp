@@ -16,10 +16,7 @@ namespace
 constexpr double fs = 48000.0;
 constexpr int block = CabinetConvolver::blockSize;
 
-std::unique_ptr<ImpulseKernel> tap (float value)
-{
-    return makeKernel ({ value });
-}
+std::unique_ptr<ImpulseKernel> tap (float value) { return makeKernel ({ value }); }
 
 struct Rig
 {
@@ -56,14 +53,14 @@ TEST (CabinetStage, BlendAndPolarityWeightTheMicrophones)
     };
     // Mic A is a tap of 1, mic B a tap of 10.
     const Case cases[] = {
-        { true, true, false, false, 0.4f, 1.0f },    // mic B off: A alone at unity
-        { true, true, true, false, 0.4f, 4.6f },     // 0.6 A + 0.4 B
-        { true, true, true, true, 0.4f, -3.4f },     // 0.6 A - 0.4 B
-        { true, true, true, false, 1.5f, 10.0f },    // the blend is clamped
-        { false, true, true, false, 0.4f, 10.0f },   // no A: B alone
-        { false, true, true, true, 0.4f, -10.0f },   // ... with its polarity
-        { true, false, true, false, 0.4f, 1.0f },    // no B: A alone
-        { false, false, true, false, 0.4f, 0.0f },   // nothing installed: silence
+        { true, true, false, false, 0.4f, 1.0f },  // mic B off: A alone at unity
+        { true, true, true, false, 0.4f, 4.6f },   // 0.6 A + 0.4 B
+        { true, true, true, true, 0.4f, -3.4f },   // 0.6 A - 0.4 B
+        { true, true, true, false, 1.5f, 10.0f },  // the blend is clamped
+        { false, true, true, false, 0.4f, 10.0f }, // no A: B alone
+        { false, true, true, true, 0.4f, -10.0f }, // ... with its polarity
+        { true, false, true, false, 0.4f, 1.0f },  // no B: A alone
+        { false, false, true, false, 0.4f, 0.0f }, // nothing installed: silence
     };
     for (const auto& c : cases)
     {

@@ -119,7 +119,9 @@ TEST (CabinetSynthesis, HornKeepsTheTrebleOfTheBassCabinet)
     const MicSettings mic { 0, 0.0f, 5.0f };
     const double horn = bandEnergy (conditionImpulse (synthesizeCabinetImpulse (fs, 6, mic, 0.0), fs), 4000.0, 13000.0);
     for (const int bass : { 4, 5 })
-        EXPECT_GT (horn, 4.0 * bandEnergy (conditionImpulse (synthesizeCabinetImpulse (fs, bass, mic, 0.0), fs), 4000.0, 13000.0));
+        EXPECT_GT (
+            horn,
+            4.0 * bandEnergy (conditionImpulse (synthesizeCabinetImpulse (fs, bass, mic, 0.0), fs), 4000.0, 13000.0));
 }
 
 TEST (CabinetSynthesis, ArrivalDelaysFollowThePathDifference)
@@ -132,8 +134,7 @@ TEST (CabinetSynthesis, ArrivalDelaysFollowThePathDifference)
     };
     const double t = 0.06 / 343.0 * fs; // 6 cm of path
     const Case cases[] = {
-        { 2.0f, 8.0f, true, true, 0.0, t },
-        { 8.0f, 2.0f, true, true, t, 0.0 },
+        { 2.0f, 8.0f, true, true, 0.0, t },    { 8.0f, 2.0f, true, true, t, 0.0 },
         { 2.0f, 8.0f, false, true, 0.0, 0.0 }, // mic B off
         { 2.0f, 8.0f, true, false, 0.0, 0.0 }, // a file in either slot
         { -5.0f, 6.0f, true, true, 0.0, t },   // negative distances count as 0

@@ -55,14 +55,29 @@ protected:
     }
 
     // A point on the tile's body, right of its lamp.
-    juce::Point<float> bodyOf (const juce::String& key) { return tile (key).bounds.getCentre().translated (12.0f, 8.0f); }
+    juce::Point<float> bodyOf (const juce::String& key)
+    {
+        return tile (key).bounds.getCentre().translated (12.0f, 8.0f);
+    }
     juce::Point<float> lampOf (const juce::String& key) { return ChainStrip::lampHitBox (tile (key)).getCentre(); }
 
     juce::MouseEvent mouseAt (juce::Point<float> at, bool dragged)
     {
         const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::leftButtonModifier,
-                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &strip, &strip, now, downAt, now, 1,
+        return { juce::Desktop::getInstance().getMainMouseSource(),
+                 at,
+                 juce::ModifierKeys::leftButtonModifier,
+                 juce::MouseInputSource::defaultPressure,
+                 0.0f,
+                 0.0f,
+                 0.0f,
+                 0.0f,
+                 &strip,
+                 &strip,
+                 now,
+                 downAt,
+                 now,
+                 1,
                  dragged };
     }
 
@@ -136,7 +151,11 @@ TEST_F (ChainStripTest, DraggingAPedalTileMovesItsPedalAndTheOthersCloseUp)
         { "over INPUT drops before the first", { 2, 0, 1, 3 }, "p3", { "input" }, { 3, 2, 0, 1 } },
         { "over AMP drops after the last", { 0, 1, 2, 3 }, "p0", { "amp" }, { 1, 2, 3, 0 } },
         { "beyond OUTPUT drops after the last", { 3, 2, 1, 0 }, "p2", { "output", 200.0f }, { 3, 1, 0, 2 } },
-        { "outside the strip to the left and below", { 0, 1, 2, 3 }, "p1", { "input", -400.0f, 120.0f }, { 1, 0, 2, 3 } },
+        { "outside the strip to the left and below",
+          { 0, 1, 2, 3 },
+          "p1",
+          { "input", -400.0f, 120.0f },
+          { 1, 0, 2, 3 } },
         { "outside the strip above, over the pedals", { 0, 1, 2, 3 }, "p0", { "p2", 0.0f, -60.0f }, { 1, 2, 0, 3 } },
         { "one slot right", { 0, 1, 2, 3 }, "p1", { "p2" }, { 0, 2, 1, 3 } },
         { "the gap between two pedals goes to the right one", { 0, 1, 2, 3 }, "p3", { "p0", 51.0f }, { 0, 3, 1, 2 } },
@@ -224,8 +243,10 @@ TEST_F (ChainStripTest, AnOrderFromTheProcessorWaitsUntilTheHeldTileIsReleased)
 
 TEST_F (ChainStripTest, ALampClickSwitchesItsStageAsOneHostGesture)
 {
-    const char* const cases[][2] { { "p0", "gateOn" }, { "p2", "drvOn" }, { "amp", "ampOn" }, { "geq", "geqOn" },
-                                   { "mod", "modOn" }, { "cab", "cabOn" }, { "doubler", "dblOn" }, { "reverb", "revOn" } };
+    const char* const cases[][2] {
+        { "p0", "gateOn" }, { "p2", "drvOn" },  { "amp", "ampOn" },     { "geq", "geqOn" },
+        { "mod", "modOn" }, { "cab", "cabOn" }, { "doubler", "dblOn" }, { "reverb", "revOn" }
+    };
 
     processor.setChainOrder ({ 3, 2, 1, 0 });
     strip.refreshOrder();
@@ -264,8 +285,8 @@ TEST_F (ChainStripTest, ALampClickSwitchesItsStageAsOneHostGesture)
 
 TEST_F (ChainStripTest, ClickingATileReportsItsPageAndKey)
 {
-    const std::pair<const char*, int> cases[] { { "input", 0 }, { "p0", 0 }, { "p3", 0 },  { "amp", 1 },
-                                                { "geq", 1 },   { "mod", 3 }, { "delay", 3 }, { "cab", 2 },
+    const std::pair<const char*, int> cases[] { { "input", 0 }, { "p0", 0 },      { "p3", 0 },     { "amp", 1 },
+                                                { "geq", 1 },   { "mod", 3 },     { "delay", 3 },  { "cab", 2 },
                                                 { "eq", 2 },    { "doubler", 3 }, { "reverb", 3 }, { "output", 0 } };
 
     processor.setChainOrder ({ 1, 3, 0, 2 });
@@ -283,14 +304,13 @@ TEST_F (ChainStripTest, ClickingATileReportsItsPageAndKey)
 
     clicks.clear();
     click ({ tile ("amp").bounds.getRight() + 6.0f, 20.0f }); // the gap between two tiles
-    click ({ 500.0f, 46.0f });                                 // the brackets under the tiles
+    click ({ 500.0f, 46.0f });                                // the brackets under the tiles
     EXPECT_TRUE (clicks.empty());
 }
 
 TEST_F (ChainStripTest, TilesShowTheirStagesLiveSummary)
 {
-    auto set = [this] (const char* id, float plain)
-    {
+    auto set = [this] (const char* id, float plain) {
         auto* p = processor.getParameterState().getParameter (id);
         p->setValueNotifyingHost (p->convertTo0to1 (plain));
     };
@@ -304,16 +324,11 @@ TEST_F (ChainStripTest, TilesShowTheirStagesLiveSummary)
     set ("revType", 3.0f);
 
     const std::pair<const char*, juce::String> cases[] {
-        { "input", "-6.5 dB" },
-        { "p3", "+12.5 dB" },
-        { "p2", "BASS DRIVE" },
-        { "amp", juce::String ("7.3  ") + ampModelInfo (4).shortName },
-        { "mod", "FLANGER" },
-        { "delay", "453 ms" },
-        { "reverb", "CHAMBER" },
-        { "p0", "0.0 dB" }, // nothing processed yet: no reduction
-        { "output", "LIM 0.0 dB" },
-        { "geq", "" },
+        { "input", "-6.5 dB" },     { "p3", "+12.5 dB" },
+        { "p2", "BASS DRIVE" },     { "amp", juce::String ("7.3  ") + ampModelInfo (4).shortName },
+        { "mod", "FLANGER" },       { "delay", "453 ms" },
+        { "reverb", "CHAMBER" },    { "p0", "0.0 dB" }, // nothing processed yet: no reduction
+        { "output", "LIM 0.0 dB" }, { "geq", "" },
     };
     for (auto& [key, text] : cases)
         EXPECT_EQ (strip.tileInfo (strip.findTile (key)), text) << key;
@@ -333,11 +348,21 @@ TEST_F (ChainStripTest, KeysWalkTheTilesMovePedalsAndSwitchStages)
         int moves;
     };
     const Case cases[] {
-        { "a pedal to the end, one slot a key", "p0", { KP (KP::rightKey, ctrl, 0), KP (KP::rightKey, ctrl, 0), KP (KP::rightKey, ctrl, 0) }, { 1, 2, 3, 0 }, "p0", 3 },
+        { "a pedal to the end, one slot a key",
+          "p0",
+          { KP (KP::rightKey, ctrl, 0), KP (KP::rightKey, ctrl, 0), KP (KP::rightKey, ctrl, 0) },
+          { 1, 2, 3, 0 },
+          "p0",
+          3 },
         { "no further than the last slot", "p3", { KP (KP::rightKey, ctrl, 0) }, { 0, 1, 2, 3 }, "p3", 0 },
         { "left by one", "p2", { KP (KP::leftKey, ctrl, 0) }, { 0, 2, 1, 3 }, "p2", 1 },
         { "not a pedal: nothing moves", "amp", { KP (KP::leftKey, ctrl, 0) }, { 0, 1, 2, 3 }, "amp", 0 },
-        { "walk to a pedal, then move it", "input", { KP (KP::rightKey), KP (KP::rightKey), KP (KP::leftKey, alt, 0) }, { 1, 0, 2, 3 }, "p1", 1 },
+        { "walk to a pedal, then move it",
+          "input",
+          { KP (KP::rightKey), KP (KP::rightKey), KP (KP::leftKey, alt, 0) },
+          { 1, 0, 2, 3 },
+          "p1",
+          1 },
         { "Home and End", "amp", { KP (KP::homeKey), KP (KP::leftKey) }, { 0, 1, 2, 3 }, "input", 0 },
         { "walking stops at the end", "reverb", { KP (KP::endKey), KP (KP::rightKey) }, { 0, 1, 2, 3 }, "output", 0 },
     };

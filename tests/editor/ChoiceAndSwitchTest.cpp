@@ -14,7 +14,13 @@ using ChoiceTest = WidgetTest;
 
 TEST_F (ChoiceTest, ListsTheParameterChoicesAndStartsOnItsValue)
 {
-    const struct { const char* id; int items; int selectedIndex; const char* text; } cases[] {
+    const struct
+    {
+        const char* id;
+        int items;
+        int selectedIndex;
+        const char* text;
+    } cases[] {
         { "ampModel", 8, 1, "Brit 800" },
         { "micBType", 5, 2, "Ribbon 121" },
         { "revType", 4, 1, "Room" },
@@ -88,15 +94,20 @@ TEST_F (ChoiceTest, UnknownParameterGivesAnEmptyFreeSelector)
 using SwitchTest = WidgetTest;
 
 // The ways a user flips a switch without a pointing device's drag.
-enum class Press { click, enterKey, spaceKey };
+enum class Press
+{
+    click,
+    enterKey,
+    spaceKey
+};
 
 void press (juce::Button& button, Press how)
 {
     if (how == Press::click)
         button.triggerClick();
     else
-        EXPECT_TRUE (static_cast<juce::Component&> (button).keyPressed (juce::KeyPress (how == Press::enterKey ? juce::KeyPress::returnKey
-                                                                              : juce::KeyPress::spaceKey)));
+        EXPECT_TRUE (static_cast<juce::Component&> (button).keyPressed (
+            juce::KeyPress (how == Press::enterKey ? juce::KeyPress::returnKey : juce::KeyPress::spaceKey)));
 }
 
 TEST_F (SwitchTest, SectionPowerSwitchTogglesItsParameterThenCallsBack)
@@ -108,7 +119,10 @@ TEST_F (SwitchTest, SectionPowerSwitchTogglesItsParameterThenCallsBack)
         Section section ("Delay", &state(), "dlyOn", juce::Colours::blue);
         int toggles = 0;
         bool parameterWhenCalled = false;
-        section.onToggle = [&] { ++toggles; parameterWhenCalled = plainValue ("dlyOn") > 0.5f; };
+        section.onToggle = [&] {
+            ++toggles;
+            parameterWhenCalled = plainValue ("dlyOn") > 0.5f;
+        };
 
         ASSERT_NE (section.getPowerButton(), nullptr);
         EXPECT_FALSE (section.isOn());
@@ -142,7 +156,11 @@ TEST_F (SwitchTest, AutomatedEnableMovesTheSwitchAndRunsTheCallback)
 
 TEST_F (SwitchTest, SectionWithoutEnableParameterIsAlwaysOn)
 {
-    const struct { juce::AudioProcessorValueTreeState* tree; const char* id; } cases[] {
+    const struct
+    {
+        juce::AudioProcessorValueTreeState* tree;
+        const char* id;
+    } cases[] {
         { nullptr, "ampOn" },
         { &state(), "" },
     };
@@ -161,7 +179,7 @@ TEST_F (SwitchTest, PowerSwitchCarriesTheSectionAccentAndTooltip)
     ASSERT_NE (section.getPowerButton(), nullptr);
     EXPECT_EQ (section.getPowerButton()->getLedColour(), juce::Colours::orange);
     EXPECT_EQ (section.getPowerButton()->getTooltip(), juce::String ("Enable Amp"));
-    EXPECT_TRUE (section.getPowerButton()->getToggleState());   // the amp starts on
+    EXPECT_TRUE (section.getPowerButton()->getToggleState()); // the amp starts on
     EXPECT_EQ (section.getTitle(), juce::String ("Amp"));
 }
 

@@ -46,8 +46,14 @@ protected:
     SpeakerView speakerView { processor };
     int requests = 0;
 
-    juce::Component& display() { return juce::String (GetParam().display) == "chain" ? (juce::Component&) chainStrip : speakerView; }
-    bool repaintIfChanged() { return &display() == &chainStrip ? chainStrip.repaintIfChanged() : speakerView.repaintIfChanged(); }
+    juce::Component& display()
+    {
+        return juce::String (GetParam().display) == "chain" ? (juce::Component&) chainStrip : speakerView;
+    }
+    bool repaintIfChanged()
+    {
+        return &display() == &chainStrip ? chainStrip.repaintIfChanged() : speakerView.repaintIfChanged();
+    }
 
     void SetUp() override
     {
@@ -78,12 +84,15 @@ TEST_P (DisplayRepaintTest, RepaintsOnceForAChangeAndNotWhileNothingChanges)
     EXPECT_EQ (requests, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P (Displays, DisplayRepaintTest,
-                          ::testing::Values (Case { "chain", "bstOn" }, Case { "chain", "drvOn" }, Case { "chain", "bstGain" },
-                                             Case { "chain", "drvType" }, Case { "speaker", "cabOn" }, Case { "speaker", "cabModel" },
-                                             Case { "speaker", "micBOn" }, Case { "speaker", "micAPos" },
-                                             Case { "speaker", "micADist" }, Case { "speaker", "micAType" }),
-                          [] (const auto& info) { return juce::String (info.param.display + juce::String ("_") + info.param.parameterId).toStdString(); });
+INSTANTIATE_TEST_SUITE_P (
+    Displays, DisplayRepaintTest,
+    ::testing::Values (Case { "chain", "bstOn" }, Case { "chain", "drvOn" }, Case { "chain", "bstGain" },
+                       Case { "chain", "drvType" }, Case { "speaker", "cabOn" }, Case { "speaker", "cabModel" },
+                       Case { "speaker", "micBOn" }, Case { "speaker", "micAPos" }, Case { "speaker", "micADist" },
+                       Case { "speaker", "micAType" }),
+    [] (const auto& info) {
+        return juce::String (info.param.display + juce::String ("_") + info.param.parameterId).toStdString();
+    });
 
 TEST (DisplayRepaintTick, AStillEditorRepaintsNoDisplayAndAChangedOneRepaintsTheChainStrip)
 {

@@ -31,10 +31,7 @@ inline bool pumpUntil (const std::function<bool()>& condition)
 }
 
 // Delivers whatever is queued for the message thread.
-inline void pumpMessages()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-}
+inline void pumpMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
 
 inline juce::RangedAudioParameter& parameterOf (RigmontProcessor& p, const juce::String& id)
 {

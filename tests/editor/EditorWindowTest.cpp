@@ -16,10 +16,7 @@ using namespace vrig::test;
 namespace
 {
 // Whether the size keeps 1296:702 to within the rounding of one pixel.
-bool keepsAspect (int width, int height)
-{
-    return std::abs (width * 702.0 / 1296.0 - height) <= 1.0;
-}
+bool keepsAspect (int width, int height) { return std::abs (width * 702.0 / 1296.0 - height) <= 1.0; }
 
 // A part's rectangle in the host window's pixels.
 juce::Rectangle<float> onScreen (const juce::Component& c)
@@ -80,8 +77,10 @@ TEST (EditorWindow, ConstrainSizeFollowsTheWidth)
     {
         juce::Point<int> wanted, expected;
     };
-    const Case cases[] { { { 1296, 702 }, { 1296, 702 } }, { { 1440, 10 }, { 1440, 780 } },
-                         { { 10, 10 }, { 720, 390 } },     { { 9999, 1 }, { 2880, 1560 } },
+    const Case cases[] { { { 1296, 702 }, { 1296, 702 } },
+                         { { 1440, 10 }, { 1440, 780 } },
+                         { { 10, 10 }, { 720, 390 } },
+                         { { 9999, 1 }, { 2880, 1560 } },
                          { { 2000, 2000 }, { 2000, 1083 } } };
     for (const auto& c : cases)
         EXPECT_EQ (RigmontEditor::constrainSize (c.wanted), c.expected) << c.wanted.toString();

@@ -16,11 +16,15 @@ using LayoutTest = WidgetTest;
 
 TEST_F (LayoutTest, KnobCentresItsDialBetweenCaptionAndValue)
 {
-    const struct { int w, h; juce::Rectangle<int> slider; } cases[] {
-        { 80, 120, { 8, 23, 64, 64 } },     // capped at 64
-        { 40, 60, { 9, 15, 21, 21 } },      // limited by the height left
-        { 30, 100, { 4, 34, 22, 22 } },     // limited by the width
-        { 60, 30, { 30, 15, 0, 0 } },       // nothing left for the dial
+    const struct
+    {
+        int w, h;
+        juce::Rectangle<int> slider;
+    } cases[] {
+        { 80, 120, { 8, 23, 64, 64 } }, // capped at 64
+        { 40, 60, { 9, 15, 21, 21 } },  // limited by the height left
+        { 30, 100, { 4, 34, 22, 22 } }, // limited by the width
+        { 60, 30, { 30, 15, 0, 0 } },   // nothing left for the dial
         { 10, 8, { 5, 8, 0, 0 } },
     };
 
@@ -35,7 +39,11 @@ TEST_F (LayoutTest, KnobCentresItsDialBetweenCaptionAndValue)
 
 TEST_F (LayoutTest, FaderLeavesStripsForValueAndCaption)
 {
-    const struct { int w, h; juce::Rectangle<int> slider; } cases[] {
+    const struct
+    {
+        int w, h;
+        juce::Rectangle<int> slider;
+    } cases[] {
         { 30, 200, { 0, 16, 30, 168 } },
         { 24, 20, { 0, 16, 24, 0 } },
         { 24, 10, { 0, 10, 24, 0 } },
@@ -51,7 +59,12 @@ TEST_F (LayoutTest, FaderLeavesStripsForValueAndCaption)
 
 TEST_F (LayoutTest, ChoiceBoxSitsBelowItsOptionalCaption)
 {
-    const struct { const char* label; int w, h; juce::Rectangle<int> box; } cases[] {
+    const struct
+    {
+        const char* label;
+        int w, h;
+        juce::Rectangle<int> box;
+    } cases[] {
         { "Type", 100, 50, { 0, 20, 100, 24 } },
         { "", 100, 30, { 0, 3, 100, 24 } },
         { "Type", 90, 30, { 0, 15, 90, 15 } },
@@ -91,7 +104,11 @@ TEST_F (LayoutTest, LongKnobCaptionsShrinkDownTo8Point5)
 
 TEST_F (LayoutTest, FaderValueTextHasASignOnlyAboveFiveHundredths)
 {
-    const struct { double value; const char* text; } cases[] {
+    const struct
+    {
+        double value;
+        const char* text;
+    } cases[] {
         { 0.04, "0.0" }, { 0.06, "+0.1" }, { 12.0, "+12.0" }, { 0.0, "0.0" }, { -3.0, "-3.0" },
     };
 
@@ -117,8 +134,8 @@ TEST_F (LayoutTest, TabVisitsSectionControlsInCreationOrder)
     third.setBounds (10, 40, 100, 24);
 
     const auto order = juce::KeyboardFocusTraverser().getAllComponents (&section);
-    const std::vector<juce::Component*> expected { section.getPowerButton(), &first.getSlider(),
-                                                   &second.getSlider(), &third.getComboBox() };
+    const std::vector<juce::Component*> expected { section.getPowerButton(), &first.getSlider(), &second.getSlider(),
+                                                   &third.getComboBox() };
     EXPECT_EQ (order, expected);
 }
 

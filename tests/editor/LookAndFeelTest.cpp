@@ -12,7 +12,11 @@ TEST (RigmontLookAndFeel, SetsTheStockWidgetColours)
 {
     RigmontLookAndFeel lookAndFeel;
 
-    const struct { int id; juce::Colour colour; } cases[] {
+    const struct
+    {
+        int id;
+        juce::Colour colour;
+    } cases[] {
         { juce::ResizableWindow::backgroundColourId, Palette::background },
         { juce::ComboBox::backgroundColourId, Palette::well },
         { juce::ComboBox::outlineColourId, Palette::outline },
@@ -47,7 +51,11 @@ TEST (RigmontLookAndFeel, FontsFollowTheirUse)
     juce::TextButton button;
     juce::ComboBox box;
 
-    const struct { int buttonHeight; float fontHeight; } cases[] { { 20, 11.0f }, { 22, 12.1f }, { 30, 13.0f }, { 10, 5.5f } };
+    const struct
+    {
+        int buttonHeight;
+        float fontHeight;
+    } cases[] { { 20, 11.0f }, { 22, 12.1f }, { 30, 13.0f }, { 10, 5.5f } };
 
     for (const auto& c : cases)
     {
@@ -80,12 +88,15 @@ TEST (RigmontLookAndFeel, ComboTextSitsLeftOfTheArrow)
 
 TEST (RigmontLookAndFeel, SmallKnobsDropTheirBodyAndLargeOnesGetFinerGrip)
 {
-    const struct { int size; bool body; int gripLines; } cases[] {
-        { 20, false, 28 },
-        { 28, false, 28 },   // R = 13: body radius 3.5
-        { 29, true, 28 },    // R = 13.5: body radius exactly 4
-        { 44, true, 28 },
-        { 64, true, 40 },
+    const struct
+    {
+        int size;
+        bool body;
+        int gripLines;
+    } cases[] {
+        { 20, false, 28 }, { 28, false, 28 }, // R = 13: body radius 3.5
+        { 29, true, 28 },                     // R = 13.5: body radius exactly 4
+        { 44, true, 28 },  { 64, true, 40 },
     };
 
     for (const auto& c : cases)
@@ -115,11 +126,16 @@ TEST (RigmontLookAndFeel, ValueArcRunsFromItsOrigin)
     constexpr auto pi = juce::MathConstants<float>::pi;
     const auto start = 1.25f * pi, end = 2.75f * pi, top = 2.0f * pi;
 
-    const struct { float proportion; bool bipolar; float from, to; } cases[] {
+    const struct
+    {
+        float proportion;
+        bool bipolar;
+        float from, to;
+    } cases[] {
         { 0.0f, false, start, start },
         { 0.5f, false, start, top },
         { 1.0f, false, start, end },
-        { 0.25f, true, start + 0.25f * (end - start), top },  // left of centre: back to the top
+        { 0.25f, true, start + 0.25f * (end - start), top }, // left of centre: back to the top
         { 0.75f, true, top, start + 0.75f * (end - start) },
         { 0.5f, true, top, top },
     };
@@ -157,7 +173,7 @@ TEST (BrushedTexture, IsOneSharedImageOfFaintWhiteAndBlackStreaks)
             if (pixel.getRed() == 255 && pixel.getGreen() == 255 && pixel.getBlue() == 255)
             {
                 ++whites;
-                EXPECT_LE (alpha, 28);   // 0.11 at full strength
+                EXPECT_LE (alpha, 28); // 0.11 at full strength
             }
             else
             {

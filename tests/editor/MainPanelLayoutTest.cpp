@@ -60,20 +60,34 @@ protected:
 TEST_F (MainPanelLayout, HeaderDisplaysPageButtonsAndFixedSections)
 {
     const Expected table[] {
-        { "presetBox", { 300, 11, 250, 26 } }, { "SAVE", { 556, 11, 56, 26 } }, { "TUNER", { 622, 11, 76, 26 } },
-        { "ChainStrip", { 12, 54, 1416, 50 } }, { "SpeakerView", { 12, 112, 330, 278 } },
-        { "ResponseDisplay", { 350, 112, 600, 278 } }, { "TunerPanel", { 958, 112, 396, 278 } },
+        { "presetBox", { 300, 11, 250, 26 } },
+        { "SAVE", { 556, 11, 56, 26 } },
+        { "TUNER", { 622, 11, 76, 26 } },
+        { "ChainStrip", { 12, 54, 1416, 50 } },
+        { "SpeakerView", { 12, 112, 330, 278 } },
+        { "ResponseDisplay", { 350, 112, 600, 278 } },
+        { "TunerPanel", { 958, 112, 396, 278 } },
         { "LevelMeters", { 1362, 116, 66, 270 } },
-        { "PEDALS", { 148, 398, 110, 24 } }, { "AMP", { 264, 398, 90, 24 } },
-        { "CAB & MICS", { 360, 398, 120, 24 } }, { "EFFECTS", { 486, 398, 100, 24 } },
-        { "Input", { 12, 398, 128, 370 } }, { "Output", { 1280, 398, 148, 370 } },
-        { "Amp Head", { 148, 430, 790, 338 } }, { "Graphic EQ (Loop)", { 946, 430, 326, 338 } },
-        { "Cabinet", { 148, 430, 250, 338 } }, { "Mic A", { 406, 430, 270, 338 } },
-        { "Mic B", { 684, 430, 270, 338 } }, { "Post EQ", { 962, 430, 310, 338 } },
-        { "Modulation (Loop)", { 148, 430, 175, 338 } }, { "Delay (Loop)", { 331, 430, 335, 338 } },
-        { "Doubler", { 674, 430, 255, 338 } }, { "Reverb", { 937, 430, 335, 338 } },
-        { "Noise Gate", { 148, 430, 275, 338 } }, { "Compressor", { 431, 430, 275, 338 } },
-        { "Drive", { 714, 430, 275, 338 } }, { "Boost", { 997, 430, 275, 338 } },
+        { "PEDALS", { 148, 398, 110, 24 } },
+        { "AMP", { 264, 398, 90, 24 } },
+        { "CAB & MICS", { 360, 398, 120, 24 } },
+        { "EFFECTS", { 486, 398, 100, 24 } },
+        { "Input", { 12, 398, 128, 370 } },
+        { "Output", { 1280, 398, 148, 370 } },
+        { "Amp Head", { 148, 430, 790, 338 } },
+        { "Graphic EQ (Loop)", { 946, 430, 326, 338 } },
+        { "Cabinet", { 148, 430, 250, 338 } },
+        { "Mic A", { 406, 430, 270, 338 } },
+        { "Mic B", { 684, 430, 270, 338 } },
+        { "Post EQ", { 962, 430, 310, 338 } },
+        { "Modulation (Loop)", { 148, 430, 175, 338 } },
+        { "Delay (Loop)", { 331, 430, 335, 338 } },
+        { "Doubler", { 674, 430, 255, 338 } },
+        { "Reverb", { 937, 430, 335, 338 } },
+        { "Noise Gate", { 148, 430, 275, 338 } },
+        { "Compressor", { 431, 430, 275, 338 } },
+        { "Drive", { 714, 430, 275, 338 } },
+        { "Boost", { 997, 430, 275, 338 } },
     };
     for (const auto& e : table)
         expectAt (e);
@@ -84,42 +98,48 @@ TEST_F (MainPanelLayout, HeaderDisplaysPageButtonsAndFixedSections)
 TEST_F (MainPanelLayout, EveryControlOfEverySectionAtItsPlace)
 {
     std::vector<Expected> table {
-        { "inGain", { 8, 32, 112, 167 } },
-        { "outGain", { 8, 38, 132, 109 } }, { "outWidth", { 8, 147, 132, 109 } }, { "limCeiling", { 8, 256, 132, 109 } },
-        { "limOn", { 90, 5, 50, 19 } },
-        { "gateThreshold", { 8, 32, 129, 151 } }, { "gateRelease", { 137, 32, 129, 151 } }, { "gateTrack", { 72, 246, 130, 24 } },
-        { "compSustain", { 8, 32, 129, 151 } }, { "compAttack", { 137, 32, 129, 151 } },
-        { "compLevel", { 8, 183, 129, 151 } }, { "compBlend", { 137, 183, 129, 151 } },
-        { "drvType", { 8, 32, 259, 26 } }, { "drvDrive", { 8, 62, 129, 136 } }, { "drvTone", { 137, 62, 129, 136 } },
-        { "drvLevel", { 8, 198, 129, 136 } }, { "drvBlend", { 137, 198, 129, 136 } },
-        { "bstGain", { 8, 32, 129, 151 } }, { "bstTight", { 137, 32, 129, 151 } }, { "bstTone", { 8, 183, 129, 151 } },
-        { "ampModel", { 8, 32, 230, 26 } }, { "ampBright", { 248, 32, 80, 26 } },
-        { "ampSag", { 8, 199, 96, 135 } }, { "ampBlend", { 104, 199, 96, 135 } },
-        { "ampMidFreq", { 388, 217, 200, 44 } }, { "ampUltraLo", { 378, 281, 105, 24 } }, { "ampUltraHi", { 493, 281, 105, 24 } },
-        { "cabModel", { 8, 32, 234, 26 } }, { "cabLowCut", { 8, 62, 117, 136 } }, { "cabHighCut", { 125, 62, 117, 136 } },
-        { "micMix", { 8, 198, 117, 136 } },
-        { "micBInvert", { 208, 5, 30, 19 } },
-        { "modMode", { 8, 32, 159, 26 } }, { "modRate", { 8, 62, 79, 136 } }, { "modDepth", { 87, 62, 79, 136 } },
-        { "modFeedback", { 8, 198, 79, 136 } }, { "modMix", { 87, 198, 79, 136 } },
-        { "dlyMode", { 8, 32, 156, 26 } }, { "dlySync", { 170, 32, 157, 26 } },
-        { "dblAmount", { 8, 62, 79, 136 } }, { "dblDetune", { 87, 62, 79, 136 } }, { "dblDelay", { 166, 62, 79, 136 } },
-        { "dblWidth", { 8, 198, 79, 136 } }, { "dblDrift", { 87, 198, 79, 136 } },
+        { "inGain", { 8, 32, 112, 167 } },        { "outGain", { 8, 38, 132, 109 } },
+        { "outWidth", { 8, 147, 132, 109 } },     { "limCeiling", { 8, 256, 132, 109 } },
+        { "limOn", { 90, 5, 50, 19 } },           { "gateThreshold", { 8, 32, 129, 151 } },
+        { "gateRelease", { 137, 32, 129, 151 } }, { "gateTrack", { 72, 246, 130, 24 } },
+        { "compSustain", { 8, 32, 129, 151 } },   { "compAttack", { 137, 32, 129, 151 } },
+        { "compLevel", { 8, 183, 129, 151 } },    { "compBlend", { 137, 183, 129, 151 } },
+        { "drvType", { 8, 32, 259, 26 } },        { "drvDrive", { 8, 62, 129, 136 } },
+        { "drvTone", { 137, 62, 129, 136 } },     { "drvLevel", { 8, 198, 129, 136 } },
+        { "drvBlend", { 137, 198, 129, 136 } },   { "bstGain", { 8, 32, 129, 151 } },
+        { "bstTight", { 137, 32, 129, 151 } },    { "bstTone", { 8, 183, 129, 151 } },
+        { "ampModel", { 8, 32, 230, 26 } },       { "ampBright", { 248, 32, 80, 26 } },
+        { "ampSag", { 8, 199, 96, 135 } },        { "ampBlend", { 104, 199, 96, 135 } },
+        { "ampMidFreq", { 388, 217, 200, 44 } },  { "ampUltraLo", { 378, 281, 105, 24 } },
+        { "ampUltraHi", { 493, 281, 105, 24 } },  { "cabModel", { 8, 32, 234, 26 } },
+        { "cabLowCut", { 8, 62, 117, 136 } },     { "cabHighCut", { 125, 62, 117, 136 } },
+        { "micMix", { 8, 198, 117, 136 } },       { "micBInvert", { 208, 5, 30, 19 } },
+        { "modMode", { 8, 32, 159, 26 } },        { "modRate", { 8, 62, 79, 136 } },
+        { "modDepth", { 87, 62, 79, 136 } },      { "modFeedback", { 8, 198, 79, 136 } },
+        { "modMix", { 87, 198, 79, 136 } },       { "dlyMode", { 8, 32, 156, 26 } },
+        { "dlySync", { 170, 32, 157, 26 } },      { "dblAmount", { 8, 62, 79, 136 } },
+        { "dblDetune", { 87, 62, 79, 136 } },     { "dblDelay", { 166, 62, 79, 136 } },
+        { "dblWidth", { 8, 198, 79, 136 } },      { "dblDrift", { 87, 198, 79, 136 } },
         { "revType", { 8, 32, 160, 26 } },
     };
 
-    const char* ampRow[] { "ampGain", "ampBass", "ampMid", "ampTreble", "ampPresence", "ampDepth", "ampMaster", "ampLevel" };
+    const char* ampRow[] { "ampGain",     "ampBass",  "ampMid",    "ampTreble",
+                           "ampPresence", "ampDepth", "ampMaster", "ampLevel" };
     for (int i = 0; i < 8; ++i)
         table.push_back ({ ampRow[i], { 8 + 96 * i, 64, 96, 135 } });
     for (int i = 0; i < 5; ++i)
         table.push_back ({ "geq" + juce::String (i + 1), { 14 + 59 * i, 36, 59, 294 } });
     for (auto mic : { "micA", "micB" })
-        for (auto [suffix, r] : { std::pair<const char*, R> { "Source", { 8, 32, 124, 26 } }, { "Type", { 138, 32, 124, 26 } },
-                                  { "Pos", { 8, 62, 127, 224 } }, { "Dist", { 135, 62, 127, 224 } } })
+        for (auto [suffix, r] : { std::pair<const char*, R> { "Source", { 8, 32, 124, 26 } },
+                                  { "Type", { 138, 32, 124, 26 } },
+                                  { "Pos", { 8, 62, 127, 224 } },
+                                  { "Dist", { 135, 62, 127, 224 } } })
             table.push_back ({ juce::String (mic) + suffix, r });
     const char* delayKnobs[] { "dlyTime", "dlyFeedback", "dlyHp", "dlyLp", "dlyDuck", "dlyWidth", "dlyMix" };
     for (int i = 0; i < 7; ++i)
         table.push_back ({ delayKnobs[i], { 8 + 79 * (i % 4), 62 + 136 * (i / 4), 79, 136 } });
-    const char* reverbKnobs[] { "revDecay", "revPredelay", "revSize", "revDamp", "revLowCut", "revDuck", "revWidth", "revMix" };
+    const char* reverbKnobs[] { "revDecay",  "revPredelay", "revSize",  "revDamp",
+                                "revLowCut", "revDuck",     "revWidth", "revMix" };
     for (int i = 0; i < 8; ++i)
         table.push_back ({ reverbKnobs[i], { 8 + 79 * (i % 4), 62 + 136 * (i / 4), 79, 136 } });
     const char* bands[] { "LOW", "L-MID", "MID", "H-MID", "HIGH" };
@@ -176,9 +196,9 @@ TEST_F (MainPanelLayout, PedalSectionsStandInChainOrder)
         open.panel.tick();
         const auto now = itemsById (open.panel);
         const std::tuple<const char*, const char*, int> expected[] { { "Noise Gate", "gateThreshold", c.gate },
-                                                                    { "Compressor", "compSustain", c.comp },
-                                                                    { "Drive", "drvDrive", c.drive },
-                                                                    { "Boost", "bstGain", c.boost } };
+                                                                     { "Compressor", "compSustain", c.comp },
+                                                                     { "Drive", "drvDrive", c.drive },
+                                                                     { "Boost", "bstGain", c.boost } };
         for (auto [title, firstControl, x] : expected)
         {
             EXPECT_EQ (now.at (title).bounds, R (x, 430, 275, 338)) << title << " order " << formatChainOrder (c.order);
@@ -223,7 +243,8 @@ TEST (MainPanelLayoutRules, ContentsStayInsideSectionsOfOtherSizes)
                 EXPECT_GE (r.getHeight(), 0);
                 if (! r.isEmpty())
                 {
-                    EXPECT_TRUE (card.contains (r)) << "section " << s << " at " << w << "x" << h << ": " << r.toString();
+                    EXPECT_TRUE (card.contains (r))
+                        << "section " << s << " at " << w << "x" << h << ": " << r.toString();
                 }
             }
         }

@@ -212,7 +212,7 @@ TEST_F (MainPanelTest, SwitchedOffSectionsDimTheirControlsWhateverSwitchedThem)
     EXPECT_NEAR (control ("gateThreshold").getAlpha(), 0.5f, alphaStep);
     EXPECT_NEAR (control ("gateRelease").getAlpha(), 0.5f, alphaStep);
     EXPECT_NEAR (control ("gateTrack").getAlpha(), 1.0f, alphaStep); // pills are not dimmed
-    EXPECT_TRUE (control ("gateThreshold").isEnabled());       // dimmed controls stay usable
+    EXPECT_TRUE (control ("gateThreshold").isEnabled());             // dimmed controls stay usable
 
     // From the host, on another thread.
     std::thread host ([&] { setParameter (processor, "gateOn", 1.0f); });
@@ -417,7 +417,8 @@ TEST_F (MainPanelTest, TooltipsExplainTheControls)
     };
     for (auto [id, tip] : tips)
         EXPECT_EQ (dynamic_cast<Knob&> (control (id)).getTooltip(), tip) << id;
-    EXPECT_EQ (dynamic_cast<Choice&> (control ("dlySync")).getTooltip(), "Sync the delay to the host tempo (Free = use the Time knob)");
+    EXPECT_EQ (dynamic_cast<Choice&> (control ("dlySync")).getTooltip(),
+               "Sync the delay to the host tempo (Free = use the Time knob)");
     EXPECT_EQ (dynamic_cast<juce::Button&> (control ("micBInvert")).getTooltip(),
                "Flip mic B's polarity (try it when the two mics sound thin together)");
     EXPECT_EQ (panel.getPresetBox().getTooltip(), "Factory and user presets");
@@ -431,16 +432,15 @@ TEST_F (MainPanelTest, TooltipsExplainTheControls)
 TEST_F (MainPanelTest, TabWalksThePanelInReadingOrder)
 {
     // Order of the focusable parts as Tab visits them, from the preset box.
-    const auto walk = [&]
-    {
+    const auto walk = [&] {
         std::vector<juce::Component*> visited;
         auto traverser = panel.createKeyboardFocusTraverser();
-        for (auto* c = traverser->getDefaultComponent (&panel); c != nullptr && visited.size() < 500; c = traverser->getNextComponent (c))
+        for (auto* c = traverser->getDefaultComponent (&panel); c != nullptr && visited.size() < 500;
+             c = traverser->getNextComponent (c))
             visited.push_back (c);
         return visited;
     };
-    const auto sectionOf = [] (juce::Component* c) -> juce::String
-    {
+    const auto sectionOf = [] (juce::Component* c) -> juce::String {
         for (auto* p = c; p != nullptr; p = p->getParentComponent())
             if (auto* s = dynamic_cast<Section*> (p))
                 return s->getTitle();
@@ -460,7 +460,8 @@ TEST_F (MainPanelTest, TabWalksThePanelInReadingOrder)
         int firstSectionIndex = -1, lastPageButton = -1;
         for (int i = 0; i < (int) visited.size(); ++i)
         {
-            if (dynamic_cast<PillButton*> (visited[(size_t) i]) != nullptr && visited[(size_t) i]->getParentComponent() == &panel)
+            if (dynamic_cast<PillButton*> (visited[(size_t) i]) != nullptr
+                && visited[(size_t) i]->getParentComponent() == &panel)
                 lastPageButton = i;
             const auto title = sectionOf (visited[(size_t) i]);
             if (title.isNotEmpty())
@@ -485,7 +486,8 @@ TEST_F (MainPanelTest, TabWalksThePanelInReadingOrder)
 
         // Every visible control can be reached.
         for (const auto& item : listPanelItems (panel))
-            if (item.visible && (item.kind == "knob" || item.kind == "choice" || item.kind == "pill" || item.kind == "switch"))
+            if (item.visible
+                && (item.kind == "knob" || item.kind == "choice" || item.kind == "pill" || item.kind == "switch"))
             {
                 bool reached = false;
                 for (auto* c : visited)

@@ -23,8 +23,7 @@ namespace
 // first window opens. The connection stays open so the server keeps them.
 void prepareBareXServer()
 {
-    [[maybe_unused]] static const bool prepared = []
-    {
+    [[maybe_unused]] static const bool prepared = [] {
         auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY);
 
         if (x11 == nullptr)
@@ -133,15 +132,18 @@ TEST_F (OnScreenTest, ScreenReadersHearNameValueAndHelp)
         juce::Component* focusable = nullptr;
 
         if (kind == "knob")
-            focusable = &show (std::make_unique<Knob> (state(), c.id, "x", Palette::teal, false), { 0, 0, 80, 110 }).getSlider();
+            focusable = &show (std::make_unique<Knob> (state(), c.id, "x", Palette::teal, false), { 0, 0, 80, 110 })
+                             .getSlider();
         else if (kind == "fader")
-            focusable = &show (std::make_unique<Fader> (state(), c.id, "x", Palette::teal), { 0, 0, 30, 160 }).getSlider();
+            focusable =
+                &show (std::make_unique<Fader> (state(), c.id, "x", Palette::teal), { 0, 0, 30, 160 }).getSlider();
         else if (kind == "choice")
             focusable = &show (std::make_unique<Choice> (state(), c.id, "x"), { 0, 0, 120, 40 }).getComboBox();
         else if (kind == "pill")
             focusable = &show (std::make_unique<ParamPill> (state(), c.id, "X", Palette::teal), { 0, 0, 60, 22 });
         else
-            focusable = show (std::make_unique<Section> ("Reverb", &state(), c.id, Palette::violet), { 0, 0, 200, 120 }).getPowerButton();
+            focusable = show (std::make_unique<Section> ("Reverb", &state(), c.id, Palette::violet), { 0, 0, 200, 120 })
+                            .getPowerButton();
 
         auto* handler = focusable->getAccessibilityHandler();
         ASSERT_NE (handler, nullptr);
@@ -154,17 +156,20 @@ TEST_F (OnScreenTest, ScreenReadersHearNameValueAndHelp)
         // The knob, fader and choice wrappers are skipped; their control is read.
         if (kind == "knob" || kind == "fader" || kind == "choice")
         {
-            EXPECT_EQ (focusable->getParentComponent()->getAccessibilityHandler()->getRole(), juce::AccessibilityRole::ignored);
+            EXPECT_EQ (focusable->getParentComponent()->getAccessibilityHandler()->getRole(),
+                       juce::AccessibilityRole::ignored);
         }
 
         automate (c.id, c.automated);
-        EXPECT_TRUE (pumpUntil ([&] { return handler->getValueInterface()->getCurrentValueAsString() == c.automatedText; }));
+        EXPECT_TRUE (
+            pumpUntil ([&] { return handler->getValueInterface()->getCurrentValueAsString() == c.automatedText; }));
     }
 }
 
 TEST_F (OnScreenTest, ScreenReaderCanSetAKnob)
 {
-    auto& knob = show (std::make_unique<Knob> (state(), "ampTreble", "Treble", Palette::teal, false), { 0, 0, 80, 110 });
+    auto& knob =
+        show (std::make_unique<Knob> (state(), "ampTreble", "Treble", Palette::teal, false), { 0, 0, 80, 110 });
     auto* handler = knob.getSlider().getAccessibilityHandler();
     ASSERT_NE (handler, nullptr);
 
@@ -177,13 +182,14 @@ TEST_F (OnScreenTest, MouseThroughTheWindowDragsAKnobAndFlipsSwitches)
     setPlain ("ampMid", 2.0f);
     auto& knob = show (std::make_unique<Knob> (state(), "ampMid", "Middle", Palette::teal, false), { 10, 10, 80, 110 });
     auto& section = show (std::make_unique<Section> ("Gate", &state(), "gateOn", Palette::teal), { 100, 10, 200, 120 });
-    auto& pill = show (std::make_unique<ParamPill> (state(), "ampUltraHi", "ULTRA HI", Palette::amber), { 100, 150, 80, 22 });
+    auto& pill =
+        show (std::make_unique<ParamPill> (state(), "ampUltraHi", "ULTRA HI", Palette::amber), { 100, 150, 80, 22 });
 
     auto& slider = knob.getSlider();
     const auto centre = slider.getLocalBounds().getCentre().toFloat();
     mouse (slider, centre, false);
     mouse (slider, centre, true);
-    mouse (slider, centre.translated (0.0f, -66.0f), true);   // 0.3 of the range
+    mouse (slider, centre.translated (0.0f, -66.0f), true); // 0.3 of the range
     mouse (slider, centre.translated (0.0f, -66.0f), false);
     EXPECT_NEAR (plainValue ("ampMid"), 5.0f, 0.0051f);
 

@@ -14,7 +14,11 @@ class RendererSnapshot : public ::testing::Test
 {
 protected:
     juce::TemporaryFile folderHolder;
-    juce::File folder = [this] { auto f = folderHolder.getFile(); f.createDirectory(); return f; }();
+    juce::File folder = [this] {
+        auto f = folderHolder.getFile();
+        f.createDirectory();
+        return f;
+    }();
 
     ~RendererSnapshot() override { folder.deleteRecursively(); }
 
@@ -40,8 +44,8 @@ protected:
 
 TEST_F (RendererSnapshot, PicturesTheWindowAndListsThePanelWithoutRendering)
 {
-    const auto run = runRenderer ({ "--snapshot", file ("editor.png").getFullPathName(), "--layout",
-                                    file ("layout.json").getFullPathName() });
+    const auto run = runRenderer (
+        { "--snapshot", file ("editor.png").getFullPathName(), "--layout", file ("layout.json").getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     const auto image = juce::ImageFileFormat::loadFrom (file ("editor.png"));
@@ -51,7 +55,9 @@ TEST_F (RendererSnapshot, PicturesTheWindowAndListsThePanelWithoutRendering)
 
     const auto layout = readLayout (file ("layout.json"));
     ASSERT_TRUE (layout["components"].isArray());
-    EXPECT_EQ (layout["components"].getArray()->size(), 1 + 2 + 5 + 4 + 16 + 109 + 2 + 5); // box, 2 buttons, displays, pages, sections, parameters, loaders, bands
+    EXPECT_EQ (layout["components"].getArray()->size(),
+               1 + 2 + 5 + 4 + 16 + 109 + 2
+                   + 5); // box, 2 buttons, displays, pages, sections, parameters, loaders, bands
 
     const auto* drive = find (layout, "Drive");
     ASSERT_NE (drive, nullptr);
@@ -66,8 +72,13 @@ TEST_F (RendererSnapshot, PicturesTheWindowAndListsThePanelWithoutRendering)
     EXPECT_EQ (boundsOf (*gain), juce::Rectangle<int> (156, 494, 96, 135));
     EXPECT_FALSE ((bool) (*gain)["visible"]); // the amp page is not shown
 
-    for (auto [id, kind] : { std::pair { "ChainStrip", "display" }, { "SAVE", "button" }, { "limOn", "pill" },
-                             { "revOn", "switch" }, { "drvType", "choice" }, { "geq2", "fader" }, { "presetBox", "combo" } })
+    for (auto [id, kind] : { std::pair { "ChainStrip", "display" },
+                             { "SAVE", "button" },
+                             { "limOn", "pill" },
+                             { "revOn", "switch" },
+                             { "drvType", "choice" },
+                             { "geq2", "fader" },
+                             { "presetBox", "combo" } })
     {
         const auto* item = find (layout, id);
         ASSERT_NE (item, nullptr) << id;

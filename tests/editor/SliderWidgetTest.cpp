@@ -47,18 +47,18 @@ struct KnobDragCase
 {
     const char* id;
     float start;
-    float dx, dy;        // mouse movement in pixels, y down
+    float dx, dy; // mouse movement in pixels, y down
     float normalisedDelta;
 };
 
 TEST_F (SliderWidgetTest, KnobDragCoversTheRangeIn220Pixels)
 {
     const KnobDragCase cases[] {
-        { "ampGain", 5.0f, 0.0f, -110.0f, 0.5f },    // up: half the range
-        { "ampGain", 2.0f, 44.0f, 0.0f, 0.2f },      // right counts as up
-        { "ampGain", 5.0f, 0.0f, 22.0f, -0.1f },     // down lowers
-        { "ampGain", 5.0f, 30.0f, -14.0f, 0.2f },    // both directions add
-        { "ampGain", 8.0f, 0.0f, -400.0f, 1.0f },    // stops at the end
+        { "ampGain", 5.0f, 0.0f, -110.0f, 0.5f },      // up: half the range
+        { "ampGain", 2.0f, 44.0f, 0.0f, 0.2f },        // right counts as up
+        { "ampGain", 5.0f, 0.0f, 22.0f, -0.1f },       // down lowers
+        { "ampGain", 5.0f, 30.0f, -14.0f, 0.2f },      // both directions add
+        { "ampGain", 8.0f, 0.0f, -400.0f, 1.0f },      // stops at the end
         { "gateRelease", 80.0f, 0.0f, -55.0f, 0.25f }, // skewed: moves in normalised steps
         { "inGain", 0.0f, 0.0f, 88.0f, -0.4f },
     };
@@ -113,11 +113,8 @@ struct ResetCase
 };
 
 const ResetCase resetCases[] {
-    { false, "ampGain", 8.7f, 5.0f },
-    { false, "gateRelease", 400.0f, 80.0f },
-    { false, "dlyTime", 1200.0f, 380.0f },
-    { true, "geq3", -7.5f, 0.0f },
-    { true, "limCeiling", -9.0f, -1.0f },
+    { false, "ampGain", 8.7f, 5.0f }, { false, "gateRelease", 400.0f, 80.0f }, { false, "dlyTime", 1200.0f, 380.0f },
+    { true, "geq3", -7.5f, 0.0f },    { true, "limCeiling", -9.0f, -1.0f },
 };
 
 TEST_F (SliderWidgetTest, DoubleClickReturnsToTheDefaultInOneHostChange)
@@ -149,7 +146,8 @@ TEST_F (SliderWidgetTest, AltClickReturnsToTheDefault)
         auto& slider = sliderOf (*control);
 
         const auto centre = slider.getLocalBounds().getCentre().toFloat();
-        const auto altClick = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+        const auto altClick =
+            juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
         slider.mouseDown (mouseEvent (slider, centre, centre, altClick));
         slider.mouseUp (mouseEvent (slider, centre, centre, altClick));
 
@@ -169,12 +167,10 @@ struct WheelCase
 TEST_F (SliderWidgetTest, WheelStepsTheValue)
 {
     const WheelCase cases[] {
-        { false, "ampGain", 5.0f, 0.1f, 5.15f },     // 0.15 of the range per unit of wheel
-        { false, "ampGain", 5.0f, -0.1f, 4.85f },
-        { false, "ampGain", 5.0f, 0.0005f, 5.01f },  // at least one step
-        { false, "ampGain", 9.95f, 1.0f, 10.0f },    // stops at the end
-        { true, "geq1", 0.0f, 0.2f, 0.7f },
-        { true, "geq1", 0.0f, -0.2f, -0.7f },
+        { false, "ampGain", 5.0f, 0.1f, 5.15f }, // 0.15 of the range per unit of wheel
+        { false, "ampGain", 5.0f, -0.1f, 4.85f }, { false, "ampGain", 5.0f, 0.0005f, 5.01f }, // at least one step
+        { false, "ampGain", 9.95f, 1.0f, 10.0f },                                             // stops at the end
+        { true, "geq1", 0.0f, 0.2f, 0.7f },       { true, "geq1", 0.0f, -0.2f, -0.7f },
     };
 
     for (const auto& c : cases)
@@ -232,11 +228,15 @@ TEST_F (SliderWidgetTest, ArrowKeysMoveByTheParameterStep)
 
 TEST_F (SliderWidgetTest, AutomationFromAnotherThreadMovesTheControl)
 {
-    const struct { bool fader; const char* id; float value; const char* text; } cases[] {
-        { false, "ampGain", 7.5f, "7.5" },
-        { false, "dlyHp", 1500.0f, "1.50 kHz" },
-        { false, "micMix", 60.0f, "40 / 60" },
-        { true, "geq4", -4.5f, "-4.5 dB" },
+    const struct
+    {
+        bool fader;
+        const char* id;
+        float value;
+        const char* text;
+    } cases[] {
+        { false, "ampGain", 7.5f, "7.5" },     { false, "dlyHp", 1500.0f, "1.50 kHz" },
+        { false, "micMix", 60.0f, "40 / 60" }, { true, "geq4", -4.5f, "-4.5 dB" },
         { true, "inGain", 3.0f, "+3.0 dB" },
     };
 

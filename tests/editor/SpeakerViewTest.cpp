@@ -26,10 +26,19 @@ struct HostLog : juce::AudioProcessorListener
     };
     std::vector<Event> events;
 
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { events.push_back ({ 'v', index }); }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        events.push_back ({ 'v', index });
+    }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.push_back ({ 'b', index }); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ({ 'e', index }); }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        events.push_back ({ 'b', index });
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        events.push_back ({ 'e', index });
+    }
 
     int count (char kind) const
     {
@@ -60,8 +69,8 @@ protected:
     {
         const auto now = juce::Time::getCurrentTime();
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
-                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 &view, &view, now, downAt, now, 1, dragged);
+                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, &view, &view, now, downAt, now, 1, dragged);
     }
 
     // Press, move to `to` through the midpoint, release.
@@ -94,10 +103,7 @@ protected:
     }
 };
 
-float snapped (float v)
-{
-    return std::round (v * 10.0f) / 10.0f;
-}
+float snapped (float v) { return std::round (v * 10.0f) / 10.0f; }
 } // namespace
 
 TEST_F (SpeakerViewTest, GeometryAtTheDesignSize)
@@ -165,13 +171,17 @@ TEST_F (SpeakerViewTest, HitTestPicksTheRightMic)
         { "B marker, B off", 20, 80, false, markerB, -1, false },
         { "overlapping, B on top", 0, 0, true, centre, 1, false },
         { "overlapping, B off leaves A", 0, 0, false, centre, 0, false },
-        { "11.5 px from A", 50, 100, true, [] (SpeakerView& v) { return v.getMicPoint (0) + juce::Point<float> (0, -11.5f); }, 0, false },
-        { "12.5 px from A", 50, 100, true, [] (SpeakerView& v) { return v.getMicPoint (0) + juce::Point<float> (0, -12.5f); }, -1, false },
+        { "11.5 px from A", 50, 100, true,
+          [] (SpeakerView& v) { return v.getMicPoint (0) + juce::Point<float> (0, -11.5f); }, 0, false },
+        { "12.5 px from A", 50, 100, true,
+          [] (SpeakerView& v) { return v.getMicPoint (0) + juce::Point<float> (0, -12.5f); }, -1, false },
         { "A rail handle", 20, 80, true, [] (SpeakerView& v) { return v.getRailHandle (0); }, 0, true },
         { "B rail handle", 20, 80, true, [] (SpeakerView& v) { return v.getRailHandle (1); }, 1, true },
         { "B rail handle, B off", 20, 80, false, [] (SpeakerView& v) { return v.getRailHandle (1); }, -1, false },
-        { "9.5 px from A's handle", 20, 80, false, [] (SpeakerView& v) { return v.getRailHandle (0) + juce::Point<float> (-9.5f, 0); }, 0, true },
-        { "empty cone", 20, 80, true, [] (SpeakerView& v) { return v.getGeometry().centre + juce::Point<float> (-60.0f, 0); }, -1, false },
+        { "9.5 px from A's handle", 20, 80, false,
+          [] (SpeakerView& v) { return v.getRailHandle (0) + juce::Point<float> (-9.5f, 0); }, 0, true },
+        { "empty cone", 20, 80, true,
+          [] (SpeakerView& v) { return v.getGeometry().centre + juce::Point<float> (-60.0f, 0); }, -1, false },
     };
     set ("micADist", 10.0f);
     set ("micBDist", 50.0f);
@@ -212,12 +222,17 @@ TEST_F (SpeakerViewTest, DragWritesTheMappedValueAsOneGesture)
         { "A to the centre", 0, false, g.centre, "micAPos", 0.0f },
         { "A within 4 px of the centre", 0, false, g.centre + juce::Point<float> (0, 3.5f), "micAPos", 0.0f },
         { "A half way", 0, false, g.centre + juce::Point<float> (-(4.0f + 0.5f * reach), 0), "micAPos", 50.0f },
-        { "B a quarter out, snapped", 1, false, g.centre + juce::Point<float> (0, 4.0f + 0.2537f * reach), "micBPos", 25.4f },
+        { "B a quarter out, snapped", 1, false, g.centre + juce::Point<float> (0, 4.0f + 0.2537f * reach), "micBPos",
+          25.4f },
         { "A past the cone", 0, false, g.centre + juce::Point<float> (reach + 10.0f, 0), "micAPos", 100.0f },
         { "B outside the view", 1, false, { -400.0f, 900.0f }, "micBPos", 100.0f },
         { "A rail top", 0, true, { 300.0f, g.rail.getY() }, "micADist", 1.0f },
         { "B rail middle", 1, true, { 300.0f, g.rail.getCentreY() }, "micBDist", 10.0f },
-        { "A rail quarter, snapped", 0, true, { 300.0f, g.rail.getY() + 0.25f * g.rail.getHeight() }, "micADist",
+        { "A rail quarter, snapped",
+          0,
+          true,
+          { 300.0f, g.rail.getY() + 0.25f * g.rail.getHeight() },
+          "micADist",
           snapped (std::pow (100.0f, 0.25f)) },
         { "B rail bottom", 1, true, { 300.0f, g.rail.getBottom() }, "micBDist", 100.0f },
         { "A above the view", 0, true, { 20.0f, -300.0f }, "micADist", 1.0f },
@@ -292,7 +307,8 @@ TEST_F (SpeakerViewTest, WheelScalesTheDistanceOfTheMicUnderIt)
         set ("micBPos", 80.0f);
         set ("micADist", c.startCm);
         set ("micBDist", c.startCm);
-        const auto at = c.overMic < 0 ? view.getGeometry().centre + juce::Point<float> (-60.0f, 0) : view.getMicPoint (c.overMic);
+        const auto at =
+            c.overMic < 0 ? view.getGeometry().centre + juce::Point<float> (-60.0f, 0) : view.getMicPoint (c.overMic);
         host.events.clear();
         wheel (at, c.deltaY);
         EXPECT_NEAR (value (c.id), c.expected, 1e-4) << c.name;
@@ -311,7 +327,8 @@ TEST_F (SpeakerViewTest, WheelScalesTheDistanceOfTheMicUnderIt)
 
 TEST_F (SpeakerViewTest, MarkerShrinksWithDistance)
 {
-    for (auto [cm, size] : { std::pair { 1.0f, 18.0f }, { 10.0f, 13.0f }, { 100.0f, 8.0f }, { 0.5f, 18.0f }, { 200.0f, 8.0f } })
+    for (auto [cm, size] :
+         { std::pair { 1.0f, 18.0f }, { 10.0f, 13.0f }, { 100.0f, 8.0f }, { 0.5f, 18.0f }, { 200.0f, 8.0f } })
         EXPECT_NEAR (SpeakerView::markerSize (cm), size, 1e-4) << cm;
 }
 
@@ -349,7 +366,8 @@ TEST_F (SpeakerViewTest, MicPlayingAFileHasNoMarkerButKeepsItsHandle)
     const auto file = juce::File::createTempFile (".wav");
     {
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 24, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 24, {}, 0));
         ASSERT_NE (writer, nullptr);
         juce::AudioBuffer<float> impulse (1, 256);
         impulse.clear();
@@ -392,7 +410,12 @@ TEST_F (SpeakerViewTest, KeysMoveTheFocusedMicByOneStep)
         { "shift moves ten steps", false, {}, K (K::rightKey, shift, 0), "micAPos", 41.0f },
         { "tab picks B", true, { K (K::tabKey) }, K (K::rightKey), "micBPos", 60.1f },
         { "tab then down", true, { K (K::tabKey) }, K (K::downKey), "micBDist", 19.9f },
-        { "shift-tab comes back to A", true, { K (K::tabKey), K (K::tabKey, shift, 0) }, K (K::leftKey), "micAPos", 39.9f },
+        { "shift-tab comes back to A",
+          true,
+          { K (K::tabKey), K (K::tabKey, shift, 0) },
+          K (K::leftKey),
+          "micAPos",
+          39.9f },
         { "tab with B off stays on A", false, { K (K::tabKey) }, K (K::upKey), "micADist", 5.1f },
     };
     for (const auto& c : cases)

@@ -61,8 +61,8 @@ protected:
                 block.push_back (signal (position));
             tap->push (block.data(), (int) block.size());
             if (tuner.tunerUpdate (*tap, rate))
-                detections.push_back ({ tuner.lastDetection(), tuner.heldReading(), tuner.hasReading(),
-                                        tuner.displayedCents() });
+                detections.push_back (
+                    { tuner.lastDetection(), tuner.heldReading(), tuner.hasReading(), tuner.displayedCents() });
         }
         return detections;
     }
@@ -84,8 +84,10 @@ TEST_F (TunerAnalysis, DecimatesToAboutTwentyFourKilohertz)
         double analysisRate;
         int window;
     };
-    const Case cases[] = { { 44100.0, 2, 22050.0, 1653 }, { 88200.0, 4, 22050.0, 1653 }, { 48000.0, 2, 24000.0, 1800 },
-                           { 96000.0, 4, 24000.0, 1800 }, { 192000.0, 8, 24000.0, 1800 }, { 32000.0, 1, 32000.0, 2400 } };
+    const Case cases[] = {
+        { 44100.0, 2, 22050.0, 1653 }, { 88200.0, 4, 22050.0, 1653 },  { 48000.0, 2, 24000.0, 1800 },
+        { 96000.0, 4, 24000.0, 1800 }, { 192000.0, 8, 24000.0, 1800 }, { 32000.0, 1, 32000.0, 2400 }
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.rate);
@@ -115,13 +117,14 @@ TEST_F (TunerAnalysis, ReadsNotesAndCentsAcrossTheRangeAtEveryRate)
         int note;
         double cents;
     };
-    const Case cases[] = { { 23, 0.0 }, { 23, 18.0 }, { 28, -25.0 }, { 33, 7.0 }, { 40, -12.0 }, { 45, 0.0 },
-                           { 52, 35.0 },  { 57, -40.0 }, { 64, 4.0 },  { 69, 0.0 },  { 76, -30.0 }, { 81, 22.0 },
-                           { 86, -15.0 }, { 89, 9.0 } };
+    const Case cases[] = { { 23, 0.0 },   { 23, 18.0 }, { 28, -25.0 }, { 33, 7.0 }, { 40, -12.0 },
+                           { 45, 0.0 },   { 52, 35.0 }, { 57, -40.0 }, { 64, 4.0 }, { 69, 0.0 },
+                           { 76, -30.0 }, { 81, 22.0 }, { 86, -15.0 }, { 89, 9.0 } };
     for (double rate : rates)
         for (const auto& c : cases)
         {
-            SCOPED_TRACE (juce::String (rate) + " Hz, note " + juce::String (c.note) + " " + juce::String (c.cents) + " ct");
+            SCOPED_TRACE (juce::String (rate) + " Hz, note " + juce::String (c.note) + " " + juce::String (c.cents)
+                          + " ct");
             const double frequency = midiToHz (c.note + c.cents / 100.0);
             const auto detections = play (rate, 0.3, sine (frequency, rate));
             ASSERT_FALSE (detections.empty());
@@ -145,9 +148,8 @@ TEST_F (TunerAnalysis, ReadsThroughNoise)
         SCOPED_TRACE (note);
         const auto tone = sine (midiToHz (note), rate, 0.3f);
         // Broadband noise about 17 dB below the tone.
-        const auto detections = play (rate, 0.5, [&] (long long n) {
-            return tone (n) + 0.03f * 1.732f * (2.0f * random.nextUniform() - 1.0f);
-        });
+        const auto detections = play (
+            rate, 0.5, [&] (long long n) { return tone (n) + 0.03f * 1.732f * (2.0f * random.nextUniform() - 1.0f); });
         int valid = 0;
         for (size_t i = detections.size() / 2; i < detections.size(); ++i)
         {
@@ -297,7 +299,8 @@ TEST_F (TunerAnalysis, RecoversFromNonFiniteAndFullScaleInput)
     };
     vrig::Xorshift32 random (5);
     const Case cases[] = {
-        { "NaN bursts", [=] (long long n) { return n % 1000 < 10 ? nan : 0.3f * (float) std::sin (0.01 * (double) n); } },
+        { "NaN bursts",
+          [=] (long long n) { return n % 1000 < 10 ? nan : 0.3f * (float) std::sin (0.01 * (double) n); } },
         { "infinities", [=] (long long n) { return n % 2 == 0 ? inf : -inf; } },
         { "full-scale noise", [&] (long long) { return 2.0f * random.nextUniform() - 1.0f; } },
         { "absurd levels", [] (long long n) { return (n / 40) % 2 == 0 ? 3.0e38f : -3.0e38f; } },
@@ -334,9 +337,9 @@ TEST_F (TunerAnalysis, ANewRateForgetsSamplesTakenAtTheOldOne)
 
 TEST (NoteNames, SharpsAndOctaveNumbersFromMidiNotes)
 {
-    const std::pair<int, const char*> cases[] = { { 60, "C4" },  { 69, "A4" },   { 23, "B0" },  { 28, "E1" },
-                                                   { 61, "C#4" }, { 70, "A#4" }, { 0, "C-1" }, { 127, "G9" },
-                                                   { -1, "B-2" } };
+    const std::pair<int, const char*> cases[] = { { 60, "C4" }, { 69, "A4" },  { 23, "B0" },
+                                                  { 28, "E1" }, { 61, "C#4" }, { 70, "A#4" },
+                                                  { 0, "C-1" }, { 127, "G9" }, { -1, "B-2" } };
     for (const auto& [note, name] : cases)
         EXPECT_EQ (vrig::noteNameWithOctave (note), name) << note;
 }

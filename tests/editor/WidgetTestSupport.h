@@ -14,15 +14,26 @@
 namespace vrig::test
 {
 
-inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::Point<float> downPosition,
-                                    juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
-                                    int clicks = 1, juce::Time time = juce::Time::getCurrentTime())
+inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position,
+                                    juce::Point<float> downPosition,
+                                    juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier, int clicks = 1,
+                                    juce::Time time = juce::Time::getCurrentTime())
 {
-    return { juce::Desktop::getInstance().getMainMouseSource(), position, mods,
-             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY, &target, &target, time, downPosition, time,
-             clicks, position != downPosition };
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             position,
+             mods,
+             juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY,
+             &target,
+             &target,
+             time,
+             downPosition,
+             time,
+             clicks,
+             position != downPosition };
 }
 
 // Press at `from`, move to `to` in one step, release there.
@@ -42,21 +53,30 @@ inline bool pumpUntil (const std::function<bool()>& condition)
     return condition();
 }
 
-inline void pumpMessages()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-}
+inline void pumpMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
 
 // What the host sees of one parameter: value changes and gestures.
 struct HostView : juce::AudioProcessorListener
 {
-    HostView (juce::AudioProcessor& p, int index) : processor (p), parameterIndex (index) { processor.addListener (this); }
+    HostView (juce::AudioProcessor& p, int index) : processor (p), parameterIndex (index)
+    {
+        processor.addListener (this);
+    }
     ~HostView() override { processor.removeListener (this); }
 
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changes += index == parameterIndex ? 1 : 0; }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        changes += index == parameterIndex ? 1 : 0;
+    }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { gestures += index == parameterIndex ? 1 : 0; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { gestureEnds += index == parameterIndex ? 1 : 0; }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        gestures += index == parameterIndex ? 1 : 0;
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        gestureEnds += index == parameterIndex ? 1 : 0;
+    }
 
     juce::AudioProcessor& processor;
     int parameterIndex;
@@ -68,7 +88,11 @@ class WidgetTest : public ::testing::Test
 protected:
     juce::AudioProcessorValueTreeState& state() { return processor.getParameterState(); }
     juce::RangedAudioParameter& parameter (const juce::String& id) { return *state().getParameter (id); }
-    float plainValue (const juce::String& id) { auto& p = parameter (id); return p.convertFrom0to1 (p.getValue()); }
+    float plainValue (const juce::String& id)
+    {
+        auto& p = parameter (id);
+        return p.convertFrom0to1 (p.getValue());
+    }
 
     void setPlain (const juce::String& id, float value)
     {

@@ -28,13 +28,15 @@ DelayRing rampRing()
 TEST (DelayRing, CubicReadHitsSamplesAndFollowsRamps)
 {
     const DelayRing ring = rampRing(); // newest sample (-1) sits one before the write index
-    struct Case { float delay, expected; };
+    struct Case
+    {
+        float delay, expected;
+    };
     const Case cases[] = {
-        { 1.0f, -2.0f },   // whole delays land on a sample, one behind the newest
-        { 5.0f, -6.0f },
-        { 5.25f, -6.25f }, // the cubic reproduces a straight line exactly
-        { 0.2f, -2.0f },   // held at one sample
-        { 1000.0f, -61.0f }, // held at size - 4 so every tap holds written data
+        { 1.0f, -2.0f },                        // whole delays land on a sample, one behind the newest
+        { 5.0f, -6.0f },     { 5.25f, -6.25f }, // the cubic reproduces a straight line exactly
+        { 0.2f, -2.0f },                        // held at one sample
+        { 1000.0f, -61.0f },                    // held at size - 4 so every tap holds written data
     };
     for (const auto& c : cases)
         EXPECT_NEAR (ring.read (c.delay), c.expected, 1e-5f) << "delay " << c.delay;
@@ -64,7 +66,11 @@ TEST (SineTurns, MatchesSineOverItsRange)
 
 TEST (EffectRings, SizesAtCommonRates)
 {
-    struct Case { double fs; uint32_t modulation, delay, doubler, predelay, diffuser, line; };
+    struct Case
+    {
+        double fs;
+        uint32_t modulation, delay, doubler, predelay, diffuser, line;
+    };
     const Case cases[] = {
         { 44100.0, 4096, 131072, 8192, 16384, 4096, 16384 },
         { 48000.0, 4096, 131072, 8192, 32768, 4096, 16384 },

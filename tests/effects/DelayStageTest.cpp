@@ -40,7 +40,7 @@ size_t loudestSample (const std::vector<float>& x)
 TEST (DelayStage, SyncDivisionNamesAreTheChoiceTexts)
 {
     const char* expected[] = { "Free", "1/32", "1/16T", "1/16", "1/16D", "1/8T", "1/8",
-                               "1/8D", "1/4T", "1/4", "1/4D", "1/2", "1/2D", "1 Bar" };
+                               "1/8D", "1/4T", "1/4",   "1/4D", "1/2",   "1/2D", "1 Bar" };
     ASSERT_EQ (numSyncDivisions, 14);
     for (int row = 0; row < numSyncDivisions; ++row)
         EXPECT_EQ (std::string (syncDivisions[(size_t) row].name), expected[row]);
@@ -50,16 +50,21 @@ TEST (DelayStage, SyncDivisionNamesAreTheChoiceTexts)
 
 TEST (DelayStage, EchoTimeFollowsSyncTempoAndLimits)
 {
-    struct Case { int sync; float timeMs; double bpm; float expectedMs; };
+    struct Case
+    {
+        int sync;
+        float timeMs;
+        double bpm;
+        float expectedMs;
+    };
     const Case cases[] = {
-        { 9, 380.0f, 120.0, 500.0f },    // "1/4" at 120 bpm
-        { 13, 380.0f, 60.0, 2500.0f },   // "1 Bar" at 60 bpm would be 4000 ms
-        { 13, 380.0f, 0.0, 2000.0f },    // no host tempo: 120 bpm
-        { 2, 380.0f, 120.0, 500.0f / 6.0f }, // "1/16T"
-        { 40, 380.0f, 120.0, 2000.0f },  // rows past the table read "1 Bar"
-        { 0, 380.0f, 60.0, 380.0f },     // "Free" ignores the tempo
-        { -2, 380.0f, 60.0, 380.0f },
-        { 0, 0.2f, 120.0, 1.0f },        // free times are held to 1 .. 2500 ms
+        { 9, 380.0f, 120.0, 500.0f },                                  // "1/4" at 120 bpm
+        { 13, 380.0f, 60.0, 2500.0f },                                 // "1 Bar" at 60 bpm would be 4000 ms
+        { 13, 380.0f, 0.0, 2000.0f },                                  // no host tempo: 120 bpm
+        { 2, 380.0f, 120.0, 500.0f / 6.0f },                           // "1/16T"
+        { 40, 380.0f, 120.0, 2000.0f },                                // rows past the table read "1 Bar"
+        { 0, 380.0f, 60.0, 380.0f },                                   // "Free" ignores the tempo
+        { -2, 380.0f, 60.0, 380.0f },        { 0, 0.2f, 120.0, 1.0f }, // free times are held to 1 .. 2500 ms
         { 0, 9000.0f, 120.0, 2500.0f },
     };
     for (const auto& c : cases)
@@ -85,7 +90,11 @@ TEST (DelayStage, EchoTimeFollowsSyncTempoAndLimits)
 
 TEST (DelayStage, FeedbackPerEchoIsLimitedAndSlapbackIsShort)
 {
-    struct Case { int mode; float expectedRatio; };
+    struct Case
+    {
+        int mode;
+        float expectedRatio;
+    };
     const Case cases[] = { { DelayStage::digital, 0.95f }, { DelayStage::slapback, 0.285f } };
     for (const auto& c : cases)
     {

@@ -40,7 +40,11 @@ TEST (ReverbStage, EarlyReflectionsComeBeforeTheNetworkExceptOnThePlate)
 {
     // The network's first line answers after the predelay plus its length;
     // anything earlier is early reflections.
-    struct Case { int type; bool reflects; };
+    struct Case
+    {
+        int type;
+        bool reflects;
+    };
     const Case cases[] = { { 0, false }, { 1, true }, { 2, true }, { 3, true } };
     for (const auto& c : cases)
     {
@@ -71,7 +75,12 @@ TEST (ReverbStage, DecayBelowATenthOfASecondActsAsATenth)
 
 TEST (ReverbStage, OnlyTheNetworkSettingsRetuneIt)
 {
-    struct Case { const char* name; std::function<void (EngineSettings&)> change; bool retunes; };
+    struct Case
+    {
+        const char* name;
+        std::function<void (EngineSettings&)> change;
+        bool retunes;
+    };
     const Case cases[] = {
         { "type", [] (EngineSettings& s) { s.revType = 3; }, true },
         { "decay", [] (EngineSettings& s) { s.revDecay = 3.0f; }, true },

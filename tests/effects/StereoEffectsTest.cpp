@@ -54,12 +54,48 @@ TEST (StereoEffects, BlockSizeDoesNotChangeTheResult)
     // The stages work through their lines a chunk at a time; one sample per
     // call takes every chunk down to a single sample.
     const StageCase cases[] = {
-        { "chorus", [] (EngineSettings& s) { s.modMode = 0; s.modFeedback = 0.9f; s.modMix = 1.0f; }, makeStage<ModulationStage> },
-        { "deep flanger", [] (EngineSettings& s) { s.modMode = 1; s.modDepth = 1.0f; s.modRate = 8.0f; s.modFeedback = 0.9f; }, makeStage<ModulationStage> },
-        { "short tape", [] (EngineSettings& s) { s.dlyMode = 1; s.dlyTime = 1.0f; s.dlyFeedback = 0.9f; }, makeStage<DelayStage> },
-        { "ping-pong", [] (EngineSettings& s) { s.dlyMode = 2; s.dlyTime = 2.0f; s.dlyFeedback = 0.9f; }, makeStage<DelayStage> },
-        { "doubler", [] (EngineSettings& s) { s.dblDelay = 0.0f; s.dblDetune = 40.0f; s.dblDrift = 1.0f; }, makeStage<DoublerStage> },
-        { "small room", [] (EngineSettings& s) { s.revSize = 0.0f; s.revPredelay = 0.0f; }, makeStage<ReverbStage> },
+        { "chorus",
+          [] (EngineSettings& s) {
+              s.modMode = 0;
+              s.modFeedback = 0.9f;
+              s.modMix = 1.0f;
+          },
+          makeStage<ModulationStage> },
+        { "deep flanger",
+          [] (EngineSettings& s) {
+              s.modMode = 1;
+              s.modDepth = 1.0f;
+              s.modRate = 8.0f;
+              s.modFeedback = 0.9f;
+          },
+          makeStage<ModulationStage> },
+        { "short tape",
+          [] (EngineSettings& s) {
+              s.dlyMode = 1;
+              s.dlyTime = 1.0f;
+              s.dlyFeedback = 0.9f;
+          },
+          makeStage<DelayStage> },
+        { "ping-pong",
+          [] (EngineSettings& s) {
+              s.dlyMode = 2;
+              s.dlyTime = 2.0f;
+              s.dlyFeedback = 0.9f;
+          },
+          makeStage<DelayStage> },
+        { "doubler",
+          [] (EngineSettings& s) {
+              s.dblDelay = 0.0f;
+              s.dblDetune = 40.0f;
+              s.dblDrift = 1.0f;
+          },
+          makeStage<DoublerStage> },
+        { "small room",
+          [] (EngineSettings& s) {
+              s.revSize = 0.0f;
+              s.revPredelay = 0.0f;
+          },
+          makeStage<ReverbStage> },
     };
     for (const auto& c : cases)
     {
@@ -86,10 +122,30 @@ TEST (StereoEffects, BlockSizeDoesNotChangeTheResult)
 TEST (StereoEffects, MixAtZeroPassesTheDryWhileTheLinesRun)
 {
     const StageCase setups[] = {
-        { "chorus", [] (EngineSettings& s) { s.modMode = 0; s.modMix = 0.0f; }, makeStage<ModulationStage> },
-        { "flanger", [] (EngineSettings& s) { s.modMode = 1; s.modMix = 0.0f; }, makeStage<ModulationStage> },
-        { "phaser", [] (EngineSettings& s) { s.modMode = 2; s.modMix = 0.0f; }, makeStage<ModulationStage> },
-        { "delay", [] (EngineSettings& s) { s.dlyTime = 20.0f; s.dlyMix = 0.0f; }, makeStage<DelayStage> },
+        { "chorus",
+          [] (EngineSettings& s) {
+              s.modMode = 0;
+              s.modMix = 0.0f;
+          },
+          makeStage<ModulationStage> },
+        { "flanger",
+          [] (EngineSettings& s) {
+              s.modMode = 1;
+              s.modMix = 0.0f;
+          },
+          makeStage<ModulationStage> },
+        { "phaser",
+          [] (EngineSettings& s) {
+              s.modMode = 2;
+              s.modMix = 0.0f;
+          },
+          makeStage<ModulationStage> },
+        { "delay",
+          [] (EngineSettings& s) {
+              s.dlyTime = 20.0f;
+              s.dlyMix = 0.0f;
+          },
+          makeStage<DelayStage> },
         { "doubler", [] (EngineSettings& s) { s.dblAmount = 0.0f; }, makeStage<DoublerStage> },
         { "reverb", [] (EngineSettings& s) { s.revMix = 0.0f; }, makeStage<ReverbStage> },
     };
@@ -116,10 +172,32 @@ TEST (StereoEffects, MixAtZeroPassesTheDryWhileTheLinesRun)
 TEST (StereoEffects, WidthAtZeroGivesTheSameWetSignalOnBothSides)
 {
     const StageCase setups[] = {
-        { "delay", [] (EngineSettings& s) { s.dlyTime = 20.0f; s.dlyWidth = 0.0f; s.dlyMix = 1.0f; }, makeStage<DelayStage> },
-        { "tape delay", [] (EngineSettings& s) { s.dlyMode = 1; s.dlyTime = 20.0f; s.dlyWidth = 0.0f; }, makeStage<DelayStage> },
-        { "doubler", [] (EngineSettings& s) { s.dblWidth = 0.0f; s.dblAmount = 1.0f; }, makeStage<DoublerStage> },
-        { "reverb", [] (EngineSettings& s) { s.revWidth = 0.0f; s.revMix = 1.0f; }, makeStage<ReverbStage> },
+        { "delay",
+          [] (EngineSettings& s) {
+              s.dlyTime = 20.0f;
+              s.dlyWidth = 0.0f;
+              s.dlyMix = 1.0f;
+          },
+          makeStage<DelayStage> },
+        { "tape delay",
+          [] (EngineSettings& s) {
+              s.dlyMode = 1;
+              s.dlyTime = 20.0f;
+              s.dlyWidth = 0.0f;
+          },
+          makeStage<DelayStage> },
+        { "doubler",
+          [] (EngineSettings& s) {
+              s.dblWidth = 0.0f;
+              s.dblAmount = 1.0f;
+          },
+          makeStage<DoublerStage> },
+        { "reverb",
+          [] (EngineSettings& s) {
+              s.revWidth = 0.0f;
+              s.revMix = 1.0f;
+          },
+          makeStage<ReverbStage> },
     };
     for (const auto& setup : setups)
     {
@@ -142,13 +220,73 @@ TEST (StereoEffects, WidthAtZeroGivesTheSameWetSignalOnBothSides)
 TEST (StereoEffects, FullFeedbackWithLoudInputStaysBounded)
 {
     const StageCase setups[] = {
-        { "chorus", [] (EngineSettings& s) { s.modMode = 0; s.modFeedback = 1.0f; s.modDepth = 1.0f; s.modRate = 8.0f; s.modMix = 1.0f; }, makeStage<ModulationStage> },
-        { "flanger", [] (EngineSettings& s) { s.modMode = 1; s.modFeedback = 1.0f; s.modDepth = 1.0f; s.modRate = 8.0f; s.modMix = 1.0f; }, makeStage<ModulationStage> },
-        { "phaser", [] (EngineSettings& s) { s.modMode = 2; s.modFeedback = 1.0f; s.modDepth = 1.0f; s.modRate = 8.0f; s.modMix = 1.0f; }, makeStage<ModulationStage> },
-        { "digital", [] (EngineSettings& s) { s.dlyMode = 0; s.dlyFeedback = 1.0f; s.dlyTime = 10.0f; s.dlyHp = 20.0f; s.dlyLp = 20000.0f; s.dlyMix = 1.0f; }, makeStage<DelayStage> },
-        { "tape", [] (EngineSettings& s) { s.dlyMode = 1; s.dlyFeedback = 1.0f; s.dlyTime = 10.0f; s.dlyHp = 20.0f; s.dlyMix = 1.0f; }, makeStage<DelayStage> },
-        { "ping-pong", [] (EngineSettings& s) { s.dlyMode = 2; s.dlyFeedback = 1.0f; s.dlyTime = 10.0f; s.dlyHp = 20.0f; s.dlyLp = 20000.0f; s.dlyMix = 1.0f; }, makeStage<DelayStage> },
-        { "reverb", [] (EngineSettings& s) { s.revType = 2; s.revDecay = 10.0f; s.revSize = 1.0f; s.revDamp = 0.0f; s.revLowCut = 20.0f; s.revMix = 1.0f; s.revDuck = 0.0f; }, makeStage<ReverbStage> },
+        { "chorus",
+          [] (EngineSettings& s) {
+              s.modMode = 0;
+              s.modFeedback = 1.0f;
+              s.modDepth = 1.0f;
+              s.modRate = 8.0f;
+              s.modMix = 1.0f;
+          },
+          makeStage<ModulationStage> },
+        { "flanger",
+          [] (EngineSettings& s) {
+              s.modMode = 1;
+              s.modFeedback = 1.0f;
+              s.modDepth = 1.0f;
+              s.modRate = 8.0f;
+              s.modMix = 1.0f;
+          },
+          makeStage<ModulationStage> },
+        { "phaser",
+          [] (EngineSettings& s) {
+              s.modMode = 2;
+              s.modFeedback = 1.0f;
+              s.modDepth = 1.0f;
+              s.modRate = 8.0f;
+              s.modMix = 1.0f;
+          },
+          makeStage<ModulationStage> },
+        { "digital",
+          [] (EngineSettings& s) {
+              s.dlyMode = 0;
+              s.dlyFeedback = 1.0f;
+              s.dlyTime = 10.0f;
+              s.dlyHp = 20.0f;
+              s.dlyLp = 20000.0f;
+              s.dlyMix = 1.0f;
+          },
+          makeStage<DelayStage> },
+        { "tape",
+          [] (EngineSettings& s) {
+              s.dlyMode = 1;
+              s.dlyFeedback = 1.0f;
+              s.dlyTime = 10.0f;
+              s.dlyHp = 20.0f;
+              s.dlyMix = 1.0f;
+          },
+          makeStage<DelayStage> },
+        { "ping-pong",
+          [] (EngineSettings& s) {
+              s.dlyMode = 2;
+              s.dlyFeedback = 1.0f;
+              s.dlyTime = 10.0f;
+              s.dlyHp = 20.0f;
+              s.dlyLp = 20000.0f;
+              s.dlyMix = 1.0f;
+          },
+          makeStage<DelayStage> },
+        { "reverb",
+          [] (EngineSettings& s) {
+              s.revType = 2;
+              s.revDecay = 10.0f;
+              s.revSize = 1.0f;
+              s.revDamp = 0.0f;
+              s.revLowCut = 20.0f;
+              s.revMix = 1.0f;
+              s.revDuck = 0.0f;
+          },
+          makeStage<ReverbStage> },
     };
     for (const auto& setup : setups)
     {
@@ -160,7 +298,8 @@ TEST (StereoEffects, FullFeedbackWithLoudInputStaysBounded)
             stage.run (x);
             for (size_t i = 0; i < x.size(); ++i)
             {
-                ASSERT_TRUE (std::isfinite (x.left[i]) && std::isfinite (x.right[i])) << setup.name << " second " << second;
+                ASSERT_TRUE (std::isfinite (x.left[i]) && std::isfinite (x.right[i]))
+                    << setup.name << " second " << second;
                 peak = std::max (peak, std::max (std::fabs (x.left[i]), std::fabs (x.right[i])));
             }
         }
@@ -171,12 +310,43 @@ TEST (StereoEffects, FullFeedbackWithLoudInputStaysBounded)
 TEST (StereoEffects, TailsFallToTrueZeroWithoutDenormals)
 {
     const StageCase setups[] = {
-        { "flanger", [] (EngineSettings& s) { s.modMode = 1; s.modFeedback = 0.9f; s.modMix = 1.0f; }, makeStage<ModulationStage> },
-        { "phaser", [] (EngineSettings& s) { s.modMode = 2; s.modFeedback = 0.9f; s.modMix = 1.0f; }, makeStage<ModulationStage> },
-        { "tape", [] (EngineSettings& s) { s.dlyMode = 1; s.dlyFeedback = 0.9f; s.dlyTime = 100.0f; s.dlyMix = 1.0f; }, makeStage<DelayStage> },
-        { "ping-pong", [] (EngineSettings& s) { s.dlyMode = 2; s.dlyFeedback = 0.9f; s.dlyTime = 100.0f; s.dlyMix = 1.0f; }, makeStage<DelayStage> },
+        { "flanger",
+          [] (EngineSettings& s) {
+              s.modMode = 1;
+              s.modFeedback = 0.9f;
+              s.modMix = 1.0f;
+          },
+          makeStage<ModulationStage> },
+        { "phaser",
+          [] (EngineSettings& s) {
+              s.modMode = 2;
+              s.modFeedback = 0.9f;
+              s.modMix = 1.0f;
+          },
+          makeStage<ModulationStage> },
+        { "tape",
+          [] (EngineSettings& s) {
+              s.dlyMode = 1;
+              s.dlyFeedback = 0.9f;
+              s.dlyTime = 100.0f;
+              s.dlyMix = 1.0f;
+          },
+          makeStage<DelayStage> },
+        { "ping-pong",
+          [] (EngineSettings& s) {
+              s.dlyMode = 2;
+              s.dlyFeedback = 0.9f;
+              s.dlyTime = 100.0f;
+              s.dlyMix = 1.0f;
+          },
+          makeStage<DelayStage> },
         { "doubler", [] (EngineSettings& s) { s.dblAmount = 1.0f; }, makeStage<DoublerStage> },
-        { "reverb", [] (EngineSettings& s) { s.revDecay = 1.0f; s.revMix = 1.0f; }, makeStage<ReverbStage> },
+        { "reverb",
+          [] (EngineSettings& s) {
+              s.revDecay = 1.0f;
+              s.revMix = 1.0f;
+          },
+          makeStage<ReverbStage> },
     };
     for (const auto& setup : setups)
     {

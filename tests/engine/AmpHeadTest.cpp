@@ -49,8 +49,8 @@ struct PlainAmp
             p->c = (float) smoothingCoefficient (0.03, fs4);
         stack.setSampleRate (fs4);
         stack.setModel (m.stackType, stackComponents (m));
-        stack.update ({ clamp01 (s.ampBass * 0.1f), clamp01 (s.ampMid * 0.1f), clamp01 (s.ampTreble * 0.1f), s.ampMidFreq,
-                        s.ampUltraLo, s.ampUltraHi });
+        stack.update ({ clamp01 (s.ampBass * 0.1f), clamp01 (s.ampMid * 0.1f), clamp01 (s.ampTreble * 0.1f),
+                        s.ampMidFreq, s.ampUltraLo, s.ampUltraHi });
         stackGain = dbToGain ((float) -toneStackNormalisationDb (m, fs4));
         designHighPass (in, fs4, m.isBass ? 15.0 : 25.0, 0.6);
         designHighPass (lowCut, fs4, m.outputLowCutHz, 0.6);
@@ -73,7 +73,8 @@ struct PlainAmp
     {
         const float gainTarget = dbToGain (m.gainDbMin + (m.gainDbMax - m.gainDbMin) * clamp01 (s.ampGain * 0.1f));
         const float driveTarget = dbToGain (clamp01 (s.ampMaster * 0.1f) * 36.0f - 30.0f) * m.powerDrive;
-        const float levelTarget = dbToGain (m.outputTrimDb + s.ampLevel) / std::pow (std::max (driveTarget, 0.02f), 0.6f);
+        const float levelTarget =
+            dbToGain (m.outputTrimDb + s.ampLevel) / std::pow (std::max (driveTarget, 0.02f), 0.6f);
         const float sagDepth = std::min (std::max (m.sagAmount * s.ampSag * 2.0f, 0.0f), 0.9f);
 
         float a = (float) in.process (x);
@@ -198,7 +199,8 @@ TEST (AmpHead, FiniteAtEveryExtremeAndDecaysAfterLoudInput)
                     float early = 0.0f, tail = 0.0f;
                     for (size_t i = 0; i < x.size(); ++i)
                     {
-                        ASSERT_TRUE (std::isfinite (x[i])) << model << " " << knobs << " " << fraction << " " << switches;
+                        ASSERT_TRUE (std::isfinite (x[i]))
+                            << model << " " << knobs << " " << fraction << " " << switches;
                         if (i >= 4096 && i < 8192)
                             early = std::max (early, std::fabs (x[i]));
                         if (i + 512 >= x.size())

@@ -118,7 +118,8 @@ std::vector<float> renderReference (const EngineSettings& s, std::vector<float> 
 }
 } // namespace
 
-class ChainOrder : public ::testing::TestWithParam<Order> {};
+class ChainOrder : public ::testing::TestWithParam<Order>
+{};
 
 TEST_P (ChainOrder, EachSlotRunsItsStage)
 {

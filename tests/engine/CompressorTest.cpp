@@ -55,7 +55,8 @@ struct SustainCase
 };
 } // namespace
 
-class CompressorSustain : public ::testing::TestWithParam<SustainCase> {};
+class CompressorSustain : public ::testing::TestWithParam<SustainCase>
+{};
 
 TEST_P (CompressorSustain, RatioThresholdKneeMakeUpAndRelease)
 {
@@ -67,9 +68,11 @@ TEST_P (CompressorSustain, RatioThresholdKneeMakeUpAndRelease)
 
     DcProbe probe (compSettings (p.sustain));
     EXPECT_NEAR (probe.settledGainDb (levelFor (p.thresholdDb - 20.0)), makeUp, 0.01) << "below the knee";
-    EXPECT_NEAR (probe.settledGainDb (levelFor (p.thresholdDb - 2.0)), makeUp - slope * 4.0 / 16.0, 0.01) << "in the knee";
+    EXPECT_NEAR (probe.settledGainDb (levelFor (p.thresholdDb - 2.0)), makeUp - slope * 4.0 / 16.0, 0.01)
+        << "in the knee";
     EXPECT_NEAR (probe.settledGainDb (levelFor (p.thresholdDb)), makeUp - slope, 0.01) << "knee centre";
-    EXPECT_NEAR (probe.settledGainDb (levelFor (p.thresholdDb + 10.0)), makeUp - slope * 10.0, 0.01) << "above the knee";
+    EXPECT_NEAR (probe.settledGainDb (levelFor (p.thresholdDb + 10.0)), makeUp - slope * 10.0, 0.01)
+        << "above the knee";
     EXPECT_GT (probe.comp.compReductionDb, 0.0f);
 
     // Release: a step down from +6 dB to +0 dB over the threshold's knee

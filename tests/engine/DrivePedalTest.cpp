@@ -23,7 +23,8 @@ EngineSettings driveSettings (int type)
 TEST (DrivePedal, TypeNamesFallBackToScreamer)
 {
     const std::pair<int, std::string> cases[] = {
-        { 0, "Screamer" }, { 1, "Distortion" }, { 2, "Fuzz" }, { 3, "Bass Drive" }, { 4, "Screamer" }, { -1, "Screamer" },
+        { 0, "Screamer" },   { 1, "Distortion" }, { 2, "Fuzz" },
+        { 3, "Bass Drive" }, { 4, "Screamer" },   { -1, "Screamer" },
     };
     for (const auto& [index, name] : cases)
         EXPECT_EQ (driveTypeName (index), name) << index;

@@ -56,8 +56,8 @@ TEST (EngineFrame, Clamp01ReadsNaNAsZero)
 {
     const float inf = std::numeric_limits<float>::infinity();
     const std::pair<float, float> cases[] = {
-        { -1.0f, 0.0f }, { 0.0f, 0.0f }, { 0.25f, 0.25f }, { 1.0f, 1.0f }, { 2.0f, 1.0f },
-        { -inf, 0.0f },  { inf, 1.0f },  { std::numeric_limits<float>::quiet_NaN(), 0.0f },
+        { -1.0f, 0.0f }, { 0.0f, 0.0f }, { 0.25f, 0.25f }, { 1.0f, 1.0f },
+        { 2.0f, 1.0f },  { -inf, 0.0f }, { inf, 1.0f },    { std::numeric_limits<float>::quiet_NaN(), 0.0f },
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ (clamp01 (in), out) << in;

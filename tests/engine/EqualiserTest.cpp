@@ -45,7 +45,9 @@ std::pair<std::vector<float>, std::vector<float>> throughPostEq (PostEq& eq, con
 TEST (GraphicEq, SkipsBandsBelowOneHundredthOfADecibel)
 {
     const auto x = test::noise (2048, 0.5f);
-    const std::pair<float, bool> cases[] = { { 0.0f, false }, { 0.005f, false }, { -0.005f, false }, { 0.05f, true }, { -0.05f, true } };
+    const std::pair<float, bool> cases[] = {
+        { 0.0f, false }, { 0.005f, false }, { -0.005f, false }, { 0.05f, true }, { -0.05f, true }
+    };
     for (const auto& [gain, changes] : cases)
     {
         auto eq = preparedGraphicEq (gain);
@@ -84,8 +86,11 @@ TEST (PostEq, SkipsFlatBandsBitExactly)
         float gainDb;
         bool changes;
     };
-    const Case cases[] = { { true, 0.0f, false }, { true, 0.005f, false }, { true, -0.005f, false },
-                           { true, 0.01f, true }, { false, 6.0f, false } };
+    const Case cases[] = { { true, 0.0f, false },
+                           { true, 0.005f, false },
+                           { true, -0.005f, false },
+                           { true, 0.01f, true },
+                           { false, 6.0f, false } };
     const auto x = test::noise (2048, 0.5f);
     for (const auto& c : cases)
     {

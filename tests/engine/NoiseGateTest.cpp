@@ -50,7 +50,8 @@ struct HoldCase
     int holdSamples;
 };
 
-class GateHold : public ::testing::TestWithParam<HoldCase> {};
+class GateHold : public ::testing::TestWithParam<HoldCase>
+{};
 
 TEST_P (GateHold, StaysOpenForHoldAfterEnvelopeFallsBelowCloseLevel)
 {
@@ -77,7 +78,8 @@ TEST_P (GateHold, StaysOpenForHoldAfterEnvelopeFallsBelowCloseLevel)
 
 INSTANTIATE_TEST_SUITE_P (Rates, GateHold, ::testing::Values (HoldCase { 48000.0, 1200 }, HoldCase { 44100.0, 1102 }));
 
-class GateRelease : public ::testing::TestWithParam<float> {};
+class GateRelease : public ::testing::TestWithParam<float>
+{};
 
 TEST_P (GateRelease, ClosesWithReleaseTimeConstantOfAtLeastFiveMs)
 {

@@ -59,7 +59,8 @@ TEST (ToneStack, PassiveResponseIgnoresEqualiserSwitches)
     const ToneKnobs plain { 0.2f, 0.7f, 0.4f, 0, false, false };
     const ToneKnobs switched { 0.2f, 0.7f, 0.4f, 4, true, true };
     for (const double f : { 50.0, 400.0, 3000.0 })
-        EXPECT_EQ (toneStackResponseDb (0, parts, plain, f, 192000.0), toneStackResponseDb (0, parts, switched, f, 192000.0));
+        EXPECT_EQ (toneStackResponseDb (0, parts, plain, f, 192000.0),
+                   toneStackResponseDb (0, parts, switched, f, 192000.0));
 }
 
 TEST (ToneStack, MidFrequencyIndexIsClamped)

@@ -95,8 +95,13 @@ TEST_F (StateFuzz, LengthFields)
         juce::MemoryBlock blob (original.getData(), (size_t) below ((int) original.getSize() + 1));
         if (blob.getSize() < 8)
             blob.setSize (8, true);
-        const uint32_t lengths[] = { 0u, 1u, 0x7fffffffu, 0x80000000u, 0xffffffffu,
-                                     (uint32_t) blob.getSize() - 8, (uint32_t) blob.getSize() - 7,
+        const uint32_t lengths[] = { 0u,
+                                     1u,
+                                     0x7fffffffu,
+                                     0x80000000u,
+                                     0xffffffffu,
+                                     (uint32_t) blob.getSize() - 8,
+                                     (uint32_t) blob.getSize() - 7,
                                      (uint32_t) below ((int) original.getSize() * 2) };
         const auto length = lengths[below ((int) std::size (lengths))];
         auto* bytes = static_cast<uint8_t*> (blob.getData());
@@ -109,10 +114,31 @@ TEST_F (StateFuzz, LengthFields)
 TEST_F (StateFuzz, AttributeValues)
 {
     // Well-formed XML with hostile values in random attributes.
-    const char* const hostile[] = { "", "nan", "-nan", "inf", "-inf", "1e999", "-1e999", "1e-320", "abc", "0x10",
-                                    "99999999999999999999", "-2147483648", "2147483647", "12abc", " 3 ", "--1",
-                                    "\xc3\x28", "\xf0\x9f", "0123456789", "3210", "/", "/nonexistent/ir.wav",
-                                    "..", "~", "\\\\server\\share\\ir.wav" };
+    const char* const hostile[] = { "",
+                                    "nan",
+                                    "-nan",
+                                    "inf",
+                                    "-inf",
+                                    "1e999",
+                                    "-1e999",
+                                    "1e-320",
+                                    "abc",
+                                    "0x10",
+                                    "99999999999999999999",
+                                    "-2147483648",
+                                    "2147483647",
+                                    "12abc",
+                                    " 3 ",
+                                    "--1",
+                                    "\xc3\x28",
+                                    "\xf0\x9f",
+                                    "0123456789",
+                                    "3210",
+                                    "/",
+                                    "/nonexistent/ir.wav",
+                                    "..",
+                                    "~",
+                                    "\\\\server\\share\\ir.wav" };
     const auto xml = xmlOf (original);
     ASSERT_NE (xml, nullptr);
     for (int i = 0; i < mutationsPerKind; ++i)

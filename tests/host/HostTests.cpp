@@ -88,7 +88,8 @@ std::map<juce::String, float> savedValues (const juce::MemoryBlock& hostState)
         return values;
     juce::MemoryBlock componentState;
     componentState.fromBase64Encoding (component->getAllSubText());
-    const auto inner = juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) componentState.getSize());
+    const auto inner =
+        juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) componentState.getSize());
     if (inner == nullptr)
         return values;
     for (auto* child : inner->getChildWithTagNameIterator ("PARAM"))
@@ -234,7 +235,10 @@ protected:
             ASSERT_EQ (byName.count (param->getName (64)), 1u) << param->getName (64);
     }
 
-    juce::RangedAudioParameter& ours (juce::AudioProcessorParameter* hosted) { return *byName.at (hosted->getName (64)); }
+    juce::RangedAudioParameter& ours (juce::AudioProcessorParameter* hosted)
+    {
+        return *byName.at (hosted->getName (64));
+    }
 
     LoadedPlugin plugin;
     juce::Array<juce::AudioProcessorParameter*> params;

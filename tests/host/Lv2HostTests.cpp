@@ -75,8 +75,7 @@ TEST (Lv2Host, EveryParameterIsReportedWithItsRestoredValueAfterAStateLoad)
     int n = 0;
     for (const auto& [id, param] : savingParameters)
     {
-        const float value = (n++ % 2 == 0) ? param->getDefaultValue()
-                                           : (param->getDefaultValue() < 0.5f ? 1.0f : 0.0f);
+        const float value = (n++ % 2 == 0) ? param->getDefaultValue() : (param->getDefaultValue() < 0.5f ? 1.0f : 0.0f);
         param->setValue (value);
         expected[id] = value;
     }

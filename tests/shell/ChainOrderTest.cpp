@@ -8,9 +8,9 @@ using namespace vrig;
 TEST (ChainOrder, TextForms)
 {
     const std::pair<const char*, ChainOrder> cases[] = {
-        { "0123", { 0, 1, 2, 3 } }, { "3210", { 3, 2, 1, 0 } }, { "2013", { 2, 0, 1, 3 } },
+        { "0123", { 0, 1, 2, 3 } },    { "3210", { 3, 2, 1, 0 } },    { "2013", { 2, 0, 1, 3 } },
         { "0012", defaultChainOrder }, { "0124", defaultChainOrder }, { "012", defaultChainOrder },
-        { "x123", defaultChainOrder }, { "", defaultChainOrder }, { "01234", { 0, 1, 2, 3 } },
+        { "x123", defaultChainOrder }, { "", defaultChainOrder },     { "01234", { 0, 1, 2, 3 } },
         { "32105", { 3, 2, 1, 0 } },
     };
     for (const auto& [text, order] : cases)

@@ -22,22 +22,14 @@ struct ExpectedPreset
 };
 
 const ExpectedPreset expectedPresets[] = {
-    { "Default", "Guitar", { 0, 1, 2, 3 } },
-    { "Classic Rock Crunch", "Guitar", { 0, 1, 2, 3 } },
-    { "Edge of Breakup", "Guitar", { 0, 1, 2, 3 } },
-    { "Punk Rock Wall", "Guitar", { 0, 1, 2, 3 } },
-    { "Pop-Punk Rhythm", "Guitar", { 0, 1, 2, 3 } },
-    { "Hard Rock Lead", "Guitar", { 0, 1, 2, 3 } },
-    { "Thrash Rhythm", "Guitar", { 0, 1, 2, 3 } },
-    { "Modern Metal", "Guitar", { 0, 1, 2, 3 } },
-    { "Djent Tight", "Guitar", { 0, 1, 2, 3 } },
-    { "Mark Thrash V", "Guitar", { 0, 1, 2, 3 } },
-    { "Mark Singing Lead", "Guitar", { 0, 1, 2, 3 } },
-    { "Doom Fuzz", "Guitar", { 0, 1, 2, 3 } },
-    { "Bass: SVT Rock", "Bass", { 0, 1, 2, 3 } },
-    { "Bass: Punk Grind", "Bass", { 0, 1, 2, 3 } },
-    { "Bass: Metal Drive", "Bass", { 1, 0, 2, 3 } },
-    { "Bass: Vintage B-15", "Bass", { 0, 1, 2, 3 } },
+    { "Default", "Guitar", { 0, 1, 2, 3 } },           { "Classic Rock Crunch", "Guitar", { 0, 1, 2, 3 } },
+    { "Edge of Breakup", "Guitar", { 0, 1, 2, 3 } },   { "Punk Rock Wall", "Guitar", { 0, 1, 2, 3 } },
+    { "Pop-Punk Rhythm", "Guitar", { 0, 1, 2, 3 } },   { "Hard Rock Lead", "Guitar", { 0, 1, 2, 3 } },
+    { "Thrash Rhythm", "Guitar", { 0, 1, 2, 3 } },     { "Modern Metal", "Guitar", { 0, 1, 2, 3 } },
+    { "Djent Tight", "Guitar", { 0, 1, 2, 3 } },       { "Mark Thrash V", "Guitar", { 0, 1, 2, 3 } },
+    { "Mark Singing Lead", "Guitar", { 0, 1, 2, 3 } }, { "Doom Fuzz", "Guitar", { 0, 1, 2, 3 } },
+    { "Bass: SVT Rock", "Bass", { 0, 1, 2, 3 } },      { "Bass: Punk Grind", "Bass", { 0, 1, 2, 3 } },
+    { "Bass: Metal Drive", "Bass", { 1, 0, 2, 3 } },   { "Bass: Vintage B-15", "Bass", { 0, 1, 2, 3 } },
 };
 
 struct SpotValue
@@ -48,13 +40,11 @@ struct SpotValue
 };
 
 const SpotValue spotValues[] = {
-    { 1, "ampModel", 0.0f },  { 1, "micBOn", 1.0f },       { 1, "micMix", 35.0f },
-    { 3, "gateThreshold", -62.0f }, { 5, "dlyTime", 420.0f }, { 6, "micADist", 1.5f },
-    { 6, "cabLowCut", 70.0f }, { 7, "cabHighCut", 9000.0f }, { 8, "gateRelease", 40.0f },
-    { 8, "bstTight", 300.0f }, { 9, "geq3", -5.0f },          { 10, "dlyMode", 2.0f },
-    { 10, "revDecay", 2.4f },  { 11, "drvType", 2.0f },       { 12, "ampMidFreq", 2.0f },
-    { 13, "ampUltraHi", 1.0f }, { 14, "ampModel", 7.0f },     { 14, "ampBlend", 30.0f },
-    { 15, "micADist", 15.0f },
+    { 1, "ampModel", 0.0f },     { 1, "micBOn", 1.0f },     { 1, "micMix", 35.0f },     { 3, "gateThreshold", -62.0f },
+    { 5, "dlyTime", 420.0f },    { 6, "micADist", 1.5f },   { 6, "cabLowCut", 70.0f },  { 7, "cabHighCut", 9000.0f },
+    { 8, "gateRelease", 40.0f }, { 8, "bstTight", 300.0f }, { 9, "geq3", -5.0f },       { 10, "dlyMode", 2.0f },
+    { 10, "revDecay", 2.4f },    { 11, "drvType", 2.0f },   { 12, "ampMidFreq", 2.0f }, { 13, "ampUltraHi", 1.0f },
+    { 14, "ampModel", 7.0f },    { 14, "ampBlend", 30.0f }, { 15, "micADist", 15.0f },
 };
 
 float rangeOf (RigmontProcessor& p, const juce::String& id)
@@ -112,7 +102,8 @@ TEST (FactoryPresets, ListedValuesLandAndEverythingElseIsDefault)
         std::set<juce::String> listed;
         for (const auto& [id, value] : presets[(size_t) i].values)
         {
-            ASSERT_NE (p.getParameterState().getParameter (id), nullptr) << id; // a misspelt ID would be skipped silently
+            ASSERT_NE (p.getParameterState().getParameter (id), nullptr)
+                << id; // a misspelt ID would be skipped silently
             EXPECT_TRUE (listed.insert (id).second) << id << " listed twice";
             EXPECT_NEAR (valueOf (p, id), value, 1e-4f * rangeOf (p, id)) << id;
         }

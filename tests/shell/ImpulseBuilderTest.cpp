@@ -110,7 +110,9 @@ TEST (ImpulseBuilder, FartherMicrophoneHearsTheCabinetLater)
     setValue (p, "micBOn", 1.0f);
     p.prepareToPlay (fs, 128);
     EXPECT_EQ (p.getCabinetImpulses().getBuiltImpulse (0), expectedBuiltIn (p, 0, fs, 0.0));
-    EXPECT_LT (largestDifference (p.getCabinetImpulses().getBuiltImpulse (1), expectedBuiltIn (p, 1, fs, 0.06 / 343.0 * fs)), 1e-6f);
+    EXPECT_LT (
+        largestDifference (p.getCabinetImpulses().getBuiltImpulse (1), expectedBuiltIn (p, 1, fs, 0.06 / 343.0 * fs)),
+        1e-6f);
 
     // Mic B off: no blend, so no path difference to model.
     setValue (p, "micBOn", 0.0f);
@@ -142,7 +144,8 @@ TEST (ImpulseBuilder, ResponseCurveFollowsTheBlendAndPolarity)
     // Both microphones identical: in phase they add up to one, out of phase
     // at an even blend they cancel.
     RigmontProcessor p;
-    for (const auto& [id, value] : Settings { { "micBOn", 1 }, { "micBType", 0 }, { "micBPos", 25 }, { "micBDist", 2 }, { "micMix", 50 } })
+    for (const auto& [id, value] :
+         Settings { { "micBOn", 1 }, { "micBType", 0 }, { "micBPos", 25 }, { "micBDist", 2 }, { "micMix", 50 } })
         setValue (p, id, value);
     p.prepareToPlay (48000.0, 128);
     const auto single = analyseResponse (p.getCabinetImpulses().getBuiltImpulse (0), 48000.0);

@@ -274,7 +274,8 @@ TEST (ImpulseLoading, UnfinishedFilesLoadWhatTheyHoldWhenTheKeptPartIsComplete)
         { writeUnfinishedWav (dir / "stereo.wav", 48000, 2, 24149, 48000, 2), 2, "", 24149 },
         { writeCutAiff (dir / "cut.aiff", 8000.0, 6000, 4025), 1, "", 4025 },
         { writeUnfinishedWav (dir / "short.wav", 8000, 1, 4024, 16000), 1, "Could not read short.wav", 0 },
-        { writeUnfinishedWav (dir / "shortstereo.wav", 48000, 2, 24148, 48000, 3), 2, "Could not read shortstereo.wav", 0 },
+        { writeUnfinishedWav (dir / "shortstereo.wav", 48000, 2, 24148, 48000, 3), 2, "Could not read shortstereo.wav",
+          0 },
         { writeCutAiff (dir / "short.aiff", 8000.0, 6000, 4024), 1, "Could not read short.aiff", 0 },
         // A header claiming less than half a second: all of it is kept.
         { writeUnfinishedWav (dir / "brief.wav", 8000, 1, 2999, 3000), 1, "Could not read brief.wav", 0 },

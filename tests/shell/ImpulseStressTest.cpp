@@ -22,8 +22,7 @@ TEST (ImpulseStress, AudioStaysFiniteAndHeapFreeWhileSlotsChurn)
     for (size_t i = 0; i < shortIr.size(); ++i)
         shortIr[i] = longIr[i] * (i % 2 == 0 ? 1.0f : -0.5f);
     const juce::File files[] = { writeMono (dir / "short.wav", shortIr, 44100.0),
-                                 writeMono (dir / "long.wav", longIr, 96000.0),
-                                 dir / "missing.wav" };
+                                 writeMono (dir / "long.wav", longIr, 96000.0), dir / "missing.wav" };
 
     RigmontProcessor p;
     setValue (p, "micBOn", 1.0f);
@@ -35,7 +34,7 @@ TEST (ImpulseStress, AudioStaysFiniteAndHeapFreeWhileSlotsChurn)
     std::thread mover ([&] {
         std::mt19937 random (1);
         std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-        const char* ids[] = { "micAPos", "micADist", "micBPos", "micBDist", "micMix", "micBInvert",
+        const char* ids[] = { "micAPos",  "micADist", "micBPos",  "micBDist",   "micMix",     "micBInvert",
                               "micAType", "micBType", "cabModel", "micASource", "micBSource", "micBOn" };
         for (int step = 0; ! audioDone; ++step)
         {

@@ -6,7 +6,13 @@
 
 namespace
 {
-enum Kind { F, K, B, C };
+enum Kind
+{
+    F,
+    K,
+    B,
+    C
+};
 
 struct Row
 {
@@ -180,8 +186,8 @@ TEST (ParameterTable, GroupsAndRawValuesFollowTheLayout)
 {
     vrig::RigmontProcessor processor;
     const auto groups = static_cast<juce::AudioProcessor&> (processor).getParameterTree().getSubgroups (false);
-    const char* groupIds[] = { "input", "gate", "comp", "drive", "boost", "amp", "geq",
-                               "mod", "delay", "cab", "eq", "doubler", "reverb", "output" };
+    const char* groupIds[] = { "input", "gate",  "comp", "drive", "boost",   "amp",    "geq",
+                               "mod",   "delay", "cab",  "eq",    "doubler", "reverb", "output" };
     ASSERT_EQ (groups.size(), 14);
     for (int i = 0; i < 14; ++i)
     {

@@ -105,14 +105,13 @@ TEST (PluginState, RestoreRules)
         return [=] (juce::XmlElement& x) { x.setAttribute (name, value); };
     };
     const auto setAmpGain = [] (const char* value) {
-        return [=] (juce::XmlElement& x) {
-            x.getChildByAttribute ("id", "ampGain")->setAttribute ("value", value);
-        };
+        return [=] (juce::XmlElement& x) { x.getChildByAttribute ("id", "ampGain")->setAttribute ("value", value); };
     };
     const ChainOrder original { 3, 2, 1, 0 };
     const std::vector<RestoreCase> cases {
         { "as saved", [] (juce::XmlElement&) {}, thrashOrder, 6, "Thrash Rhythm", 2.0f },
-        { "no order", [] (juce::XmlElement& x) { x.removeAttribute ("order"); }, defaultChainOrder, 6, "Thrash Rhythm", 2.0f },
+        { "no order", [] (juce::XmlElement& x) { x.removeAttribute ("order"); }, defaultChainOrder, 6, "Thrash Rhythm",
+          2.0f },
         { "order 3210", setAttribute ("order", "3210"), { 3, 2, 1, 0 }, 6, "Thrash Rhythm", 2.0f },
         { "order 01234", setAttribute ("order", "01234"), defaultChainOrder, 6, "Thrash Rhythm", 2.0f },
         { "order repeated", setAttribute ("order", "0012"), defaultChainOrder, 6, "Thrash Rhythm", 2.0f },
@@ -121,7 +120,8 @@ TEST (PluginState, RestoreRules)
         { "order letters", setAttribute ("order", "x123"), defaultChainOrder, 6, "Thrash Rhythm", 2.0f },
         { "order empty", setAttribute ("order", ""), defaultChainOrder, 6, "Thrash Rhythm", 2.0f },
         { "order negative", setAttribute ("order", "-123"), defaultChainOrder, 6, "Thrash Rhythm", 2.0f },
-        { "no program", [] (juce::XmlElement& x) { x.removeAttribute ("program"); }, thrashOrder, 0, "Thrash Rhythm", 2.0f },
+        { "no program", [] (juce::XmlElement& x) { x.removeAttribute ("program"); }, thrashOrder, 0, "Thrash Rhythm",
+          2.0f },
         { "user preset program", setAttribute ("program", "-1"), thrashOrder, -1, "Thrash Rhythm", 2.0f },
         { "program last", setAttribute ("program", "15"), thrashOrder, 15, "Thrash Rhythm", 2.0f },
         { "program past the end", setAttribute ("program", "16"), thrashOrder, 0, "Thrash Rhythm", 2.0f },
@@ -129,7 +129,8 @@ TEST (PluginState, RestoreRules)
         { "program text", setAttribute ("program", "six"), thrashOrder, 0, "Thrash Rhythm", 2.0f },
         { "program fraction", setAttribute ("program", "6.5"), thrashOrder, 0, "Thrash Rhythm", 2.0f },
         { "program overflow", setAttribute ("program", "-2147483648"), thrashOrder, 0, "Thrash Rhythm", 2.0f },
-        { "no preset name", [] (juce::XmlElement& x) { x.removeAttribute ("presetName"); }, thrashOrder, 6, "Default", 2.0f },
+        { "no preset name", [] (juce::XmlElement& x) { x.removeAttribute ("presetName"); }, thrashOrder, 6, "Default",
+          2.0f },
         { "empty preset name", setAttribute ("presetName", ""), thrashOrder, 6, "", 2.0f },
         { "value above range", setAmpGain ("1e9"), thrashOrder, 6, "Thrash Rhythm", 10.0f },
         { "value below range", setAmpGain ("-5"), thrashOrder, 6, "Thrash Rhythm", 0.0f },
@@ -139,9 +140,11 @@ TEST (PluginState, RestoreRules)
         { "value nan", setAmpGain ("nan"), thrashOrder, 6, "Thrash Rhythm", 3.0f },
         { "value infinite", setAmpGain ("1e999"), thrashOrder, 6, "Thrash Rhythm", 3.0f },
         { "value empty", setAmpGain (""), thrashOrder, 6, "Thrash Rhythm", 3.0f },
-        { "value missing", [] (juce::XmlElement& x) { x.getChildByAttribute ("id", "ampGain")->removeAttribute ("value"); },
-          thrashOrder, 6, "Thrash Rhythm", 5.0f },
-        { "parameter missing", [] (juce::XmlElement& x) { x.removeChildElement (x.getChildByAttribute ("id", "ampGain"), true); },
+        { "value missing",
+          [] (juce::XmlElement& x) { x.getChildByAttribute ("id", "ampGain")->removeAttribute ("value"); }, thrashOrder,
+          6, "Thrash Rhythm", 5.0f },
+        { "parameter missing",
+          [] (juce::XmlElement& x) { x.removeChildElement (x.getChildByAttribute ("id", "ampGain"), true); },
           thrashOrder, 6, "Thrash Rhythm", 3.0f },
     };
 
@@ -238,7 +241,8 @@ TEST (PluginState, ImpulsePathsRestoreOnlyExistingFilesAndTheStatesParametersWin
         juce::String expectA, expectB;
     };
     const std::vector<Case> cases {
-        { "both files", impulseA.getFullPathName(), impulseB.getFullPathName(), impulseA.getFullPathName(), impulseB.getFullPathName() },
+        { "both files", impulseA.getFullPathName(), impulseB.getFullPathName(), impulseA.getFullPathName(),
+          impulseB.getFullPathName() },
         { "deleted file", deleted.getFullPathName(), impulseB.getFullPathName(), "", impulseB.getFullPathName() },
         { "folder", folder.getFullPathName(), "", "", "" },
         { "relative path", "cab A.wav", "", "", "" },
@@ -252,8 +256,14 @@ TEST (PluginState, ImpulsePathsRestoreOnlyExistingFilesAndTheStatesParametersWin
         // files must not switch them over.
         RigmontProcessor source;
         auto saved = xmlOf (saveState (source));
-        if (c.irA.isNotEmpty()) saved->setAttribute ("irA", c.irA); else saved->removeAttribute ("irA");
-        if (c.irB.isNotEmpty()) saved->setAttribute ("irB", c.irB); else saved->removeAttribute ("irB");
+        if (c.irA.isNotEmpty())
+            saved->setAttribute ("irA", c.irA);
+        else
+            saved->removeAttribute ("irA");
+        if (c.irB.isNotEmpty())
+            saved->setAttribute ("irB", c.irB);
+        else
+            saved->removeAttribute ("irB");
 
         RigmontProcessor p;
         restore (p, blobOf (*saved));

@@ -201,12 +201,6 @@ static long audioThreadHeapCalls (bool withEditorOpen)
     return heapCalls;
 }
 
-TEST (Processor, AudioThreadNeverTouchesTheHeap)
-{
-    EXPECT_EQ (audioThreadHeapCalls (false), 0);
-}
+TEST (Processor, AudioThreadNeverTouchesTheHeap) { EXPECT_EQ (audioThreadHeapCalls (false), 0); }
 
-TEST (Processor, AnOpenEditorCostsTheAudioThreadNoHeapCall)
-{
-    EXPECT_EQ (audioThreadHeapCalls (true), 0);
-}
+TEST (Processor, AnOpenEditorCostsTheAudioThreadNoHeapCall) { EXPECT_EQ (audioThreadHeapCalls (true), 0); }

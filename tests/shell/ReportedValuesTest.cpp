@@ -64,8 +64,7 @@ void expectSameAsUntouched (const Apply& apply, int seed)
 TEST (ReportedValues, ExactAfterEveryBulkChange)
 {
     TemporaryHome home;
-    const auto presetFile = [] (int seed)
-    {
+    const auto presetFile = [] (int seed) {
         RigmontProcessor p;
         restore (p, savedRig (seed));
         const auto name = "Rig " + juce::String (seed);
@@ -106,7 +105,8 @@ TEST (ReportedValues, RestoredValuesMatchTheSavedState)
         auto* parameter = p.getParameterState().getParameter (child->getStringAttribute ("id"));
         ASSERT_NE (parameter, nullptr);
         const auto saved = (float) child->getDoubleAttribute ("value");
-        EXPECT_EQ (parameter->getValue(), parameter->convertTo0to1 (saved)) << parameter->paramID << " saved as " << saved;
+        EXPECT_EQ (parameter->getValue(), parameter->convertTo0to1 (saved))
+            << parameter->paramID << " saved as " << saved;
         ++checked;
     }
     EXPECT_EQ (checked, numParameters);

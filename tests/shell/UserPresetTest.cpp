@@ -19,7 +19,8 @@ protected:
 
     juce::Array<juce::File> presetFiles() const
     {
-        return folder().findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no);
+        return folder().findChildFiles (juce::File::findFilesAndDirectories, false, "*",
+                                        juce::File::FollowSymlinks::no);
     }
 };
 } // namespace
@@ -153,7 +154,8 @@ TEST_F (UserPresets, FilesThatAreNotOurPresetsChangeNothing)
         write ("empty.vrig", ""),
         write ("text.vrig", "just some words"),
         write ("broken.vrig", "<VelmorRigmont order=\"3210\"><PARAM id=\"ampGain\" value=\"9\"/>"),
-        write ("other.vrig", "<?xml version=\"1.0\"?><OtherAmpSim order=\"3210\"><PARAM id=\"ampGain\" value=\"9\"/></OtherAmpSim>"),
+        write ("other.vrig",
+               "<?xml version=\"1.0\"?><OtherAmpSim order=\"3210\"><PARAM id=\"ampGain\" value=\"9\"/></OtherAmpSim>"),
         folder().getChildFile ("missing.vrig"),
         folder(),
     };

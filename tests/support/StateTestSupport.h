@@ -27,7 +27,8 @@ inline std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& blob)
 {
     if (blob.getSize() <= 9)
         return {};
-    return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9));
+    return juce::parseXML (
+        juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9));
 }
 
 inline void restore (RigmontProcessor& p, const juce::MemoryBlock& blob)
