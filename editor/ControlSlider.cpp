@@ -1,11 +1,36 @@
 #include "editor/ControlSlider.h"
 
+#include "editor/ParameterLookup.h"
+
 #include <cstring>
 
 namespace vrig
 {
 
 ControlSlider::ControlSlider() { setWantsKeyboardFocus (true); }
+
+std::unique_ptr<juce::SliderParameterAttachment> ControlSlider::attachTo (juce::AudioProcessorValueTreeState& state,
+                                                                          const juce::String& parameterId,
+                                                                          const juce::String& fallbackTitle)
+{
+    auto* parameter = findParameter (&state, parameterId);
+    if (parameter == nullptr)
+    {
+        setTitle (fallbackTitle);
+        return {};
+    }
+    auto attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, *this, state.undoManager);
+    setDoubleClickReturnValue (true, defaultPlainValue (*parameter), juce::ModifierKeys::altModifier);
+    setTitle (parameter->getName (64));
+    setTooltipAndHelp (shortParameterName (*parameter) + "  (double-click to reset)");
+    return attachment;
+}
+
+void ControlSlider::setTooltipAndHelp (const juce::String& text)
+{
+    setTooltip (text);
+    setHelpText (text);
+}
 
 void ControlSlider::focusGained (FocusChangeType cause)
 {

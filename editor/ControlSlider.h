@@ -5,7 +5,10 @@
 // stays free for the owner's owner.
 #include "editor/CachedBackground.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
 
 namespace vrig
 {
@@ -14,6 +17,17 @@ class ControlSlider : public juce::Slider
 {
 public:
     ControlSlider();
+
+    // Binds the slider to its parameter: the attachment, the value a
+    // double-click or Alt-click resets to, the screen reader's title and the
+    // tooltip. Without such a parameter the slider stays free, titled
+    // fallbackTitle, and the result is null.
+    std::unique_ptr<juce::SliderParameterAttachment> attachTo (juce::AudioProcessorValueTreeState& state,
+                                                               const juce::String& parameterId,
+                                                               const juce::String& fallbackTitle);
+
+    // The tooltip is also the screen reader's help text.
+    void setTooltipAndHelp (const juce::String& text);
 
     // True while the slider holds the focus and got it from the keyboard,
     // so a mouse click on a knob does not leave an outline behind.

@@ -2,7 +2,6 @@
 
 #include "editor/DrawingHelpers.h"
 #include "editor/Palette.h"
-#include "editor/ParameterLookup.h"
 
 namespace vrig
 {
@@ -16,26 +15,12 @@ Fader::Fader (juce::AudioProcessorValueTreeState& state, const juce::String& par
     slider.setColour (juce::Slider::trackColourId, colour);
     addAndMakeVisible (slider);
 
-    if (auto* parameter = findParameter (&state, parameterId))
-    {
-        attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider, state.undoManager);
-        slider.setDoubleClickReturnValue (true, defaultPlainValue (*parameter), juce::ModifierKeys::altModifier);
-        slider.setTitle (parameter->getName (64));
-        setTooltip (shortParameterName (*parameter) + "  (double-click to reset)");
-    }
-    else
-    {
-        slider.setTitle (labelText);
-    }
+    attachment = slider.attachTo (state, parameterId, labelText);
 }
 
 Fader::~Fader() { attachment.reset(); }
 
-void Fader::setTooltip (const juce::String& text)
-{
-    slider.setTooltip (text);
-    slider.setHelpText (text);
-}
+void Fader::setTooltip (const juce::String& text) { slider.setTooltipAndHelp (text); }
 
 juce::String Fader::valueText (double value) { return (value > 0.05 ? "+" : "") + juce::String (value, 1); }
 

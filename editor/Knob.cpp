@@ -2,7 +2,6 @@
 
 #include "editor/DrawingHelpers.h"
 #include "editor/Palette.h"
-#include "editor/ParameterLookup.h"
 
 namespace vrig
 {
@@ -38,17 +37,7 @@ Knob::Knob (juce::AudioProcessorValueTreeState& state, const juce::String& param
     slider.getProperties().set ("bipolar", bipolar);
     addAndMakeVisible (slider);
 
-    if (auto* parameter = findParameter (&state, parameterId))
-    {
-        attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider, state.undoManager);
-        slider.setDoubleClickReturnValue (true, defaultPlainValue (*parameter), juce::ModifierKeys::altModifier);
-        slider.setTitle (parameter->getName (64));
-        setTooltip (shortParameterName (*parameter) + "  (double-click to reset)");
-    }
-    else
-    {
-        slider.setTitle (labelText);
-    }
+    attachment = slider.attachTo (state, parameterId, labelText);
 }
 
 Knob::~Knob() { attachment.reset(); }
@@ -59,11 +48,7 @@ void Knob::setName (const juce::String& newLabel)
     repaint();
 }
 
-void Knob::setTooltip (const juce::String& text)
-{
-    slider.setTooltip (text);
-    slider.setHelpText (text);
-}
+void Knob::setTooltip (const juce::String& text) { slider.setTooltipAndHelp (text); }
 
 float Knob::captionFontHeight (const juce::String& caption, int width)
 {
