@@ -44,8 +44,11 @@ TEST (CachedBackground, RedrawsOnlyWhenAreaScaleOrKeyChange)
             drawnClip = cg.getClipBounds();
         });
         EXPECT_EQ (paints, step.redraws ? 1 : 0) << step.what;
+        // The painter works in its component's coordinates.
         if (step.redraws)
-            EXPECT_EQ (drawnClip, step.area) << step.what; // the painter works in its component's coordinates
+        {
+            EXPECT_EQ (drawnClip, step.area) << step.what;
+        }
     }
 }
 

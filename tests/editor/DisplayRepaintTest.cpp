@@ -90,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P (
                        Case { "chain", "drvType" }, Case { "speaker", "cabOn" }, Case { "speaker", "cabModel" },
                        Case { "speaker", "micBOn" }, Case { "speaker", "micAPos" }, Case { "speaker", "micADist" },
                        Case { "speaker", "micAType" }),
-    [] (const auto& info) {
-        return juce::String (info.param.display + juce::String ("_") + info.param.parameterId).toStdString();
+    [] (const auto& testInfo) {
+        return juce::String (testInfo.param.display + juce::String ("_") + testInfo.param.parameterId).toStdString();
     });
 
 TEST (DisplayRepaintTick, AStillEditorRepaintsNoDisplayAndAChangedOneRepaintsTheChainStrip)
