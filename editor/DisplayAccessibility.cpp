@@ -1,0 +1,46 @@
+#include "editor/DisplayAccessibility.h"
+
+namespace vrig
+{
+namespace
+{
+class ReadoutValue : public juce::AccessibilityTextValueInterface
+{
+public:
+    explicit ReadoutValue (std::function<juce::String()> text) : valueText (std::move (text)) {}
+    bool isReadOnly() const override { return true; }
+    juce::String getCurrentValueAsString() const override { return valueText(); }
+    void setValueAsString (const juce::String&) override {}
+
+private:
+    std::function<juce::String()> valueText;
+};
+
+class ReadoutAccessibility : public juce::AccessibilityHandler
+{
+public:
+    ReadoutAccessibility (juce::Component& display, std::function<juce::String()> value,
+                          std::function<juce::String()> description)
+        : AccessibilityHandler (display, juce::AccessibilityRole::group, {},
+                                Interfaces { std::make_unique<ReadoutValue> (std::move (value)) }),
+          descriptionText (std::move (description))
+    {}
+
+    juce::String getDescription() const override
+    {
+        return descriptionText ? descriptionText() : AccessibilityHandler::getDescription();
+    }
+
+private:
+    std::function<juce::String()> descriptionText;
+};
+} // namespace
+
+std::unique_ptr<juce::AccessibilityHandler> makeReadoutAccessibility (juce::Component& display,
+                                                                      std::function<juce::String()> value,
+                                                                      std::function<juce::String()> description)
+{
+    return std::make_unique<ReadoutAccessibility> (display, std::move (value), std::move (description));
+}
+
+} // namespace vrig
