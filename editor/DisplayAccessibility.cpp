@@ -43,4 +43,13 @@ std::unique_ptr<juce::AccessibilityHandler> makeReadoutAccessibility (juce::Comp
     return std::make_unique<ReadoutAccessibility> (display, std::move (value), std::move (description));
 }
 
+void notifyValueIfChanged (juce::Component& display, const juce::String& text, juce::String& lastText)
+{
+    if (text == lastText)
+        return;
+    lastText = text;
+    if (auto* handler = display.getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
+}
+
 } // namespace vrig

@@ -13,4 +13,8 @@ std::unique_ptr<juce::AccessibilityHandler> makeReadoutAccessibility (juce::Comp
                                                                       std::function<juce::String()> value,
                                                                       std::function<juce::String()> description = {});
 
+// Tells screen readers that the display's value changed, but only when its
+// text differs from the last one told: readings move every tick, words rarely.
+void notifyValueIfChanged (juce::Component& display, const juce::String& text, juce::String& lastText);
+
 } // namespace vrig

@@ -83,12 +83,7 @@ void LevelMeters::update (float inPeak, float outPeak, float gainReduction)
         repaint();
     }
 
-    if (auto text = getAccessibleValueText(); text != announced)
-    {
-        announced = text;
-        if (auto* handler = getAccessibilityHandler())
-            handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
-    }
+    notifyValueIfChanged (*this, getAccessibleValueText(), announced);
 }
 
 float LevelMeters::getLevel (int meter) const noexcept

@@ -142,12 +142,7 @@ bool TunerPanel::tunerUpdate()
     shownState = state;
     repaint();
 
-    if (auto text = getAccessibleValueText(); text != announced)
-    {
-        announced = text;
-        if (auto* handler = getAccessibilityHandler())
-            handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
-    }
+    notifyValueIfChanged (*this, getAccessibleValueText(), announced);
     return true;
 }
 
