@@ -26,6 +26,8 @@ float peakToDb (float peak) noexcept
     return juce::jmax (LevelMeters::floorDb, 20.0f * std::log10 (juce::jmin (peak, loudestPeak)));
 }
 
+float validReduction (float db) noexcept { return std::isfinite (db) ? juce::jlimit (0.0f, 1000.0f, db) : 0.0f; }
+
 int wellHeight (int meterHeight) noexcept { return juce::jmax (0, meterHeight - labelHeight - 4); }
 
 juce::Colour levelColour (float position) noexcept
@@ -66,9 +68,20 @@ void LevelMeters::update (float inPeak, float outPeak, float gainReduction)
             holdAges[m] = 0;
         }
     }
-    const float reductionDb = std::isfinite (gainReduction) ? juce::jlimit (0.0f, 1000.0f, gainReduction) : 0.0f;
-    reductionLevel = juce::jmax (reductionLevel - reductionFallDb, reductionDb);
+    reductionLevel = juce::jmax (reductionLevel - reductionFallDb, validReduction (gainReduction));
+    refresh();
+}
 
+void LevelMeters::settle (float inPeak, float outPeak, float gainReduction)
+{
+    levels = holds = { peakToDb (inPeak), peakToDb (outPeak) };
+    holdAges = { 0, 0 };
+    reductionLevel = validReduction (gainReduction);
+    refresh();
+}
+
+void LevelMeters::refresh()
+{
     // Repaint only when a segment goes on or off.
     std::array<int, numMeters * 2> segments;
     for (int m = 0; m < numMeters; ++m)

@@ -28,6 +28,9 @@ public:
     // One tick: linear peaks since the last tick and the gain reduction in dB.
     // Repaints when a lit segment changed.
     void update (float inPeak, float outPeak, float gainReduction);
+    // Shows readings as if they had lasted: no fall from full scale, the
+    // holds at the peaks. For a still picture, such as a snapshot.
+    void settle (float inPeak, float outPeak, float gainReduction);
 
     float getLevel (int meter) const noexcept;
     float getHold (int meter) const noexcept;
@@ -56,6 +59,8 @@ public:
 
 private:
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    // Repaints and tells screen readers when what the meters show changed.
+    void refresh();
     // 0..1 of the meter's scale that the level fills, and the hold segment (or -1).
     float fillFraction (int meter) const noexcept;
     int holdSegment (int meter, int count) const noexcept;
