@@ -184,3 +184,25 @@ TEST_F (IrLoaderTest, RefusedFilesShowTheRefusalAndKeepTheSlot)
     EXPECT_TRUE (messages.isEmpty());
     EXPECT_EQ (processor.getImpulsePath (0), good.getFullPathName());
 }
+
+TEST_F (IrLoaderTest, TabReachesTheLoadersButtonsInThePanel)
+{
+    RigmontEditor editor (processor);
+    auto& panel = editor.getMainPanel();
+    panel.selectPage (2);
+    panel.getIrLoader (0).loadChosenFile (writeWav ("room.wav", 48000.0, 1000));
+
+    std::vector<juce::Component*> visited;
+    auto traverser = panel.createKeyboardFocusTraverser();
+    for (auto* c = traverser->getDefaultComponent (&panel); c != nullptr && visited.size() < 500;
+         c = traverser->getNextComponent (c))
+        visited.push_back (c);
+    const auto reached = [&] (juce::Component& c) {
+        return std::find (visited.begin(), visited.end(), &c) != visited.end();
+    };
+
+    EXPECT_TRUE (reached (panel.getIrLoader (0).getLoadButton()));
+    EXPECT_TRUE (reached (panel.getIrLoader (0).getRemoveButton()));
+    EXPECT_TRUE (reached (panel.getIrLoader (1).getLoadButton()));
+    EXPECT_FALSE (reached (panel.getIrLoader (1).getRemoveButton())); // hidden: nothing to remove
+}
