@@ -3,6 +3,7 @@
 #include "editor/ChainStrip.h"
 #include "editor/Choice.h"
 #include "editor/Fader.h"
+#include "editor/IrLoader.h"
 #include "editor/Knob.h"
 #include "editor/LevelMeters.h"
 #include "editor/MainPanel.h"
@@ -40,6 +41,8 @@ juce::String kindOf (const juce::Component& c)
     if (dynamic_cast<const ChainStrip*> (&c) != nullptr)
         return "display";
     if (dynamic_cast<const SpeakerView*> (&c) != nullptr)
+        return "display";
+    if (dynamic_cast<const IrLoader*> (&c) != nullptr)
         return "display";
     if (dynamic_cast<const TunerPanel*> (&c) != nullptr || dynamic_cast<const LevelMeters*> (&c) != nullptr)
         return "display";
