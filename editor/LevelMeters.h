@@ -52,13 +52,13 @@ public:
     // What a screen reader says: "Input -12 dB, output -6 dB, gain reduction 3 dB".
     juce::String getAccessibleValueText() const;
 
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void focusGained (FocusChangeType) override;
     void focusLost (FocusChangeType) override;
 
 private:
-    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     // Repaints and tells screen readers when what the meters show changed.
     void refresh();
     // 0..1 of the meter's scale that the level fills, and the hold segment (or -1).

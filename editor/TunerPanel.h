@@ -52,13 +52,13 @@ public:
     // The longer note beside it: the mute and the amp model.
     juce::String getAmpDescription() const;
 
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void focusGained (FocusChangeType) override;
     void focusLost (FocusChangeType) override;
 
 private:
-    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     void paintStatic (juce::Graphics&, const Layout&);
 
     RigmontProcessor& processor;

@@ -132,10 +132,16 @@ TEST_F (LevelMetersTest, GainReductionHangsFromTheTop)
 
 TEST_F (LevelMetersTest, ScreenReaderHearsHeldPeaksAndReduction)
 {
+    EXPECT_TRUE (meters.getWantsKeyboardFocus());
+    const auto handler = meters.createAccessibilityHandler();
+    ASSERT_NE (handler->getValueInterface(), nullptr);
+    EXPECT_EQ (handler->getTitle(), "Level meters");
+    const auto spoken = [&] { return handler->getValueInterface()->getCurrentValueAsString(); };
+
     feed (1, dbToGain (-12.2f), dbToGain (-6.0f), 3.2f);
-    EXPECT_EQ (meters.getAccessibleValueText(), "Input -12 dB, output -6 dB, gain reduction 3 dB");
+    EXPECT_EQ (spoken(), "Input -12 dB, output -6 dB, gain reduction 3 dB");
     feed (200, 0.0f);
-    EXPECT_EQ (meters.getAccessibleValueText(), "Input below -60 dB, output below -60 dB, gain reduction 0 dB");
+    EXPECT_EQ (spoken(), "Input below -60 dB, output below -60 dB, gain reduction 0 dB");
 }
 
 TEST_F (LevelMetersTest, BadReadingsKeepTheMetersFinite)

@@ -207,6 +207,20 @@ TEST_F (TunerPanelTest, BadInputGivesNoReading)
     EXPECT_EQ (panel.getNoteText(), "E3");
 }
 
+TEST_F (TunerPanelTest, ScreenReadersHearTheReadings)
+{
+    EXPECT_TRUE (panel.getWantsKeyboardFocus());
+    const auto tuner = panel.createAccessibilityHandler();
+    ASSERT_NE (tuner->getValueInterface(), nullptr);
+    EXPECT_EQ (tuner->getTitle(), "Tuner");
+    EXPECT_EQ (tuner->getValueInterface()->getCurrentValueAsString(), "no note");
+    EXPECT_EQ (tuner->getDescription(), "Guitar amp Brit 800, voiced after the Marshall JCM800 2203");
+    playTone (midiToHz (57.0), 30);
+    EXPECT_EQ (tuner->getValueInterface()->getCurrentValueAsString(), "A3, +0 cents");
+    processor.setTunerMuted (true);
+    EXPECT_TRUE (tuner->getDescription().startsWith ("Output muted. Guitar amp"));
+}
+
 TEST_F (TunerPanelTest, LayoutStaysInsideThePanelAtAnySize)
 {
     const auto design = TunerPanel::layoutFor (396, 278);
