@@ -108,7 +108,7 @@ private:
 
     ChainStrip chainStrip { processor };
     SpeakerView speakerView { processor };
-    ResponseDisplay responseDisplay;
+    ResponseDisplay responseDisplay { processor };
     TunerPanel tunerPanel;
     LevelMeters levelMeters;
 

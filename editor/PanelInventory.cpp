@@ -8,6 +8,7 @@
 #include "editor/ParamPill.h"
 #include "editor/PlaceholderDisplay.h"
 #include "editor/PowerButton.h"
+#include "editor/ResponseDisplay.h"
 #include "editor/SpeakerView.h"
 
 namespace vrig
@@ -38,6 +39,8 @@ juce::String kindOf (const juce::Component& c)
     if (dynamic_cast<const ChainStrip*> (&c) != nullptr)
         return "display";
     if (dynamic_cast<const SpeakerView*> (&c) != nullptr)
+        return "display";
+    if (dynamic_cast<const ResponseDisplay*> (&c) != nullptr)
         return "display";
     return {};
 }
