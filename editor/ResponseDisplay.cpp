@@ -1,5 +1,6 @@
 #include "editor/ResponseDisplay.h"
 
+#include "editor/DisplayAccessibility.h"
 #include "editor/DrawingHelpers.h"
 #include "editor/Palette.h"
 #include "editor/ParameterLookup.h"
@@ -27,55 +28,12 @@ constexpr float hitRadius = 10.0f;
 // makes them an octave and 3 dB.
 const double semitone = std::pow (2.0, 1.0 / 12.0);
 
-// Plain value snapped to the parameter's grid, set notifying the host.
-void setPlainValue (juce::RangedAudioParameter& parameter, double value)
-{
-    const auto& range = parameter.getNormalisableRange();
-    parameter.setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue ((float) value)));
-}
-
-// One complete gesture: begin, set, end.
-void setAsGesture (juce::RangedAudioParameter& parameter, double value)
-{
-    parameter.beginChangeGesture();
-    setPlainValue (parameter, value);
-    parameter.endChangeGesture();
-}
-
 // Two decimals without a trailing zero: 1.0, 0.7, 0.65.
 juce::String shortDecimal (double x)
 {
     auto text = juce::String (x, 2);
     return text.endsWithChar ('0') ? text.dropLastCharacters (1) : text;
 }
-
-// The display as one slider-like element whose value is the selected band.
-class ResponseAccessibilityHandler : public juce::AccessibilityHandler
-{
-public:
-    explicit ResponseAccessibilityHandler (ResponseDisplay& d)
-        : AccessibilityHandler (d, juce::AccessibilityRole::slider, {}, { std::make_unique<BandValue> (d) })
-    {}
-
-    juce::String getHelp() const override
-    {
-        return "Tab and Shift-Tab select the post EQ band; left and right arrows move its frequency, up and down "
-               "its gain (Shift for bigger steps), Page Up and Page Down change its Q, Delete resets its gain";
-    }
-
-private:
-    class BandValue : public juce::AccessibilityTextValueInterface
-    {
-    public:
-        explicit BandValue (ResponseDisplay& d) : display (d) {}
-        bool isReadOnly() const override { return true; }
-        juce::String getCurrentValueAsString() const override { return display.getAccessibleValueText(); }
-        void setValueAsString (const juce::String&) override {}
-
-    private:
-        ResponseDisplay& display;
-    };
-};
 } // namespace
 
 ResponseDisplay::ResponseDisplay (RigmontProcessor& p)
@@ -85,7 +43,8 @@ ResponseDisplay::ResponseDisplay (RigmontProcessor& p)
       ring ((size_t) fftSize, 0.0f),
       window ((size_t) fftSize),
       fftData ((size_t) fftSize * 2, 0.0f),
-      spectrum ((size_t) numBins, -100.0f)
+      spectrum ((size_t) numBins, -100.0f),
+      seenParameters (p.getRawParameters().size(), 0.0f)
 {
     setComponentID ("ResponseDisplay");
     setTitle ("Tone / Spectrum");
@@ -129,13 +88,36 @@ void ResponseDisplay::setSelectedBand (int band)
 }
 
 //==============================================================================
-void ResponseDisplay::updateSpectrum()
+bool ResponseDisplay::updateSpectrum()
 {
     readTap();
-    analyse();
+    // Far below a pixel's worth of level: a spectrum moving less is at rest.
+    bool changed = analyse() > 0.01f;
     if (processor.getResponseVersion() != cabVersion)
+    {
         copyCabinetCurve();
-    repaint();
+        changed = true;
+    }
+    changed = parametersChanged() || changed;
+    if (changed)
+        repaint();
+    return changed;
+}
+
+bool ResponseDisplay::parametersChanged()
+{
+    bool changed = false;
+    const auto& raw = processor.getRawParameters();
+    for (size_t i = 0; i < raw.size(); ++i)
+    {
+        const float value = raw[i]->load();
+        changed = changed || value != seenParameters[i];
+        seenParameters[i] = value;
+    }
+    const double sampleRate = processor.getPublishedSampleRate();
+    changed = changed || sampleRate != seenSampleRate;
+    seenSampleRate = sampleRate;
+    return changed;
 }
 
 void ResponseDisplay::readTap()
@@ -151,7 +133,7 @@ void ResponseDisplay::readTap()
     }
 }
 
-void ResponseDisplay::analyse()
+float ResponseDisplay::analyse()
 {
     // Oldest sample first: the ring's write index points at it.
     for (int i = 0; i < fftSize; ++i)
@@ -159,13 +141,17 @@ void ResponseDisplay::analyse()
     std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
     fft->performFrequencyOnlyForwardTransform (fftData.data(), true);
 
+    float largestStep = 0.0f;
     for (size_t i = 0; i < spectrum.size(); ++i)
     {
         const float magnitude = fftData[i];
         const float level = magnitude > 0.0f ? juce::jmax (-120.0f, 20.0f * std::log10 (magnitude / 1024.0f)) : -120.0f;
         auto& s = spectrum[i];
-        s += (level - s) * (level > s ? 0.5f : 0.12f);
+        const float step = (level - s) * (level > s ? 0.5f : 0.12f);
+        s += step;
+        largestStep = juce::jmax (largestStep, std::fabs (step));
     }
+    return largestStep;
 }
 
 void ResponseDisplay::copyCabinetCurve()
@@ -282,7 +268,7 @@ void ResponseDisplay::switchEqOnIfOff()
 {
     // Moving a node of a switched-off EQ would change nothing that is heard.
     if (! isOn ("eqOn"))
-        setAsGesture (*eqOn, 1.0);
+        setPlainValueAsGesture (*eqOn, 1.0);
 }
 
 void ResponseDisplay::endGestures()
@@ -369,7 +355,7 @@ void ResponseDisplay::mouseDoubleClick (const juce::MouseEvent& e)
     if (node < 0)
         return;
     auto& gain = *bands[(size_t) node].gain;
-    setAsGesture (gain, defaultPlainValue (gain));
+    setPlainValueAsGesture (gain, defaultPlainValue (gain));
     valueChangedByUser();
 }
 
@@ -386,7 +372,7 @@ void ResponseDisplay::changeQ (int band, float normalisedStep)
 {
     auto& q = *bands[(size_t) band].q;
     const float target = juce::jlimit (0.0f, 1.0f, q.getValue() + normalisedStep);
-    setAsGesture (q, q.convertFrom0to1 (target));
+    setPlainValueAsGesture (q, q.convertFrom0to1 (target));
     valueChangedByUser();
 }
 
@@ -395,9 +381,10 @@ void ResponseDisplay::moveNodeByKey (int band, int frequencySteps, float gainSte
     switchEqOnIfOff();
     const auto& b = bands[(size_t) band];
     if (frequencySteps != 0)
-        setAsGesture (*b.frequency, plainValue (*b.frequency) * std::pow (semitone, frequencySteps));
+        setPlainValueAsGesture (*b.frequency, plainValue (*b.frequency) * std::pow (semitone, frequencySteps));
     if (gainStep != 0.0f)
-        setAsGesture (*b.gain, juce::jlimit (-maxNodeGainDb, maxNodeGainDb, (float) plainValue (*b.gain) + gainStep));
+        setPlainValueAsGesture (*b.gain,
+                                juce::jlimit (-maxNodeGainDb, maxNodeGainDb, (float) plainValue (*b.gain) + gainStep));
     valueChangedByUser();
 }
 
@@ -428,7 +415,7 @@ bool ResponseDisplay::keyPressed (const juce::KeyPress& key)
     else if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey)
     {
         auto& gain = *bands[(size_t) selectedBand].gain;
-        setAsGesture (gain, defaultPlainValue (gain));
+        setPlainValueAsGesture (gain, defaultPlainValue (gain));
         valueChangedByUser();
     }
     else
@@ -442,7 +429,10 @@ void ResponseDisplay::focusLost (FocusChangeType) { repaint(); }
 
 std::unique_ptr<juce::AccessibilityHandler> ResponseDisplay::createAccessibilityHandler()
 {
-    return std::make_unique<ResponseAccessibilityHandler> (*this);
+    return std::make_unique<DisplayAccessibilityHandler> (
+        *this, [this] { return getAccessibleValueText(); },
+        "Tab and Shift-Tab select the post EQ band; left and right arrows move its frequency, up and down its gain "
+        "(Shift for bigger steps), Page Up and Page Down change its Q, Delete resets its gain");
 }
 
 //==============================================================================

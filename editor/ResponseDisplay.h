@@ -45,8 +45,10 @@ public:
     int getHoverNode() const noexcept { return hoverNode; }
 
     // The tick's step: drains the output tap, analyses the newest 4096
-    // samples, picks up a new cabinet curve and repaints.
-    void updateSpectrum();
+    // samples and picks up a new cabinet curve. Repaints, and returns true,
+    // unless nothing drawn has changed: a spectrum at rest, the same cabinet
+    // curve and the same parameters.
+    bool updateSpectrum();
     // Smoothed bin levels in dB.
     const std::vector<float>& getSpectrum() const noexcept { return spectrum; }
     // The cabinet curve as drawn, relative to its mid-band level.
@@ -102,8 +104,11 @@ private:
     // Reads the parameters into the curves; done once per paint or query.
     void refreshCurves();
     void readTap();
-    void analyse();
+    // Returns the largest change of a bin in dB.
+    float analyse();
     void copyCabinetCurve();
+    // True when a parameter or the sample rate differs from the last look.
+    bool parametersChanged();
     void switchEqOnIfOff();
     void endGestures();
     void valueChangedByUser();
@@ -126,6 +131,8 @@ private:
     int writeIndex = 0;
     ResponseCurve cabCurve {};
     int cabVersion = -1;
+    std::vector<float> seenParameters;
+    double seenSampleRate = 0.0;
 
     EngineSettings settings;
     ResponseCurves curves;

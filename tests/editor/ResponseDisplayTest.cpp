@@ -485,3 +485,32 @@ TEST_F (ResponseDisplayTest, PaintsAtAnySizeWithAndWithoutSignal)
         EXPECT_TRUE (std::isfinite (plainValue ("eq3Gain")));
     }
 }
+
+TEST_F (ResponseDisplayTest, RepaintsWhileSomethingMovesAndRestsWhenNothingDoes)
+{
+    EXPECT_TRUE (display.updateSpectrum()); // the first look always draws
+    // Silence: the spectrum sinks towards its floor, then rests.
+    int ticks = 1;
+    while (display.updateSpectrum() && ticks < 200)
+        ++ticks;
+    EXPECT_GT (ticks, 20);
+    EXPECT_LT (ticks, 200);
+    EXPECT_FALSE (display.updateSpectrum());
+
+    setPlain ("cabHighCut", 6000.0f);
+    EXPECT_TRUE (display.updateSpectrum());
+    EXPECT_FALSE (display.updateSpectrum());
+
+    const auto tone = sine (1000.0, rate, 1024, 0.5f);
+    processor.getOutputTap().push (tone.data(), 1024);
+    EXPECT_TRUE (display.updateSpectrum());
+
+    processor.prepareToPlay (44100.0, 512); // a new rate and a new cabinet curve
+    while (display.updateSpectrum() && ticks < 400)
+        ++ticks;
+    EXPECT_EQ (display.getCabinetCurve(), [&] {
+        auto c = processor.getCabResponse();
+        centreOnMidBand (c);
+        return c;
+    }());
+}
