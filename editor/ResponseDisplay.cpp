@@ -90,9 +90,13 @@ void ResponseDisplay::setSelectedBand (int band)
 //==============================================================================
 bool ResponseDisplay::updateSpectrum()
 {
-    readTap();
-    // Far below a pixel's worth of level: a spectrum moving less is at rest.
-    bool changed = analyse() > 0.01f;
+    // A spectrum whose bins all moved less than 0.01 dB is at rest, within a
+    // tenth of a dB of where it settles (a pixel is about 0.4 dB): without
+    // new audio it is left as it is.
+    const bool newAudio = readTap() > 0;
+    if (newAudio || ! spectrumAtRest)
+        spectrumAtRest = analyse() <= 0.01f;
+    bool changed = ! spectrumAtRest;
     if (processor.getResponseVersion() != cabVersion)
     {
         copyCabinetCurve();
@@ -120,16 +124,18 @@ bool ResponseDisplay::parametersChanged()
     return changed;
 }
 
-void ResponseDisplay::readTap()
+int ResponseDisplay::readTap()
 {
     auto& tap = processor.getOutputTap();
+    int total = 0;
     for (;;)
     {
         const int wanted = juce::jmin (2048, fftSize - writeIndex);
         const int got = tap.pull (ring.data() + writeIndex, wanted);
         writeIndex = (writeIndex + got) % fftSize;
+        total += got;
         if (got < wanted)
-            break;
+            return total;
     }
 }
 

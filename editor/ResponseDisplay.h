@@ -103,7 +103,8 @@ private:
     bool isOn (const char* id) const;
     // Reads the parameters into the curves; done once per paint or query.
     void refreshCurves();
-    void readTap();
+    // Returns how many samples it read.
+    int readTap();
     // Returns the largest change of a bin in dB.
     float analyse();
     void copyCabinetCurve();
@@ -129,6 +130,7 @@ private:
     std::unique_ptr<juce::dsp::FFT> fft;
     std::vector<float> ring, window, fftData, spectrum;
     int writeIndex = 0;
+    bool spectrumAtRest = false;
     ResponseCurve cabCurve {};
     int cabVersion = -1;
     std::vector<float> seenParameters;
