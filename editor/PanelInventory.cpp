@@ -3,6 +3,7 @@
 #include "editor/ChainStrip.h"
 #include "editor/Choice.h"
 #include "editor/Fader.h"
+#include "editor/IrLoader.h"
 #include "editor/Knob.h"
 #include "editor/MainPanel.h"
 #include "editor/ParamPill.h"
@@ -41,6 +42,8 @@ juce::String kindOf (const juce::Component& c)
     if (dynamic_cast<const SpeakerView*> (&c) != nullptr)
         return "display";
     if (dynamic_cast<const ResponseDisplay*> (&c) != nullptr)
+        return "display";
+    if (dynamic_cast<const IrLoader*> (&c) != nullptr)
         return "display";
     return {};
 }
