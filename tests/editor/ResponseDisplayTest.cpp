@@ -87,6 +87,14 @@ TEST_F (ResponseDisplayTest, PlotAreaAtTheDesignSizeAndNodesOnIt)
     EXPECT_NEAR (node.y, 22.0f + 12.0f * 238.0f / 42.0f, 1e-3);
     EXPECT_EQ (display.nodeAt (node + juce::Point<float> (6.0f, 6.0f)), 2);
     EXPECT_EQ (display.nodeAt (node + juce::Point<float> (8.0f, 8.0f)), -1);
+
+    // Hovering a node offers the dragging hand; elsewhere the plain arrow.
+    display.mouseMove (click (node));
+    EXPECT_EQ (display.getHoverNode(), 2);
+    EXPECT_EQ (display.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::DraggingHandCursor));
+    display.mouseMove (click (node + juce::Point<float> (20.0f, 0.0f)));
+    EXPECT_EQ (display.getHoverNode(), -1);
+    EXPECT_EQ (display.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
 }
 
 TEST_F (ResponseDisplayTest, AmpCurveIsTheHeardToneStackOfEveryModel)
