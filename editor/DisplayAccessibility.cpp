@@ -4,10 +4,11 @@ namespace vrig
 {
 namespace
 {
-class ReadoutValue : public juce::AccessibilityTextValueInterface
+// The value is only read: the display's own keys and mouse change it.
+class SentenceValue : public juce::AccessibilityTextValueInterface
 {
 public:
-    explicit ReadoutValue (std::function<juce::String()> text) : valueText (std::move (text)) {}
+    explicit SentenceValue (std::function<juce::String()> text) : valueText (std::move (text)) {}
     bool isReadOnly() const override { return true; }
     juce::String getCurrentValueAsString() const override { return valueText(); }
     void setValueAsString (const juce::String&) override {}
@@ -22,7 +23,7 @@ public:
     ReadoutAccessibility (juce::Component& display, std::function<juce::String()> value,
                           std::function<juce::String()> description)
         : AccessibilityHandler (display, juce::AccessibilityRole::group, {},
-                                Interfaces { std::make_unique<ReadoutValue> (std::move (value)) }),
+                                Interfaces { std::make_unique<SentenceValue> (std::move (value)) }),
           descriptionText (std::move (description))
     {}
 
@@ -35,6 +36,14 @@ private:
     std::function<juce::String()> descriptionText;
 };
 } // namespace
+
+DisplayAccessibilityHandler::DisplayAccessibilityHandler (juce::Component& display,
+                                                          std::function<juce::String()> valueText,
+                                                          const juce::String& helpText)
+    : AccessibilityHandler (display, juce::AccessibilityRole::slider, {},
+                            { std::make_unique<SentenceValue> (std::move (valueText)) }),
+      help (helpText)
+{}
 
 std::unique_ptr<juce::AccessibilityHandler> makeReadoutAccessibility (juce::Component& display,
                                                                       std::function<juce::String()> value,

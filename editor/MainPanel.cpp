@@ -135,7 +135,7 @@ MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getPar
         flashSection (key);
     };
     chainStrip.onOrderChanged = [this] { layoutPanel(); };
-    responseDisplay.onBandPicked = [this] (int band) { selectEqBand (band); };
+    responseDisplay.onBandSelected = [this] (int band) { selectEqBand (band); };
 
     for (auto* c :
          std::initializer_list<juce::Component*> { &presetBox, &saveButton, &tunerButton, &chainStrip, &speakerView,

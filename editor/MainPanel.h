@@ -115,7 +115,7 @@ private:
 
     ChainStrip chainStrip { processor };
     SpeakerView speakerView { processor };
-    ResponseDisplay responseDisplay;
+    ResponseDisplay responseDisplay { processor };
     TunerPanel tunerPanel { processor };
     LevelMeters levelMeters;
 

@@ -10,6 +10,7 @@
 #include "editor/ParamPill.h"
 #include "editor/PlaceholderDisplay.h"
 #include "editor/PowerButton.h"
+#include "editor/ResponseDisplay.h"
 #include "editor/SpeakerView.h"
 #include "editor/TunerPanel.h"
 
@@ -41,6 +42,8 @@ juce::String kindOf (const juce::Component& c)
     if (dynamic_cast<const ChainStrip*> (&c) != nullptr)
         return "display";
     if (dynamic_cast<const SpeakerView*> (&c) != nullptr)
+        return "display";
+    if (dynamic_cast<const ResponseDisplay*> (&c) != nullptr)
         return "display";
     if (dynamic_cast<const IrLoader*> (&c) != nullptr)
         return "display";

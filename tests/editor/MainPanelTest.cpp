@@ -106,7 +106,7 @@ TEST_F (MainPanelTest, EqBandsShowOnlyTheSelectedBandsKnobs)
     }
 
     // The display picks bands too; out-of-range bands clamp.
-    panel.getResponseDisplay().onBandPicked (4);
+    panel.getResponseDisplay().onBandSelected (4);
     EXPECT_EQ (panel.getSelectedBand(), 4);
     panel.selectEqBand (-1);
     EXPECT_EQ (panel.getSelectedBand(), 0);
