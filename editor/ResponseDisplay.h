@@ -142,6 +142,10 @@ private:
     // Paths kept between paints so that their storage is reused.
     juce::Path spectrumPath, ampPath, cabinetPath, postEqPath, postEqArea;
     CachedBackground screen, bezel;
+    // Curves, nodes, title and legend change only with the settings; while
+    // audio plays only the spectrum under them moves.
+    CachedBackground overlay;
+    juce::int64 overlayKey() const noexcept;
 
     int selectedBand = 2;
     int dragNode = -1;
