@@ -11,30 +11,38 @@ namespace
 {
 constexpr double twoPi = 6.283185307179586476925;
 
-double lowPass2WithSquaredQ (double x2, double qSquared) noexcept
+// The building blocks as power ratios: the model multiplies them and takes
+// one logarithm per group instead of one per term.
+double highPass2Power (double f, double f0, double qSquared) noexcept
 {
-    const double d = 1.0 - x2;
-    return 10.0 * std::log10 (1.0 / (x2 / qSquared + d * d));
+    const double x = f / f0, x2 = x * x, d = 1.0 - x2;
+    return x2 * x2 / (x2 / qSquared + d * d) + 1e-30;
+}
+
+double lowPass2Power (double f, double f0, double qSquared) noexcept
+{
+    const double x = f / f0, x2 = x * x, d = 1.0 - x2;
+    return 1.0 / (x2 / qSquared + d * d);
+}
+
+double highPass1Power (double f, double f0) noexcept
+{
+    const double x = f / f0, x2 = x * x;
+    return x2 / (x2 + 1.0) + 1e-30;
 }
 } // namespace
 
 double highPass2Db (double f, double f0, double qSquared) noexcept
 {
-    const double x = f / f0, x2 = x * x, d = 1.0 - x2;
-    return 10.0 * std::log10 (x2 * x2 / (x2 / qSquared + d * d) + 1e-30);
+    return 10.0 * std::log10 (highPass2Power (f, f0, qSquared));
 }
 
 double lowPass2Db (double f, double f0, double qSquared) noexcept
 {
-    const double x = f / f0;
-    return lowPass2WithSquaredQ (x * x, qSquared);
+    return 10.0 * std::log10 (lowPass2Power (f, f0, qSquared));
 }
 
-double highPass1Db (double f, double f0) noexcept
-{
-    const double x = f / f0, x2 = x * x;
-    return 10.0 * std::log10 (x2 / (x2 + 1.0) + 1e-30);
-}
+double highPass1Db (double f, double f0) noexcept { return 10.0 * std::log10 (highPass1Power (f, f0)); }
 
 double peakingDb (double f, double f0, double gainDb, double q) noexcept
 {
@@ -60,11 +68,11 @@ CabinetResponseModel::Band CabinetResponseModel::makeBand (double f0, double gai
     return { f0, a / q, 1.0 / (a * q) };
 }
 
-double CabinetResponseModel::bandDb (double f, const Band& b) noexcept
+double CabinetResponseModel::bandPower (double f, const Band& b) noexcept
 {
     const double x = f / b.f0, d = 1.0 - x * x;
     const double num = x * b.aOverQ, den = x * b.oneOverAQ;
-    return 10.0 * std::log10 ((d * d + num * num) / (d * d + den * den));
+    return (d * d + num * num) / (d * d + den * den);
 }
 
 // A fixed cluster of random peaking bands between 900 Hz and 9 kHz, the
@@ -83,10 +91,12 @@ void CabinetResponseModel::makeRipple (Band* bands, uint32_t seed, double amount
 
 double CabinetResponseModel::rippleDb (double f, const Band* bands) noexcept
 {
-    double sum = 0.0;
+    // Each band stays within a few dB, so the product cannot leave the
+    // range of a double.
+    double product = 1.0;
     for (int i = 0; i < rippleBands; ++i)
-        sum += bandDb (f, bands[i]);
-    return sum;
+        product *= bandPower (f, bands[i]);
+    return 10.0 * std::log10 (product);
 }
 
 CabinetResponseModel::CabinetResponseModel (const CabinetModel& c, const MicModel& m, const Placement& pl) noexcept
@@ -114,33 +124,36 @@ CabinetResponseModel::CabinetResponseModel (const CabinetModel& c, const MicMode
 
 double CabinetResponseModel::db (double f) const noexcept
 {
+    // Everything but the weighted ripple and the proximity lift is one
+    // product of power ratios: at the lowest and highest bins it stays far
+    // from the limits of a double (a few dozen dB per term at most).
     // Woofer body and its treble roll-off.
-    double body = highPass2Db (f, cab.resonanceHz, cab.resonanceQ * cab.resonanceQ);
+    double body = highPass2Power (f, cab.resonanceHz, cab.resonanceQ * cab.resonanceQ);
     if (cab.openBackHz > 0.0)
-        body += highPass1Db (f, cab.openBackHz);
+        body *= highPass1Power (f, cab.openBackHz);
     for (const auto& band : cabPeaks)
-        body += bandDb (f, band);
+        body *= bandPower (f, band);
 
-    double treble =
-        lowPass2Db (f, cab.coneLowPassHz, cab.coneLowPassQ * cab.coneLowPassQ) + lowPass2Db (f, cab.topLowPassHz, 0.36);
+    double treble = lowPass2Power (f, cab.coneLowPassHz, cab.coneLowPassQ * cab.coneLowPassQ)
+                  * lowPass2Power (f, cab.topLowPassHz, 0.36);
     if (cab.hasHorn)
     {
-        const double horn = highPass2Db (f, 4000.0, 0.49) - 5.0 + lowPass2Db (f, 13000.0, 0.49);
-        treble = 10.0 * std::log10 (std::pow (10.0, treble / 10.0) + std::pow (10.0, horn / 10.0));
+        constexpr double minus5Db = 0.31622776601683794;
+        treble += highPass2Power (f, 4000.0, 0.49) * minus5Db * lowPass2Power (f, 13000.0, 0.49);
     }
-    const double cabinetTotal = body + treble;
 
     // Microphone, beaming and break-up; a zero weight skips its ripple set
     // (0 times a finite sum adds nothing).
-    double sum = highPass2Db (f, mic.highPassHz, 0.36) + lowPass2Db (f, mic.lowPassHz, mic.lowPassQ * mic.lowPassQ)
-        + bandDb (f, presence) + lowPass2Db (f, beamHz, 0.49) + cabinetTotal + bandDb (f, edgeBody)
-        + bandDb (f, edgeNotch);
+    double power = body * treble * highPass2Power (f, mic.highPassHz, 0.36)
+                 * lowPass2Power (f, mic.lowPassHz, mic.lowPassQ * mic.lowPassQ) * bandPower (f, presence)
+                 * lowPass2Power (f, beamHz, 0.49) * bandPower (f, edgeBody) * bandPower (f, edgeNotch);
+    for (int i = 0; i < numMicPeaks; ++i)
+        power *= bandPower (f, micPeaks[i]);
+    double sum = 10.0 * std::log10 (power);
     if (offAxis != 0.0)
         sum += offAxis * rippleDb (f, edgeRipple);
     if (onAxis != 0.0)
         sum += onAxis * rippleDb (f, centreRipple);
-    for (int i = 0; i < numMicPeaks; ++i)
-        sum += bandDb (f, micPeaks[i]);
 
     // Proximity bass lift relative to a 4 cm reference.
     const double k = 343.0 / (twoPi * std::max (10.0, f));

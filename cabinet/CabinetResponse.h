@@ -40,7 +40,7 @@ private:
         double f0, aOverQ, oneOverAQ;
     };
     static Band makeBand (double f0, double gainDb, double q) noexcept;
-    static double bandDb (double f, const Band&) noexcept;
+    static double bandPower (double f, const Band&) noexcept;
 
     static constexpr int rippleBands = 22;
     static void makeRipple (Band* bands, uint32_t seed, double amount) noexcept;

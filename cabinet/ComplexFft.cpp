@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <utility>
 
 namespace vrig
@@ -133,7 +134,27 @@ void ComplexFft<T>::performSplit (T* re, T* im, bool inverse) const noexcept
     }
 }
 
+template <typename T>
+std::shared_ptr<const ComplexFft<T>> sharedFft (int minSize)
+{
+    static std::mutex lock;
+    static std::vector<std::shared_ptr<const ComplexFft<T>>> cache;
+    // Sizes beyond those of the impulse work at 192 kHz are rare: built
+    // for the caller alone rather than kept for good.
+    const int n = ComplexFft<T>::sizeFor (minSize);
+    if (n > (1 << 18))
+        return std::make_shared<const ComplexFft<T>> (n);
+    const std::lock_guard<std::mutex> scope (lock);
+    for (const auto& fft : cache)
+        if (fft->size() == n)
+            return fft;
+    cache.push_back (std::make_shared<const ComplexFft<T>> (n));
+    return cache.back();
+}
+
 template class ComplexFft<float>;
 template class ComplexFft<double>;
+template std::shared_ptr<const ComplexFft<float>> sharedFft (int);
+template std::shared_ptr<const ComplexFft<double>> sharedFft (int);
 
 } // namespace vrig
