@@ -10,18 +10,6 @@ namespace
 constexpr int B = CabinetConvolver::blockSize;
 constexpr int stride = CabinetConvolver::binStride;
 
-// acc += x * h over whole rows, split real and imaginary parts so that
-// every bin is independent and the loop vectorises.
-inline void complexMultiplyAdd (float* __restrict accRe, float* __restrict accIm, const float* __restrict xRe,
-                                const float* __restrict xIm, const float* __restrict hRe,
-                                const float* __restrict hIm) noexcept
-{
-    for (int b = 0; b < stride; ++b)
-    {
-        accRe[b] += xRe[b] * hRe[b] - xIm[b] * hIm[b];
-        accIm[b] += xRe[b] * hIm[b] + xIm[b] * hRe[b];
-    }
-}
 } // namespace
 
 void CabinetConvolver::prepare (double fs)
@@ -86,15 +74,7 @@ int CabinetConvolver::processRun (const float* in, float* out, int n) noexcept
     for (int i = 0; i < count; ++i)
         y[i] = tail[i];
 
-    // y[i] += h[j] * x[i - j]: for each tap a scaled, contiguous run of the
-    // history, added in tap order.
-    for (int j = 0; j < headCount; ++j)
-    {
-        const float hj = mixedHead[(size_t) j];
-        const float* __restrict x = current - j;
-        for (int i = 0; i < count; ++i)
-            y[i] += hj * x[i];
-    }
+    kernels->head (y, current, mixedHead.data(), headCount, count);
 
     blockPosition += count;
     return count;
@@ -108,14 +88,9 @@ void CabinetConvolver::multiplyAddPartitions (const ImpulseKernel& k, float gain
     // Partition i meets the spectrum of the block i - 1 blocks before the
     // one just written.
     const int count = std::min (k.partitions, slots + 1);
-    int slot = delayIndex;
-    for (int i = 1; i < count; ++i)
-    {
-        const size_t row = (size_t) slot * stride;
-        complexMultiplyAdd (sourceRe.data(), sourceIm.data(), delayRe.data() + row, delayIm.data() + row,
-                            k.partitionRe (i), k.partitionIm (i));
-        slot = slot == 0 ? slots - 1 : slot - 1;
-    }
+    if (count > 1)
+        kernels->multiplyAddRows (sourceRe.data(), sourceIm.data(), delayRe.data(), delayIm.data(), delayIndex, slots,
+                                  k.partitionRe (1), k.partitionIm (1), count - 1, stride, stride);
 
     float* __restrict aRe = accRe.data();
     float* __restrict aIm = accIm.data();

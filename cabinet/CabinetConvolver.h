@@ -6,6 +6,7 @@
 // at the end of block m is played during block m + 1, exactly where taps
 // 128 and beyond belong, so nothing is delayed.
 #include "cabinet/ComplexFft.h"
+#include "cabinet/ConvolutionKernels.h"
 #include "cabinet/ImpulseKernel.h"
 
 #include <vector>
@@ -47,9 +48,13 @@ public:
 
     int delayLineSlots() const noexcept { return slots; }
 
+    // The widest inner loops the processor runs unless told otherwise.
+    void useKernels (const ConvolutionKernels& k) noexcept { kernels = &k; }
+
 private:
     void multiplyAddPartitions (const ImpulseKernel&, float gain) noexcept;
 
+    const ConvolutionKernels* kernels = &widestConvolutionKernels();
     int slots = 1;
     int delayIndex = 0;
     int blockPosition = 0;
