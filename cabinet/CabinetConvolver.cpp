@@ -9,7 +9,6 @@ namespace
 {
 constexpr int B = CabinetConvolver::blockSize;
 constexpr int stride = CabinetConvolver::binStride;
-
 } // namespace
 
 void CabinetConvolver::prepare (double fs)
@@ -20,8 +19,8 @@ void CabinetConvolver::prepare (double fs)
     mixedHead.assign (B, 0.0f);
     delayRe.assign ((size_t) slots * stride, 0.0f);
     delayIm.assign ((size_t) slots * stride, 0.0f);
-    workRe.assign (2 * B, 0.0f);
-    workIm.assign (2 * B, 0.0f);
+    work.assign (2 * B, 0.0f);
+    timeSamples.assign (2 * B, 0.0f);
     for (auto* v : { &accRe, &accIm, &sourceRe, &sourceIm })
         v->assign (stride, 0.0f);
     reset();
@@ -106,12 +105,8 @@ void CabinetConvolver::multiplyAddPartitions (const ImpulseKernel& k, float gain
 void CabinetConvolver::runBlockStep() noexcept
 {
     // Spectrum of [previous, current] into the delay line.
-    std::copy (blockPair.begin(), blockPair.end(), workRe.begin());
-    std::fill (workIm.begin(), workIm.end(), 0.0f);
-    fft.performSplit (workRe.data(), workIm.data(), false);
     const size_t row = (size_t) delayIndex * stride;
-    std::copy (workRe.begin(), workRe.begin() + B + 1, delayRe.begin() + (ptrdiff_t) row);
-    std::copy (workIm.begin(), workIm.begin() + B + 1, delayIm.begin() + (ptrdiff_t) row);
+    fft.forward (blockPair.data(), delayRe.data() + row, delayIm.data() + row, work.data());
 
     std::copy (blockPair.begin() + B, blockPair.end(), blockPair.begin());
     blockPosition = 0;
@@ -131,22 +126,11 @@ void CabinetConvolver::runBlockStep() noexcept
 
     if (contributed)
     {
-        // Hermitian spectrum back to the time domain; overlap-save keeps
-        // the second half.
-        for (int j = 0; j <= B; ++j)
-        {
-            workRe[(size_t) j] = accRe[(size_t) j];
-            workIm[(size_t) j] = accIm[(size_t) j];
-        }
-        for (int j = B + 1; j < 2 * B; ++j)
-        {
-            workRe[(size_t) j] = accRe[(size_t) (2 * B - j)];
-            workIm[(size_t) j] = -accIm[(size_t) (2 * B - j)];
-        }
-        fft.performSplit (workRe.data(), workIm.data(), true);
+        // Back to the time domain; overlap-save keeps the second half.
+        fft.inverse (accRe.data(), accIm.data(), timeSamples.data(), work.data());
         const float scale = 1.0f / (2 * B);
         for (int k = 0; k < B; ++k)
-            tailOutput[(size_t) k] = workRe[(size_t) (B + k)] * scale;
+            tailOutput[(size_t) k] = timeSamples[(size_t) (B + k)] * scale;
     }
     else
     {
