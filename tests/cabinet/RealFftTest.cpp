@@ -38,3 +38,28 @@ TEST (RealFft, MatchesTheComplexTransformBothWays)
         EXPECT_LT (backWorst, 1e-5) << size << " inverse";
     }
 }
+
+// The split form promises the interleaved form's results to the bit, both
+// ways, from the smallest sizes (where the first spans are written out) up.
+TEST (ComplexFft, SplitFormIsIdenticalToTheInterleavedForm)
+{
+    for (const int size : { 2, 4, 8, 128, 4096 })
+        for (const bool inverse : { false, true })
+        {
+            const auto a = test::noise (size, 1.0f, 50u + (uint32_t) size), b = test::noise (size, 1.0f, 90u);
+            std::vector<std::complex<double>> interleaved ((size_t) size);
+            std::vector<double> re ((size_t) size), im ((size_t) size);
+            for (size_t i = 0; i < (size_t) size; ++i)
+            {
+                interleaved[i] = { a[i], b[i] };
+                re[i] = a[i];
+                im[i] = b[i];
+            }
+            const ComplexFft<double> fft (size);
+            fft.perform (interleaved.data(), inverse);
+            fft.performSplit (re.data(), im.data(), inverse);
+            for (size_t i = 0; i < (size_t) size; ++i)
+                ASSERT_TRUE (re[i] == interleaved[i].real() && im[i] == interleaved[i].imag())
+                    << size << (inverse ? " inverse" : " forward") << " bin " << i;
+        }
+}
