@@ -22,10 +22,14 @@ void fillLogMagnitude (std::vector<double>& x, const CabinetResponseModel& model
 {
     constexpr double nepersPerDb = 0.11512925464970228; // ln 10 / 20
     const int n = (int) x.size(), half = n / 2;
+    std::vector<double> frequencies ((size_t) half + 1);
+    for (int k = 0; k <= half; ++k)
+        frequencies[(size_t) k] = std::max (k * fs / n, 1.0);
+    model.fillDb (frequencies.data(), x.data(), half + 1);
     for (int k = 0; k <= half; ++k)
     {
-        const double f = std::max (k * fs / n, 1.0);
-        double m = model.db (f);
+        const double f = frequencies[(size_t) k];
+        double m = x[(size_t) k];
         if (f > 0.45 * fs)
             m -= (f - 0.45 * fs) * 60.0 / (0.05 * fs);
         x[(size_t) k] = std::max (m, -100.0) * nepersPerDb;
