@@ -3,10 +3,12 @@
 #include "bench/EditorBench.h"
 
 #include "bench/BenchTimer.h"
+#include "editor/ResponseDisplay.h"
 #include "editor/RigmontEditor.h"
 #include "shell/RigmontProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -49,6 +51,35 @@ std::pair<double, double> fullRepaintMs (RigmontEditor& editor, int width, int h
     const double first = bestOf (1, paint);
     return { first, bestOf (5, paint) };
 }
+
+// One 60 Hz tick of the response display while audio flows: a tick's worth
+// of a chord through the output tap, the analysis, and the repaint it asks
+// for, averaged over 600 ticks at the design size.
+double responseDisplayTickMs (RigmontProcessor& processor)
+{
+    ResponseDisplay display (processor);
+    display.setSize (600, 278);
+    juce::Image image (juce::Image::ARGB, 600, 278, true);
+    std::vector<float> audio (800);
+    constexpr int ticks = 600;
+    double phase = 0.0;
+    double total = 0.0;
+    for (int tick = 0; tick < ticks; ++tick)
+    {
+        for (auto& x : audio)
+        {
+            x = 0.3f * (float) (std::sin (phase) + std::sin (1.5 * phase) + std::sin (2.01 * phase));
+            phase += 2.0 * 3.14159265358979 * 110.0 / 48000.0;
+        }
+        processor.getOutputTap().push (audio.data(), (int) audio.size());
+        const double start = threadCpuSeconds();
+        display.updateSpectrum();
+        juce::Graphics g (image);
+        display.paintEntireComponent (g, true);
+        total += threadCpuSeconds() - start;
+    }
+    return total * 1000.0 / ticks;
+}
 } // namespace
 
 std::vector<Figure> editorFigures()
@@ -62,6 +93,10 @@ std::vector<Figure> editorFigures()
     figures.push_back (
         milliseconds ("editor open, first in the process", firstOpen, "CPU time of construction and layout"));
     figures.push_back (milliseconds ("editor open", open, "best of 5"));
+
+    const double responseMs = responseDisplayTickMs (processor);
+    figures.push_back (milliseconds ("response display: spectrum update + repaint at design size", responseMs,
+                                     "ms per tick with audio in the tap, software renderer, average of 600 ticks"));
 
     RigmontEditor editor (processor);
     for (auto [w, h] : { std::pair { 1440, 780 }, { 2880, 1560 } })

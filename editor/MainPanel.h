@@ -77,6 +77,11 @@ public:
     IrLoader& getIrLoader (int slot) noexcept { return *irLoaders[(size_t) juce::jlimit (0, 1, slot)]; }
 
     void rebuildPresetMenu();
+    // The menu text of a user preset file: its name without the extension.
+    static juce::String presetMenuLabel (const juce::File& file);
+    static constexpr int firstUserPresetId = 1000;
+    static constexpr int maxUserPresets = 256;
+    int getUserPresetCount() const noexcept { return userPresetCount; }
 
     static const char* const pageHints[numPages];
 
@@ -91,6 +96,7 @@ private:
     CachedBackground background;
     void promptForPresetName();
     void presetChosen();
+    void showPresetName();
 
     void watchAmpModel();
     void updateDelayTime();
@@ -102,13 +108,13 @@ private:
     juce::ComboBox presetBox;
     PillButton saveButton { "SAVE", Palette::teal };
     PillButton tunerButton { "TUNER", Palette::red };
-    static constexpr int maxUserPresets = 256;
-    std::vector<juce::File> userPresetFiles;
+    std::array<juce::File, maxUserPresets> userPresetFiles;
     int userPresetCount = 0;
+    juce::String shownPresetName;
 
     ChainStrip chainStrip { processor };
     SpeakerView speakerView { processor };
-    ResponseDisplay responseDisplay;
+    ResponseDisplay responseDisplay { processor };
     TunerPanel tunerPanel;
     LevelMeters levelMeters;
 
