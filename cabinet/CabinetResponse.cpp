@@ -155,7 +155,7 @@ void CabinetResponseModel::fillChunk (const double* f, double* db, int count) co
 
     for (int i = 0; i < count; ++i)
         treble[i] = lowPass2Power (f[i], cab.coneLowPassHz, cab.coneLowPassQ * cab.coneLowPassQ)
-                  * lowPass2Power (f[i], cab.topLowPassHz, 0.36);
+            * lowPass2Power (f[i], cab.topLowPassHz, 0.36);
     if (cab.hasHorn)
     {
         constexpr double minus5Db = 0.31622776601683794;
@@ -167,8 +167,8 @@ void CabinetResponseModel::fillChunk (const double* f, double* db, int count) co
     // (0 times a finite sum adds nothing).
     for (int i = 0; i < count; ++i)
         power[i] = power[i] * treble[i] * highPass2Power (f[i], mic.highPassHz, 0.36)
-                 * lowPass2Power (f[i], mic.lowPassHz, mic.lowPassQ * mic.lowPassQ) * bandPower (f[i], presence)
-                 * lowPass2Power (f[i], beamHz, 0.49);
+            * lowPass2Power (f[i], mic.lowPassHz, mic.lowPassQ * mic.lowPassQ) * bandPower (f[i], presence)
+            * lowPass2Power (f[i], beamHz, 0.49);
     multiplyBand (power, f, count, edgeBody);
     multiplyBand (power, f, count, edgeNotch);
     for (int m = 0; m < numMicPeaks; ++m)

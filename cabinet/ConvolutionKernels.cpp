@@ -60,15 +60,14 @@ const ConvolutionKernels baseline { "baseline", headBaseline, rowsBaseline };
 #if defined(__x86_64__) || defined(__i386__)
 #define VRIG_HAS_AVX2_VARIANT 1
 
-__attribute__ ((target ("avx2"))) void headAvx2 (float* y, const float* x, const float* h, int taps,
-                                                 int count) noexcept
+__attribute__ ((target ("avx2"))) void headAvx2 (float* y, const float* x, const float* h, int taps, int count) noexcept
 {
     headLoops (y, x, h, taps, count);
 }
 
-__attribute__ ((target ("avx2"))) void rowsAvx2 (float* accRe, float* accIm, const float* ringRe,
-                                                 const float* ringIm, int firstRow, int ringRows, const float* hRe,
-                                                 const float* hIm, int rows, int bins, int stride) noexcept
+__attribute__ ((target ("avx2"))) void rowsAvx2 (float* accRe, float* accIm, const float* ringRe, const float* ringIm,
+                                                 int firstRow, int ringRows, const float* hRe, const float* hIm,
+                                                 int rows, int bins, int stride) noexcept
 {
     rowsLoop (accRe, accIm, ringRe, ringIm, firstRow, ringRows, hRe, hIm, rows, bins, stride);
 }

@@ -20,8 +20,7 @@ struct ConvolutionKernels
     // walk backwards through a ring of ringRows rows starting at firstRow;
     // the h rows follow each other. Rows are stride floats apart.
     void (*multiplyAddRows) (float* accRe, float* accIm, const float* ringRe, const float* ringIm, int firstRow,
-                             int ringRows, const float* hRe, const float* hIm, int rows, int bins,
-                             int stride) noexcept;
+                             int ringRows, const float* hRe, const float* hIm, int rows, int bins, int stride) noexcept;
 };
 
 const ConvolutionKernels& baselineConvolutionKernels() noexcept;

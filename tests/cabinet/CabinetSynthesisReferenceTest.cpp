@@ -129,9 +129,9 @@ struct Case
 
 // Every cabinet and microphone row, the placement extremes, a delay.
 const Case cases[] = {
-    { 0, { 0, 0.0f, 1.0f }, 0.0 },   { 1, { 1, 1.0f, 100.0f }, 0.0 }, { 2, { 2, 0.5f, 2.0f }, 3.7 },
-    { 3, { 3, 1.0f, 1.0f }, 0.0 },   { 4, { 4, 0.0f, 100.0f }, 0.0 }, { 5, { 0, 0.3f, 30.0f }, 12.25 },
-    { 6, { 1, 1.0f, 5.0f }, 0.0 },   { 6, { 4, 0.0f, 1.0f }, 0.0 },
+    { 0, { 0, 0.0f, 1.0f }, 0.0 }, { 1, { 1, 1.0f, 100.0f }, 0.0 }, { 2, { 2, 0.5f, 2.0f }, 3.7 },
+    { 3, { 3, 1.0f, 1.0f }, 0.0 }, { 4, { 4, 0.0f, 100.0f }, 0.0 }, { 5, { 0, 0.3f, 30.0f }, 12.25 },
+    { 6, { 1, 1.0f, 5.0f }, 0.0 }, { 6, { 4, 0.0f, 1.0f }, 0.0 },
 };
 } // namespace
 
@@ -143,8 +143,9 @@ TEST (CabinetSynthesisReference, ModelMatchesTheTermByTermSum)
         const CabinetResponseModel model (cabinetModel (c.cabinet), micModel (c.mic.type), place);
         double worst = 0.0;
         for (double f = 1.0; f < 0.5 * fs; f *= 1.01)
-            worst = std::max (worst, std::fabs (model.db (f)
-                                                - referenceDb (f, cabinetModel (c.cabinet), micModel (c.mic.type), place)));
+            worst = std::max (
+                worst,
+                std::fabs (model.db (f) - referenceDb (f, cabinetModel (c.cabinet), micModel (c.mic.type), place)));
         EXPECT_LT (worst, 1e-9) << "cabinet " << c.cabinet << " mic " << c.mic.type;
     }
 }

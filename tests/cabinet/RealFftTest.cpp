@@ -26,7 +26,8 @@ TEST (RealFft, MatchesTheComplexTransformBothWays)
         double worst = 0.0, peak = 0.0;
         for (int k = 0; k < bins; ++k)
         {
-            worst = std::max (worst, (double) std::abs (full[(size_t) k] - std::complex<float> (re[(size_t) k], im[(size_t) k])));
+            worst = std::max (
+                worst, (double) std::abs (full[(size_t) k] - std::complex<float> (re[(size_t) k], im[(size_t) k])));
             peak = std::max (peak, (double) std::abs (full[(size_t) k]));
         }
         EXPECT_LT (worst / peak, 1e-5) << size << " forward";

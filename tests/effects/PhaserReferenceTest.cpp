@@ -81,9 +81,8 @@ TEST (PhaserCoefficient, StageStaysWithinTheExactVersionOnNoiseAndThePhrase)
         double fs;
     };
     const Case cases[] = {
-        { 0.6f, 0.5f, 0.2f, 0.35f, 48000.0 }, { 8.0f, 1.0f, 0.9f, 1.0f, 48000.0 },
-        { 0.02f, 0.0f, 0.0f, 1.0f, 44100.0 }, { 8.0f, 1.0f, 0.95f, 1.0f, 96000.0 },
-        { 3.0f, 0.7f, 0.5f, 0.5f, 22050.0 },
+        { 0.6f, 0.5f, 0.2f, 0.35f, 48000.0 }, { 8.0f, 1.0f, 0.9f, 1.0f, 48000.0 }, { 0.02f, 0.0f, 0.0f, 1.0f, 44100.0 },
+        { 8.0f, 1.0f, 0.95f, 1.0f, 96000.0 }, { 3.0f, 0.7f, 0.5f, 0.5f, 22050.0 },
     };
     for (const auto& c : cases)
         for (const bool phrase : { false, true })
