@@ -52,6 +52,58 @@ std::pair<double, double> fullRepaintMs (RigmontEditor& editor, int width, int h
     return { first, bestOf (5, paint) };
 }
 
+// The tuner and the meters while a note plays: each tick with its paint at
+// design size, averaged over ten seconds' worth of ticks (the tuner detects
+// on every third).
+void tunerAndMeterFigures (RigmontProcessor& processor, MainPanel& panel, std::vector<Figure>& figures)
+{
+    constexpr int ticks = 600;
+    const auto paintEach = [] (juce::Component& c, juce::Image& image) {
+        juce::Graphics g (image);
+        c.paintEntireComponent (g, true);
+    };
+
+    auto& tuner = panel.getTunerPanel();
+    juce::Image tunerImage (juce::Image::ARGB, tuner.getWidth(), tuner.getHeight(), true);
+    const double rate = processor.getPublishedSampleRate();
+    std::vector<float> block ((size_t) (rate * RigmontEditor::tickMilliseconds / 1000.0));
+    double phase = 0.0;
+    double tunerSeconds = 0.0;
+    for (int i = 0; i < ticks; ++i)
+    {
+        for (auto& v : block)
+        {
+            v = 0.3f * (float) std::sin (phase);
+            phase = std::fmod (phase + 2.0 * juce::MathConstants<double>::pi * 110.0 / rate,
+                               2.0 * juce::MathConstants<double>::pi);
+        }
+        processor.getInputTap().push (block.data(), (int) block.size());
+        const double start = threadCpuSeconds();
+        tuner.tunerUpdate();
+        paintEach (tuner, tunerImage);
+        tunerSeconds += threadCpuSeconds() - start;
+    }
+    const double tunerMs = tunerSeconds * 1000.0 / ticks;
+    figures.push_back (milliseconds ("tuner tick and paint, 110 Hz playing", tunerMs,
+                                     juce::String (100.0 * tunerMs / RigmontEditor::tickMilliseconds, 2).toStdString()
+                                         + " % of one core at 60 Hz; reads " + tuner.getNoteText().toStdString()));
+
+    auto& meters = panel.getLevelMeters();
+    juce::Image meterImage (juce::Image::ARGB, meters.getWidth(), meters.getHeight(), true);
+    const double meterStart = threadCpuSeconds();
+    for (int i = 0; i < ticks; ++i)
+    {
+        // A level that swings through the whole scale, so segments change.
+        const float peak = (float) (0.5 + 0.5 * std::sin (i * 0.05));
+        meters.update (peak, 0.5f * peak, 12.0f * peak);
+        paintEach (meters, meterImage);
+    }
+    const double meterMs = (threadCpuSeconds() - meterStart) * 1000.0 / ticks;
+    figures.push_back (milliseconds ("level meters update and paint", meterMs,
+                                     juce::String (100.0 * meterMs / RigmontEditor::tickMilliseconds, 3).toStdString()
+                                         + " % of one core at 60 Hz"));
+}
+
 // One 60 Hz tick of the response display while audio flows: a tick's worth
 // of a chord through the output tap, the analysis, and the repaint it asks
 // for, averaged over 600 ticks at the design size.
@@ -174,6 +226,7 @@ std::vector<Figure> editorFigures()
                                      juce::String (100.0 * perTickMs / RigmontEditor::tickMilliseconds, 2).toStdString()
                                          + " % of one core at 60 Hz; " + std::to_string (repaints)
                                          + " child repaints in " + std::to_string (ticks) + " ticks at design size"));
+    tunerAndMeterFigures (processor, panel, figures);
     return figures;
 }
 

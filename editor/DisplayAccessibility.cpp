@@ -16,6 +16,25 @@ public:
 private:
     std::function<juce::String()> valueText;
 };
+
+class ReadoutAccessibility : public juce::AccessibilityHandler
+{
+public:
+    ReadoutAccessibility (juce::Component& display, std::function<juce::String()> value,
+                          std::function<juce::String()> description)
+        : AccessibilityHandler (display, juce::AccessibilityRole::group, {},
+                                Interfaces { std::make_unique<SentenceValue> (std::move (value)) }),
+          descriptionText (std::move (description))
+    {}
+
+    juce::String getDescription() const override
+    {
+        return descriptionText ? descriptionText() : AccessibilityHandler::getDescription();
+    }
+
+private:
+    std::function<juce::String()> descriptionText;
+};
 } // namespace
 
 DisplayAccessibilityHandler::DisplayAccessibilityHandler (juce::Component& display,
@@ -25,5 +44,21 @@ DisplayAccessibilityHandler::DisplayAccessibilityHandler (juce::Component& displ
                             { std::make_unique<SentenceValue> (std::move (valueText)) }),
       help (helpText)
 {}
+
+std::unique_ptr<juce::AccessibilityHandler> makeReadoutAccessibility (juce::Component& display,
+                                                                      std::function<juce::String()> value,
+                                                                      std::function<juce::String()> description)
+{
+    return std::make_unique<ReadoutAccessibility> (display, std::move (value), std::move (description));
+}
+
+void notifyValueIfChanged (juce::Component& display, const juce::String& text, juce::String& lastText)
+{
+    if (text == lastText)
+        return;
+    lastText = text;
+    if (auto* handler = display.getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
+}
 
 } // namespace vrig

@@ -439,8 +439,8 @@ void MainPanel::tick()
 
     watchAmpModel();
 
-    levelMeters.setReadings ({ processor.takeInputPeak(), processor.takeOutputPeak(), processor.getGateReductionDb(),
-                               processor.getCompReductionDb(), processor.getLimiterReductionDb() });
+    levelMeters.update (processor.takeInputPeak(), processor.takeOutputPeak(),
+                        processor.getCompReductionDb() + processor.getLimiterReductionDb());
 
     if (order != lastChainOrder)
         layoutPanel();

@@ -74,6 +74,7 @@ public:
     ChainStrip& getChainStrip() noexcept { return chainStrip; }
     ResponseDisplay& getResponseDisplay() noexcept { return responseDisplay; }
     LevelMeters& getLevelMeters() noexcept { return levelMeters; }
+    TunerPanel& getTunerPanel() noexcept { return tunerPanel; }
     IrLoader& getIrLoader (int slot) noexcept { return *irLoaders[(size_t) juce::jlimit (0, 1, slot)]; }
 
     void rebuildPresetMenu();
@@ -115,7 +116,7 @@ private:
     ChainStrip chainStrip { processor };
     SpeakerView speakerView { processor };
     ResponseDisplay responseDisplay { processor };
-    TunerPanel tunerPanel;
+    TunerPanel tunerPanel { processor };
     LevelMeters levelMeters;
 
     std::array<std::unique_ptr<PillButton>, numPages> pageButtons;
