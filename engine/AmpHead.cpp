@@ -1,5 +1,6 @@
 #include "engine/AmpHead.h"
 
+#include "engine/BiquadPair.h"
 #include "engine/Denormals.h"
 
 #include <algorithm>
@@ -16,7 +17,8 @@ namespace
 // sample pointer.
 struct HeadState
 {
-    Biquad inputHighPass, clean1, clean2, depth, presence, lowCut, highCut;
+    Biquad inputHighPass;
+    BiquadPair clean, tone, output; // clean1 and 2, depth and presence, low and high cut
     OnePole bright;
     ThirdOrderSection network;
     Biquad sections[ToneStack::numSections];
@@ -34,27 +36,37 @@ struct Clipper
 
 // The head's signal chain as a list of short segments. Each segment
 // depends on the samples the previous one produced and on its own states
-// only, so segment k can work on sample i - k while segment 0 takes sample
-// i: the loop carries many short independent chains at once instead of one
-// long one, and every segment still sees its samples in order with
-// unchanged arithmetic.
+// only, so a segment at lag k can work on sample i - k while the first
+// takes sample i: the loop carries many short independent chains at once
+// instead of one long one, and every segment still sees its samples in
+// order with unchanged arithmetic. A pair segment runs two biquads in one
+// vector, the second a sample behind the first, so it spans two lags.
 enum class Segment
 {
-    input,    // input high-pass and the clean path
+    input,    // input high-pass, also the clean path's input
+    clean,    // pair: the clean path's fourth-order low-pass
     stageIn,  // coupling high-pass, cathode shelf, bias shift: the shaper's input
     stageOut, // shaper and output low-pass
     clip,     // the clipper closing the preamp
     stack,    // tone stack and its normalisation
-    powerIn,  // resonance, presence and power-amp drive
-    powerAmp, // saturator with supply sag
-    powerOut, // output band limits, level and clean blend
+    tone,     // pair: resonance and presence
+    powerAmp, // power-amp drive, saturator with supply sag
+    output,   // pair: output band limits
+    mix,      // level and clean blend
 };
+
+constexpr bool isPair (Segment kind)
+{
+    return kind == Segment::clean || kind == Segment::tone || kind == Segment::output;
+}
 
 struct Plan
 {
     Segment kind[16] {};
     int stage[16] {};
+    int lag[16] {};
     int count = 0;
+    int span = 0; // lags taken by all segments
 };
 
 constexpr Plan planFor (const AmpModel& m)
@@ -63,9 +75,12 @@ constexpr Plan planFor (const AmpModel& m)
     auto add = [&p] (Segment kind, int stage) {
         p.kind[p.count] = kind;
         p.stage[p.count] = stage;
+        p.lag[p.count] = p.span;
+        p.span += isPair (kind) ? 2 : 1;
         ++p.count;
     };
     add (Segment::input, 0);
+    add (Segment::clean, 0);
     for (int j = 0; j < m.stageCount; ++j)
     {
         add (Segment::stageIn, j);
@@ -77,9 +92,10 @@ constexpr Plan planFor (const AmpModel& m)
         if (j == m.stackAfterStage)
             add (Segment::stack, j);
     }
-    add (Segment::powerIn, 0);
+    add (Segment::tone, 0);
     add (Segment::powerAmp, 0);
-    add (Segment::powerOut, 0);
+    add (Segment::output, 0);
+    add (Segment::mix, 0);
     return p;
 }
 
@@ -89,6 +105,7 @@ struct Chain
     static constexpr const AmpModel& m = ampModels[Model];
     static constexpr Plan plan = planFor (m);
     static constexpr int segments = plan.count;
+    static constexpr int lag = plan.span - 1;
 
     HeadState& h;
     Stage* st;
@@ -98,17 +115,35 @@ struct Chain
     const float stackGain, negativeScale, sagAttack, sagRelease;
     const Clipper clip;
 
+    // A pair's two lanes, or one of them at the ends of a run.
+    static float pairStep (BiquadPair& pair, bool first, bool second, float in) noexcept
+    {
+        if (first && second)
+            return pair.step (in);
+        if (first)
+            pair.stepFirst (in);
+        return second ? pair.stepSecond() : 0.0f;
+    }
+
+    // Sample i for a single segment; samples i and i - 1 for a pair, where
+    // first and second say which of them exist.
     template <int K>
-    void segment (int i) noexcept
+    void segment (int i, bool first = true, bool second = true) noexcept
     {
         constexpr Segment kind = plan.kind[K];
         constexpr int j = plan.stage[K];
         if constexpr (kind == Segment::input)
         {
             const float a = (float) h.inputHighPass.process (x[i]);
-            // Fourth-order 180 Hz low-pass of the input for the clean blend.
-            clean[i] = (float) h.clean2.process ((float) h.clean1.process (a));
+            clean[i] = a;
             x[i] = a;
+        }
+        else if constexpr (kind == Segment::clean)
+        {
+            // Fourth-order 180 Hz low-pass of the input for the clean blend.
+            const float y = pairStep (h.clean, first, second, first ? clean[i] : 0.0f);
+            if (second)
+                clean[i - 1] = y;
         }
         else if constexpr (kind == Segment::stageIn)
         {
@@ -127,19 +162,20 @@ struct Chain
         {
             x[i] = stackOutput (x[i]) * stackGain;
         }
-        else if constexpr (kind == Segment::powerIn)
+        else if constexpr (kind == Segment::tone || kind == Segment::output)
         {
-            const float p = (float) h.presence.process ((float) h.depth.process (x[i]));
-            x[i] = p * h.drive.step (driveTarget);
+            auto& pair = kind == Segment::tone ? h.tone : h.output;
+            const float y = pairStep (pair, first, second, first ? x[i] : 0.0f);
+            if (second)
+                x[i - 1] = y;
         }
         else if constexpr (kind == Segment::powerAmp)
         {
-            x[i] = powerAmp (x[i]);
+            x[i] = powerAmp (x[i] * h.drive.step (driveTarget));
         }
         else
         {
-            const float out = (float) h.highCut.process ((float) h.lowCut.process (x[i]));
-            x[i] = out * h.level.step (levelTarget) + h.blend.step (blendTarget) * clean[i];
+            x[i] = x[i] * h.level.step (levelTarget) + h.blend.step (blendTarget) * clean[i];
         }
     }
 
@@ -185,19 +221,35 @@ struct Chain
     template <size_t... K>
     void skewed (int i, std::index_sequence<K...>) noexcept
     {
-        (segment<(int) K> (i - (int) K), ...);
+        (segment<(int) K> (i - plan.lag[K]), ...);
+    }
+
+    template <int K>
+    void segmentChecked (int i, int n) noexcept
+    {
+        const int s = i - plan.lag[K];
+        const bool first = s >= 0 && s < n;
+        if constexpr (isPair (plan.kind[K]))
+        {
+            const bool second = s - 1 >= 0 && s - 1 < n;
+            if (first || second)
+                segment<K> (s, first, second);
+        }
+        else if (first)
+        {
+            segment<K> (s);
+        }
     }
 
     template <size_t... K>
     void skewedChecked (int i, int n, std::index_sequence<K...>) noexcept
     {
-        ((i - (int) K >= 0 && i - (int) K < n ? segment<(int) K> (i - (int) K) : void()), ...);
+        (segmentChecked<(int) K> (i, n), ...);
     }
 
     void run (int n) noexcept
     {
         constexpr auto all = std::make_index_sequence<(size_t) segments> {};
-        constexpr int lag = segments - 1;
         int i = 0;
         for (; i < lag; ++i) // filling
             skewedChecked (i, n, all);
@@ -348,9 +400,11 @@ template <int Model>
 void AmpHead::run (float* samples, int count, const BlockValues& v) noexcept
 {
     constexpr const AmpModel& m = ampModels[Model];
-    HeadState h { inputHighPass,   clean1,        clean2,        depthFilter,   presenceFilter,
-                  outputLowCut,    outputHighCut, bright,        stack.network, {},
+    HeadState h { inputHighPass, {},           {},           {},           bright, stack.network, {},
                   preGainSmoother, driveSmoother, levelSmoother, blendSmoother, sagEnv };
+    h.clean.load (clean1, clean2);
+    h.tone.load (depthFilter, presenceFilter);
+    h.output.load (outputLowCut, outputHighCut);
     std::copy (std::begin (stack.sections), std::end (stack.sections), h.sections);
     StageSlot st[m.stageCount];
     std::copy (stages, stages + m.stageCount, st);
@@ -375,12 +429,9 @@ void AmpHead::run (float* samples, int count, const BlockValues& v) noexcept
     }
 
     inputHighPass = h.inputHighPass;
-    clean1 = h.clean1;
-    clean2 = h.clean2;
-    depthFilter = h.depth;
-    presenceFilter = h.presence;
-    outputLowCut = h.lowCut;
-    outputHighCut = h.highCut;
+    h.clean.store (clean1, clean2);
+    h.tone.store (depthFilter, presenceFilter);
+    h.output.store (outputLowCut, outputHighCut);
     bright = h.bright;
     stack.network = h.network;
     std::copy (std::begin (h.sections), std::end (h.sections), stack.sections);
