@@ -2,6 +2,7 @@
 
 #include "engine/BiquadPair.h"
 #include "engine/Denormals.h"
+#include "engine/PreampLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,7 @@ struct HeadState
     OnePole bright;
     ThirdOrderSection network;
     Biquad sections[ToneStack::numSections];
+    PreampLanes groups[2]; // the stages up to the tone stack, and those after it
     ParamSmoother preGain, drive, level, blend;
     float sagEnv;
 };
@@ -40,13 +42,14 @@ struct Clipper
 // takes sample i: the loop carries many short independent chains at once
 // instead of one long one, and every segment still sees its samples in
 // order with unchanged arithmetic. A pair segment runs two biquads in one
-// vector, the second a sample behind the first, so it spans two lags.
+// vector, the second a sample behind the first, so it spans two lags; a
+// stage group runs up to four preamp stages the same way, each stage in
+// two halves, and spans two lags per stage.
 enum class Segment
 {
     input,    // input high-pass, also the clean path's input
     clean,    // pair: the clean path's fourth-order low-pass
-    stageIn,  // coupling high-pass, cathode shelf, bias shift: the shaper's input
-    stageOut, // shaper and output low-pass
+    stages,   // consecutive preamp stages, one per lane
     clip,     // the clipper closing the preamp
     stack,    // tone stack and its normalisation
     tone,     // pair: resonance and presence
@@ -63,7 +66,9 @@ constexpr bool isPair (Segment kind)
 struct Plan
 {
     Segment kind[16] {};
-    int stage[16] {};
+    int stage[16] {};  // a stage group's first stage
+    int stages[16] {}; // and its number of stages
+    int group[16] {};
     int lag[16] {};
     int count = 0;
     int span = 0; // lags taken by all segments
@@ -72,25 +77,32 @@ struct Plan
 constexpr Plan planFor (const AmpModel& m)
 {
     Plan p;
-    auto add = [&p] (Segment kind, int stage) {
+    int groups = 0;
+    auto add = [&p, &groups] (Segment kind, int stage, int stages = 1) {
         p.kind[p.count] = kind;
         p.stage[p.count] = stage;
+        p.stages[p.count] = stages;
+        p.group[p.count] = kind == Segment::stages ? groups++ : 0;
         p.lag[p.count] = p.span;
-        p.span += isPair (kind) ? 2 : 1;
+        p.span += isPair (kind) ? 2 : kind == Segment::stages ? 2 * stages : 1;
         ++p.count;
     };
     add (Segment::input, 0);
     add (Segment::clean, 0);
-    for (int j = 0; j < m.stageCount; ++j)
+    // The stages up to the tone stack form one group, the rest another.
+    const int last = m.stageCount - 1;
+    const int split = m.stackAfterStage;
+    add (Segment::stages, 0, split + 1);
+    // The clipper closes the preamp, ahead of the stack when the stack
+    // follows the last stage.
+    if (split == last && m.preampClip > 0.0f)
+        add (Segment::clip, last);
+    add (Segment::stack, split);
+    if (split < last)
     {
-        add (Segment::stageIn, j);
-        add (Segment::stageOut, j);
-        // The clipper closes the preamp, ahead of the stack when the stack
-        // follows the last stage.
-        if (j == m.stageCount - 1 && m.preampClip > 0.0f)
-            add (Segment::clip, j);
-        if (j == m.stackAfterStage)
-            add (Segment::stack, j);
+        add (Segment::stages, split + 1, last - split);
+        if (m.preampClip > 0.0f)
+            add (Segment::clip, last);
     }
     add (Segment::tone, 0);
     add (Segment::powerAmp, 0);
@@ -99,7 +111,7 @@ constexpr Plan planFor (const AmpModel& m)
     return p;
 }
 
-template <int Model, typename Stage>
+template <int Model>
 struct Chain
 {
     static constexpr const AmpModel& m = ampModels[Model];
@@ -108,7 +120,6 @@ struct Chain
     static constexpr int lag = plan.span - 1;
 
     HeadState& h;
-    Stage* st;
     float* x;
     float* clean;
     const float preGainTarget, driveTarget, levelTarget, blendTarget, sagDepth;
@@ -145,14 +156,9 @@ struct Chain
             if (second)
                 clean[i - 1] = y;
         }
-        else if constexpr (kind == Segment::stageIn)
+        else if constexpr (kind == Segment::stages)
         {
-            x[i] = stageInput<j> (x[i]);
-        }
-        else if constexpr (kind == Segment::stageOut)
-        {
-            // Every stage inverts and rests at zero output.
-            x[i] = st[j].lowPass.process (-(tubeShaper (x[i]) - st[j].rest));
+            runStages<K, true> (i, 0);
         }
         else if constexpr (kind == Segment::clip)
         {
@@ -179,19 +185,35 @@ struct Chain
         }
     }
 
-    // Up to the shaper's input v, with the bias-shift envelope.
-    template <int J>
-    float stageInput (float a) noexcept
+    // Lane l's front half takes sample i - 2l and its back half sample
+    // i - 2l - 1: lane 0 the new sample, every other lane what the lane
+    // before gave last step. The gain control and the bright filter sit in
+    // front of the gain stage. The last lane's sample goes on. With
+    // AllValid false only the halves whose sample lies in 0 .. n - 1 move,
+    // at the two ends of a run.
+    template <int K, bool AllValid>
+    void runStages (int i, int n) noexcept
     {
-        auto& s = st[J];
-        if constexpr (J == m.gainStage)
-            a = h.bright.process (h.preGain.step (preGainTarget) * a);
-        float coupled = s.coupling.process (a);
-        if constexpr (m.stages[J].shelfHz > 0.0f)
-            coupled = s.shelf.process (coupled);
-        const float v = coupled * s.p.gain + s.p.bias - 0.35f * s.env;
-        followEnvelope (s.env, std::max (v, 0.0f), s.attack, s.release);
-        return v;
+        constexpr int first = plan.stage[K], count = plan.stages[K];
+        constexpr int gainLane = m.gainStage - first;
+        auto& g = h.groups[plan.group[K]];
+        auto exists = [n] (int s) { return AllValid || (s >= 0 && s < n); };
+        PreampLanes::Mask front {}, back {};
+        for (int l = 0; l < count; ++l)
+        {
+            front[l] = exists (i - 2 * l) ? -1 : 0;
+            back[l] = exists (i - 2 * l - 1) ? -1 : 0;
+        }
+
+        PreampLanes::Lanes in = { exists (i) ? x[i] : 0.0f, g.out[0], g.out[1], g.out[2] };
+        if constexpr (gainLane >= 0 && gainLane < count)
+            if (front[gainLane])
+                in[gainLane] = h.bright.process (h.preGain.step (preGainTarget) * in[gainLane]);
+
+        g.template step<AllValid> (in, front, back);
+        constexpr int lastSample = 2 * count - 1;
+        if (back[count - 1])
+            x[i - lastSample] = g.out[count - 1];
     }
 
     float stackOutput (float a) noexcept
@@ -229,7 +251,12 @@ struct Chain
     {
         const int s = i - plan.lag[K];
         const bool first = s >= 0 && s < n;
-        if constexpr (isPair (plan.kind[K]))
+        if constexpr (plan.kind[K] == Segment::stages)
+        {
+            if (s >= 0 && s - (2 * plan.stages[K] - 1) < n)
+                runStages<K, false> (s, n);
+        }
+        else if constexpr (isPair (plan.kind[K]))
         {
             const bool second = s - 1 >= 0 && s - 1 < n;
             if (first || second)
@@ -400,31 +427,32 @@ template <int Model>
 void AmpHead::run (float* samples, int count, const BlockValues& v) noexcept
 {
     constexpr const AmpModel& m = ampModels[Model];
-    HeadState h { inputHighPass, {},           {},           {},           bright, stack.network, {},
+    HeadState h { inputHighPass,   {},           {},           {},           bright, stack.network, {}, {},
                   preGainSmoother, driveSmoother, levelSmoother, blendSmoother, sagEnv };
     h.clean.load (clean1, clean2);
     h.tone.load (depthFilter, presenceFilter);
     h.output.load (outputLowCut, outputHighCut);
     std::copy (std::begin (stack.sections), std::end (stack.sections), h.sections);
-    StageSlot st[m.stageCount];
-    std::copy (stages, stages + m.stageCount, st);
+    // Stages 0 .. stackAfterStage in the first group's lanes, the rest in the second's.
+    constexpr int firstGroup = m.stackAfterStage + 1;
+    loadLanes (h.groups[0], stages, firstGroup);
+    loadLanes (h.groups[1], stages + firstGroup, m.stageCount - firstGroup);
 
     for (int start = 0; start < count; start += maxChunk)
     {
-        Chain<Model, StageSlot> chain { h,
-                                        st,
-                                        samples + start,
-                                        cleanBuffer,
-                                        v.preGain,
-                                        v.drive,
-                                        v.level,
-                                        v.blend,
-                                        v.sagDepth,
-                                        stackNormalisation,
-                                        1.0f / (1.0f - m.powerAsymmetry),
-                                        sagAttack,
-                                        sagRelease,
-                                        { 1.0f + m.preampClip, 1.0f + 0.5f * m.preampClip } };
+        Chain<Model> chain { h,
+                             samples + start,
+                             cleanBuffer,
+                             v.preGain,
+                             v.drive,
+                             v.level,
+                             v.blend,
+                             v.sagDepth,
+                             stackNormalisation,
+                             1.0f / (1.0f - m.powerAsymmetry),
+                             sagAttack,
+                             sagRelease,
+                             { 1.0f + m.preampClip, 1.0f + 0.5f * m.preampClip } };
         chain.run (std::min (maxChunk, count - start));
     }
 
@@ -440,8 +468,47 @@ void AmpHead::run (float* samples, int count, const BlockValues& v) noexcept
     levelSmoother = h.level;
     blendSmoother = h.blend;
     sagEnv = h.sagEnv;
-    std::copy (st, st + m.stageCount, stages);
+    storeLanes (h.groups[0], stages, firstGroup);
+    storeLanes (h.groups[1], stages + firstGroup, m.stageCount - firstGroup);
     flushDenormalStates();
+}
+
+// Lanes past count stay all zero and are never read.
+void AmpHead::loadLanes (PreampLanes& g, const StageSlot* s, int count) noexcept
+{
+    g = PreampLanes {};
+    for (int l = 0; l < count; ++l)
+    {
+        g.cb0[l] = s[l].coupling.b0;
+        g.cb1[l] = s[l].coupling.b1;
+        g.ca1[l] = s[l].coupling.a1;
+        g.cs[l] = s[l].coupling.s;
+        g.sb0[l] = s[l].shelf.b0;
+        g.sb1[l] = s[l].shelf.b1;
+        g.sa1[l] = s[l].shelf.a1;
+        g.ss[l] = s[l].shelf.s;
+        g.lb0[l] = s[l].lowPass.b0;
+        g.lb1[l] = s[l].lowPass.b1;
+        g.la1[l] = s[l].lowPass.a1;
+        g.ls[l] = s[l].lowPass.s;
+        g.gain[l] = s[l].p.gain;
+        g.bias[l] = s[l].p.bias;
+        g.rest[l] = s[l].rest;
+        g.env[l] = s[l].env;
+        g.attack[l] = s[l].attack;
+        g.release[l] = s[l].release;
+    }
+}
+
+void AmpHead::storeLanes (const PreampLanes& g, StageSlot* s, int count) noexcept
+{
+    for (int l = 0; l < count; ++l)
+    {
+        s[l].coupling.s = g.cs[l];
+        s[l].shelf.s = g.ss[l];
+        s[l].lowPass.s = g.ls[l];
+        s[l].env = g.env[l];
+    }
 }
 
 // The processor flushes denormals to zero, where this changes nothing.
