@@ -111,7 +111,9 @@ constexpr Plan planFor (const AmpModel& m)
     return p;
 }
 
-template <int Model>
+// Steady: every gain smoother has settled where a step returns its value
+// unchanged, so the targets given are those values and no smoother moves.
+template <int Model, bool Steady>
 struct Chain
 {
     static constexpr const AmpModel& m = ampModels[Model];
@@ -125,6 +127,13 @@ struct Chain
     const float preGainTarget, driveTarget, levelTarget, blendTarget, sagDepth;
     const float stackGain, negativeScale, sagAttack, sagRelease;
     const Clipper clip;
+
+    float glide (ParamSmoother& smoother, float target) noexcept
+    {
+        if constexpr (Steady)
+            return target;
+        return smoother.step (target);
+    }
 
     // A pair's two lanes, or one of them at the ends of a run.
     static float pairStep (BiquadPair& pair, bool first, bool second, float in) noexcept
@@ -177,11 +186,11 @@ struct Chain
         }
         else if constexpr (kind == Segment::powerAmp)
         {
-            x[i] = powerAmp (x[i] * h.drive.step (driveTarget));
+            x[i] = powerAmp (x[i] * glide (h.drive, driveTarget));
         }
         else
         {
-            x[i] = x[i] * h.level.step (levelTarget) + h.blend.step (blendTarget) * clean[i];
+            x[i] = x[i] * glide (h.level, levelTarget) + glide (h.blend, blendTarget) * clean[i];
         }
     }
 
@@ -208,7 +217,7 @@ struct Chain
         PreampLanes::Lanes in = { exists (i) ? x[i] : 0.0f, g.out[0], g.out[1], g.out[2] };
         if constexpr (gainLane >= 0 && gainLane < count)
             if (front[gainLane])
-                in[gainLane] = h.bright.process (h.preGain.step (preGainTarget) * in[gainLane]);
+                in[gainLane] = h.bright.process (glide (h.preGain, preGainTarget) * in[gainLane]);
 
         g.template step<AllValid> (in, front, back);
         constexpr int lastSample = 2 * count - 1;
@@ -427,8 +436,10 @@ template <int Model>
 void AmpHead::run (float* samples, int count, const BlockValues& v) noexcept
 {
     constexpr const AmpModel& m = ampModels[Model];
-    HeadState h { inputHighPass,   {},           {},           {},           bright, stack.network, {}, {},
-                  preGainSmoother, driveSmoother, levelSmoother, blendSmoother, sagEnv };
+    HeadState h {
+        inputHighPass, {},    {}, {}, bright, stack.network, {}, {}, preGainSmoother, driveSmoother, levelSmoother,
+        blendSmoother, sagEnv
+    };
     h.clean.load (clean1, clean2);
     h.tone.load (depthFilter, presenceFilter);
     h.output.load (outputLowCut, outputHighCut);
@@ -438,22 +449,23 @@ void AmpHead::run (float* samples, int count, const BlockValues& v) noexcept
     loadLanes (h.groups[0], stages, firstGroup);
     loadLanes (h.groups[1], stages + firstGroup, m.stageCount - firstGroup);
 
+    const bool steady = h.preGain.settled (v.preGain) && h.drive.settled (v.drive) && h.level.settled (v.level)
+        && h.blend.settled (v.blend);
     for (int start = 0; start < count; start += maxChunk)
     {
-        Chain<Model> chain { h,
-                             samples + start,
-                             cleanBuffer,
-                             v.preGain,
-                             v.drive,
-                             v.level,
-                             v.blend,
-                             v.sagDepth,
-                             stackNormalisation,
-                             1.0f / (1.0f - m.powerAsymmetry),
-                             sagAttack,
-                             sagRelease,
-                             { 1.0f + m.preampClip, 1.0f + 0.5f * m.preampClip } };
-        chain.run (std::min (maxChunk, count - start));
+        const int n = std::min (maxChunk, count - start);
+        const float negativeScale = 1.0f / (1.0f - m.powerAsymmetry);
+        const Clipper clip { 1.0f + m.preampClip, 1.0f + 0.5f * m.preampClip };
+        if (steady)
+            Chain<Model, true> { h,         samples + start, cleanBuffer, h.preGain.v,        h.drive.v,
+                                 h.level.v, h.blend.v,       v.sagDepth,  stackNormalisation, negativeScale,
+                                 sagAttack, sagRelease,      clip }
+                .run (n);
+        else
+            Chain<Model, false> { h,         samples + start, cleanBuffer, v.preGain,          v.drive,
+                                  v.level,   v.blend,         v.sagDepth,  stackNormalisation, negativeScale,
+                                  sagAttack, sagRelease,      clip }
+                .run (n);
     }
 
     inputHighPass = h.inputHighPass;

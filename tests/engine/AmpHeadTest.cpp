@@ -173,6 +173,28 @@ TEST (AmpHead, EveryModelMatchesThePlainFormSampleForSample)
         }
 }
 
+TEST (AmpHead, SettledGainsStillMatchThePlainForm)
+{
+    // Half a second of noise: the gain smoothers settle part way through,
+    // after which the head holds their values instead of stepping them.
+    for (int model = 0; model < numAmpModels; ++model)
+    {
+        const auto s = ampSettings (model, 4.0f, 0.3f, false);
+        AmpHead amp;
+        amp.update (s);
+        amp.prepare (fs4);
+        PlainAmp plain (s);
+
+        auto x = loudThenSilent (96000, 0, 0.5f);
+        std::vector<float> expected (x.size());
+        for (size_t i = 0; i < x.size(); ++i)
+            expected[i] = plain.process (x[i]);
+        runBlocks (amp, x, 512);
+        for (size_t i = 0; i < x.size(); ++i)
+            ASSERT_EQ (x[i], expected[i]) << "model " << model << " sample " << i;
+    }
+}
+
 TEST (AmpHead, SilenceAtRestIsExact)
 {
     for (int model = 0; model < numAmpModels; ++model)

@@ -29,18 +29,21 @@ TEST (BiquadPair, EqualsTheScalarCascadeBitForBitOverRunsOfAnyLength)
 {
     using Design = std::function<void (Biquad&, Biquad&)>;
     const std::pair<const char*, Design> designs[] = {
-        { "clean low-pass", [] (Biquad& a, Biquad& b) {
-             designLowPass (a, fs4, 180.0, butterworthQ);
-             designLowPass (b, fs4, 180.0, butterworthQ);
-         } },
-        { "depth and presence", [] (Biquad& a, Biquad& b) {
-             designPeak (a, fs4, 100.0, 0.8, 4.0);
-             designHighShelf (b, fs4, 4000.0, 7.0, 0.7);
-         } },
-        { "band limits", [] (Biquad& a, Biquad& b) {
-             designHighPass (a, fs4, 45.0, 0.6);
-             designLowPass (b, fs4, 9000.0, 0.6);
-         } },
+        { "clean low-pass",
+          [] (Biquad& a, Biquad& b) {
+              designLowPass (a, fs4, 180.0, butterworthQ);
+              designLowPass (b, fs4, 180.0, butterworthQ);
+          } },
+        { "depth and presence",
+          [] (Biquad& a, Biquad& b) {
+              designPeak (a, fs4, 100.0, 0.8, 4.0);
+              designHighShelf (b, fs4, 4000.0, 7.0, 0.7);
+          } },
+        { "band limits",
+          [] (Biquad& a, Biquad& b) {
+              designHighPass (a, fs4, 45.0, 0.6);
+              designLowPass (b, fs4, 9000.0, 0.6);
+          } },
     };
     for (const auto& [name, design] : designs)
     {

@@ -63,6 +63,30 @@ TEST (EngineFrame, Clamp01ReadsNaNAsZero)
         EXPECT_EQ (clamp01 (in), out) << in;
 }
 
+TEST (EngineFrame, GainSmootherSettlesAndThenHoldsItsValue)
+{
+    // Coefficients of a 30 ms glide at the amp's rate and a 20 ms one at 48 kHz.
+    for (const double coefficient : { smoothingCoefficient (0.03, 192000.0), smoothingCoefficient (0.02, 48000.0) })
+        for (const float target : { 0.0f, 1.0f, 0.0316f, 2.2f, 63.1f })
+        {
+            ParamSmoother smoother;
+            smoother.c = (float) coefficient;
+            smoother.v = target > 0.5f ? 0.0f : 1.0f;
+            EXPECT_FALSE (smoother.settled (target));
+            int steps = 0;
+            while (! smoother.settled (target) && steps < 1000000)
+            {
+                smoother.step (target);
+                ++steps;
+            }
+            ASSERT_TRUE (smoother.settled (target)) << target;
+            EXPECT_LE (std::fabs (smoother.v - target), 1.0e-3f * std::fabs (target) + 1.0e-30f) << target;
+            const float held = smoother.v;
+            for (int i = 0; i < 1000; ++i)
+                ASSERT_EQ (smoother.step (target), held) << target;
+        }
+}
+
 // Feeds a constant level until the oversampler's filters have settled and
 // returns the level that comes out.
 float settle (ToneEngine& e, float level)
