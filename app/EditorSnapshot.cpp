@@ -2,6 +2,7 @@
 
 #include "editor/PanelInventory.h"
 #include "editor/RigmontEditor.h"
+#include "editor/TunerAnalysis.h"
 #include "shell/RigmontProcessor.h"
 
 namespace vrig
@@ -81,7 +82,13 @@ juce::String writeEditorSnapshot (RigmontProcessor& processor, const SnapshotOpt
     editor.setSize (options.width, options.height);
     auto& panel = editor.getMainPanel();
     panel.selectPage (options.page);
-    panel.tick(); // what the first tick shows: latency line, amp model switches, delay time
+    // The render's peaks, before the first tick consumes them.
+    const float inPeak = processor.takeInputPeak(), outPeak = processor.takeOutputPeak();
+    // Enough ticks for one tuner detection on the input the render queued;
+    // the first also shows the latency line, amp model switches, delay time.
+    for (int tick = 0; tick < TunerAnalysis::ticksPerDetection; ++tick)
+        panel.tick();
+    panel.getLevelMeters().settle (inPeak, outPeak, processor.getCompReductionDb() + processor.getLimiterReductionDb());
 
     if (options.snapshot != juce::File())
     {

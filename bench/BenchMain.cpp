@@ -3,6 +3,7 @@
 #include "DemoPhrase.h"
 #include "bench/BenchTimer.h"
 #include "bench/EditorBench.h"
+#include "bench/InstanceBench.h"
 #include "shell/RigmontProcessor.h"
 
 #include <cstdio>
@@ -126,6 +127,7 @@ int main (int argc, char** argv)
 
     const double builtInPassMs = fullImpulsePassMs (false);
     const double filePassMs = fullImpulsePassMs (true);
+    const auto sessionLines = vrig::bench::instanceFigures (std::min (seconds, 4.0));
 
     if (json)
     {
@@ -151,6 +153,10 @@ int main (int argc, char** argv)
         root->setProperty ("figures", list);
         root->setProperty ("impulse_pass_builtin_ms", builtInPassMs);
         root->setProperty ("impulse_pass_files_96k_ms", filePassMs);
+        juce::StringArray session;
+        for (auto& text : sessionLines)
+            session.add (juce::String (text).trim());
+        root->setProperty ("session", session);
         std::printf ("%s\n", juce::JSON::toString (juce::var (root), true).toRawUTF8());
         return 0;
     }
@@ -160,5 +166,7 @@ int main (int argc, char** argv)
         std::printf ("%s\n", vrig::bench::formatFigure (f).c_str());
     std::printf ("%-44s %10.1f ms\n", "impulse pass, two built-in mics", builtInPassMs);
     std::printf ("%-44s %10.1f ms\n", "impulse pass, two 2 s files at 96 kHz", filePassMs);
+    for (auto& text : sessionLines)
+        std::printf ("%s\n", text.c_str());
     return 0;
 }

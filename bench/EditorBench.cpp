@@ -3,10 +3,12 @@
 #include "bench/EditorBench.h"
 
 #include "bench/BenchTimer.h"
+#include "editor/ResponseDisplay.h"
 #include "editor/RigmontEditor.h"
 #include "shell/RigmontProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -49,6 +51,87 @@ std::pair<double, double> fullRepaintMs (RigmontEditor& editor, int width, int h
     const double first = bestOf (1, paint);
     return { first, bestOf (5, paint) };
 }
+
+// The tuner and the meters while a note plays: each tick with its paint at
+// design size, averaged over ten seconds' worth of ticks (the tuner detects
+// on every third).
+void tunerAndMeterFigures (RigmontProcessor& processor, MainPanel& panel, std::vector<Figure>& figures)
+{
+    constexpr int ticks = 600;
+    const auto paintEach = [] (juce::Component& c, juce::Image& image) {
+        juce::Graphics g (image);
+        c.paintEntireComponent (g, true);
+    };
+
+    auto& tuner = panel.getTunerPanel();
+    juce::Image tunerImage (juce::Image::ARGB, tuner.getWidth(), tuner.getHeight(), true);
+    const double rate = processor.getPublishedSampleRate();
+    std::vector<float> block ((size_t) (rate * RigmontEditor::tickMilliseconds / 1000.0));
+    double phase = 0.0;
+    double tunerSeconds = 0.0;
+    for (int i = 0; i < ticks; ++i)
+    {
+        for (auto& v : block)
+        {
+            v = 0.3f * (float) std::sin (phase);
+            phase = std::fmod (phase + 2.0 * juce::MathConstants<double>::pi * 110.0 / rate,
+                               2.0 * juce::MathConstants<double>::pi);
+        }
+        processor.getInputTap().push (block.data(), (int) block.size());
+        const double start = threadCpuSeconds();
+        tuner.tunerUpdate();
+        paintEach (tuner, tunerImage);
+        tunerSeconds += threadCpuSeconds() - start;
+    }
+    const double tunerMs = tunerSeconds * 1000.0 / ticks;
+    figures.push_back (milliseconds ("tuner tick and paint, 110 Hz playing", tunerMs,
+                                     juce::String (100.0 * tunerMs / RigmontEditor::tickMilliseconds, 2).toStdString()
+                                         + " % of one core at 60 Hz; reads " + tuner.getNoteText().toStdString()));
+
+    auto& meters = panel.getLevelMeters();
+    juce::Image meterImage (juce::Image::ARGB, meters.getWidth(), meters.getHeight(), true);
+    const double meterStart = threadCpuSeconds();
+    for (int i = 0; i < ticks; ++i)
+    {
+        // A level that swings through the whole scale, so segments change.
+        const float peak = (float) (0.5 + 0.5 * std::sin (i * 0.05));
+        meters.update (peak, 0.5f * peak, 12.0f * peak);
+        paintEach (meters, meterImage);
+    }
+    const double meterMs = (threadCpuSeconds() - meterStart) * 1000.0 / ticks;
+    figures.push_back (milliseconds ("level meters update and paint", meterMs,
+                                     juce::String (100.0 * meterMs / RigmontEditor::tickMilliseconds, 3).toStdString()
+                                         + " % of one core at 60 Hz"));
+}
+
+// One 60 Hz tick of the response display while audio flows: a tick's worth
+// of a chord through the output tap, the analysis, and the repaint it asks
+// for, averaged over 600 ticks at the design size.
+double responseDisplayTickMs (RigmontProcessor& processor)
+{
+    ResponseDisplay display (processor);
+    display.setSize (600, 278);
+    juce::Image image (juce::Image::ARGB, 600, 278, true);
+    std::vector<float> audio (800);
+    constexpr int ticks = 600;
+    double phase = 0.0;
+    double total = 0.0;
+    for (int tick = 0; tick < ticks; ++tick)
+    {
+        for (auto& x : audio)
+        {
+            x = 0.3f * (float) (std::sin (phase) + std::sin (1.5 * phase) + std::sin (2.01 * phase));
+            phase += 2.0 * 3.14159265358979 * 110.0 / 48000.0;
+        }
+        processor.getOutputTap().push (audio.data(), (int) audio.size());
+        const double start = threadCpuSeconds();
+        display.updateSpectrum();
+        juce::Graphics g (image);
+        display.paintEntireComponent (g, true);
+        total += threadCpuSeconds() - start;
+    }
+    return total * 1000.0 / ticks;
+}
 } // namespace
 
 std::vector<Figure> editorFigures()
@@ -62,6 +145,10 @@ std::vector<Figure> editorFigures()
     figures.push_back (
         milliseconds ("editor open, first in the process", firstOpen, "CPU time of construction and layout"));
     figures.push_back (milliseconds ("editor open", open, "best of 5"));
+
+    const double responseMs = responseDisplayTickMs (processor);
+    figures.push_back (milliseconds ("response display: spectrum update + repaint at design size", responseMs,
+                                     "ms per tick with audio in the tap, software renderer, average of 600 ticks"));
 
     RigmontEditor editor (processor);
     for (auto [w, h] : { std::pair { 1440, 780 }, { 2880, 1560 } })
@@ -139,6 +226,7 @@ std::vector<Figure> editorFigures()
                                      juce::String (100.0 * perTickMs / RigmontEditor::tickMilliseconds, 2).toStdString()
                                          + " % of one core at 60 Hz; " + std::to_string (repaints)
                                          + " child repaints in " + std::to_string (ticks) + " ticks at design size"));
+    tunerAndMeterFigures (processor, panel, figures);
     return figures;
 }
 

@@ -32,6 +32,6 @@ target_link_libraries(rigmont-render PRIVATE rigmont_app)
 
 # The tuner's figure needs the shared code, so it registers from here
 # rather than from bench/stages.
-add_executable(rigmont-bench bench/BenchMain.cpp bench/TunerBench.cpp bench/EditorBench.cpp)
+add_executable(rigmont-bench bench/BenchMain.cpp bench/TunerBench.cpp bench/EditorBench.cpp bench/InstanceBench.cpp)
 rigmont_use_shared_code(rigmont-bench)
 target_link_libraries(rigmont-bench PRIVATE rigmont_app rigmont_stage_bench)

@@ -1,27 +1,61 @@
 #pragma once
-// Loads and drops the impulse-response file of one microphone slot (stand-in
-// face for now).
-#include "editor/PlaceholderDisplay.h"
+// Loads and drops the impulse-response file of one microphone slot: a
+// "LOAD IR" button that opens a file chooser, an "X" that goes back to the
+// built-in cabinet, and the file's name in the strip under them.
+#include "editor/Palette.h"
+#include "editor/PillButton.h"
 
 #include <functional>
+#include <memory>
 
 namespace vrig
 {
 
-class IrLoader : public PlaceholderDisplay
+class RigmontProcessor;
+
+class IrLoader : public juce::Component
 {
 public:
-    explicit IrLoader (int slotIndex) : PlaceholderDisplay ("IrLoader"), slot (slotIndex) {}
+    IrLoader (RigmontProcessor& processor, int slot);
+    ~IrLoader() override;
 
-    // Receives the text to show after a load.
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    // Receives the result text of every load.
     std::function<void (const juce::String&)> onMessage;
 
+    // Follows the processor's slot: the shown name and the "X" button.
+    void refresh();
+
+    // What the chooser delivers: an empty path means the user cancelled.
+    void loadChosenFile (const juce::File& file);
+
+    // The folder the chooser opens in for a slot holding this path; an empty
+    // path gives no folder, so the chooser opens at its default place.
+    static juce::File chooserStartFolder (const juce::String& impulsePath);
+    juce::File getChooserStartFolder() const;
+
     int getSlot() const noexcept { return slot; }
-    // The tick's refresh of the shown file name; no file display yet.
-    void refresh() {}
+    const juce::String& getShownName() const noexcept { return shownName; }
+    // The text and colour of the name strip.
+    juce::String getNameText() const;
+    juce::Colour getNameColour() const;
+    PillButton& getLoadButton() noexcept { return loadButton; }
+    PillButton& getRemoveButton() noexcept { return removeButton; }
 
 private:
+    void openChooser();
+    void removeFile();
+
+    RigmontProcessor& processor;
     int slot;
+    PillButton loadButton { "LOAD IR", Palette::teal };
+    PillButton removeButton { "X", Palette::red };
+    std::unique_ptr<juce::FileChooser> chooser;
+    juce::String shownName;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IrLoader)
 };
 
 } // namespace vrig

@@ -1,27 +1,78 @@
 #pragma once
-// Input and output level and the gain-reduction meters (stand-in face for
-// now; it already keeps the latest readings).
-#include "editor/PlaceholderDisplay.h"
+// Input level, output level and gain reduction as three segmented meters.
+// Levels fall at a fixed rate between peaks and each level meter holds its
+// last peak for a second, so short transients stay readable.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
 
 namespace vrig
 {
 
-struct MeterReadings
-{
-    float inputPeak = 0.0f, outputPeak = 0.0f;            // linear
-    float gateDb = 0.0f, compDb = 0.0f, limiterDb = 0.0f; // gain reduction
-};
-
-class LevelMeters : public PlaceholderDisplay
+class LevelMeters : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    LevelMeters() : PlaceholderDisplay ("LevelMeters") {}
+    enum Meter
+    {
+        input = 0,
+        output = 1,
+        reduction = 2
+    };
+    static constexpr int numMeters = 3;
+    static constexpr int holdTicks = 60;      // one second at the editor's tick
+    static constexpr float floorDb = -100.0f; // what silence reads as
 
-    void setReadings (const MeterReadings& newReadings) { readings = newReadings; }
-    const MeterReadings& getReadings() const noexcept { return readings; }
+    LevelMeters();
+    ~LevelMeters() override;
+
+    // One tick: linear peaks since the last tick and the gain reduction in dB.
+    // Repaints when a lit segment changed.
+    void update (float inPeak, float outPeak, float gainReduction);
+    // Shows readings as if they had lasted: no fall from full scale, the
+    // holds at the peaks. For a still picture, such as a snapshot.
+    void settle (float inPeak, float outPeak, float gainReduction);
+
+    float getLevel (int meter) const noexcept;
+    float getHold (int meter) const noexcept;
+
+    // Where each meter goes in a strip of the given size.
+    static std::array<juce::Rectangle<int>, numMeters> meterAreas (int width, int height);
+    static int segmentCount (int meterHeight);
+
+    struct Segment
+    {
+        juce::Rectangle<float> bounds;
+        juce::Colour colour; // full colour, lit or not
+        bool lit = false;
+    };
+    // Segment i of a meter (0 is the bottom of a level meter and the top of
+    // the reduction meter), as the current readings light it.
+    Segment getSegment (int meter, int index) const;
+
+    // What a screen reader says: "Input -12 dB, output -6 dB, gain reduction 3 dB".
+    juce::String getAccessibleValueText() const;
+
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
 
 private:
-    MeterReadings readings;
+    // Repaints and tells screen readers when what the meters show changed.
+    void refresh();
+    // 0..1 of the meter's scale that the level fills, and the hold segment (or -1).
+    float fillFraction (int meter) const noexcept;
+    int holdSegment (int meter, int count) const noexcept;
+    int litCount (int meter, int count) const noexcept;
+
+    std::array<float, 2> levels { 0.0f, 0.0f }, holds { floorDb, floorDb };
+    std::array<int, 2> holdAges { 0, 0 };
+    float reductionLevel = 0.0f;
+    std::array<int, numMeters * 2> shownSegments {};
+    juce::String announced;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LevelMeters)
 };
 
 } // namespace vrig

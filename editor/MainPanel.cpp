@@ -135,7 +135,7 @@ MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getPar
         flashSection (key);
     };
     chainStrip.onOrderChanged = [this] { layoutPanel(); };
-    responseDisplay.onBandPicked = [this] (int band) { selectEqBand (band); };
+    responseDisplay.onBandSelected = [this] (int band) { selectEqBand (band); };
 
     for (auto* c :
          std::initializer_list<juce::Component*> { &presetBox, &saveButton, &tunerButton, &chainStrip, &speakerView,
@@ -290,7 +290,7 @@ void MainPanel::buildControls()
             pill (s, "micBInvert", juce::String::charToString ((juce::juce_wchar) 0x00d8), Palette::violet);
 
         auto& loader = irLoaders[(size_t) slot];
-        loader = std::make_unique<IrLoader> (slot);
+        loader = std::make_unique<IrLoader> (processor, slot);
         loader->onMessage = [this] (const juce::String& message) { showStatus (message); };
         getSection (s).addAndMakeVisible (*loader);
         sectionControls[(size_t) s].push_back (loader.get());
@@ -439,8 +439,8 @@ void MainPanel::tick()
 
     watchAmpModel();
 
-    levelMeters.setReadings ({ processor.takeInputPeak(), processor.takeOutputPeak(), processor.getGateReductionDb(),
-                               processor.getCompReductionDb(), processor.getLimiterReductionDb() });
+    levelMeters.update (processor.takeInputPeak(), processor.takeOutputPeak(),
+                        processor.getCompReductionDb() + processor.getLimiterReductionDb());
 
     if (order != lastChainOrder)
         layoutPanel();
@@ -458,9 +458,10 @@ void MainPanel::tick()
         repaintHeader();
     }
 
-    const auto& presetName = processor.getCurrentPresetName();
-    if (presetName != presetBox.getText() && ! presetBox.isPopupActive())
-        presetBox.setText (presetName, juce::dontSendNotification);
+    // Compared with the name last shown, not with the box's text: a choice
+    // whose change message is still on its way must not be undone here.
+    if (processor.getCurrentPresetName() != shownPresetName && ! presetBox.isPopupActive())
+        showPresetName();
 }
 
 void MainPanel::watchAmpModel()
@@ -660,20 +661,18 @@ void MainPanel::rebuildPresetMenu()
 
     juce::String lastCategory;
     const auto& presets = factoryPresets();
-    for (int i = 0; i < processor.getNumPrograms(); ++i)
+    for (size_t i = 0; i < presets.size(); ++i)
     {
-        const juce::String category =
-            i < (int) presets.size() ? juce::String (presets[(size_t) i].category) : juce::String();
+        const juce::String category (presets[i].category);
         if (category != lastCategory)
         {
             if (category.isNotEmpty())
                 presetBox.addSectionHeading (category);
             lastCategory = category;
         }
-        presetBox.addItem (processor.getProgramName (i), i + 1);
+        presetBox.addItem (juce::String (presets[i].name), (int) i + 1);
     }
 
-    userPresetFiles.clear();
     userPresetCount = 0;
     auto files = RigmontProcessor::presetsFolder().findChildFiles (juce::File::findFiles, false, "*.vrig");
     std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
@@ -686,16 +685,28 @@ void MainPanel::rebuildPresetMenu()
         {
             if (userPresetCount >= maxUserPresets)
                 break;
-            userPresetFiles.push_back (file);
-            if (const auto label = file.getFileNameWithoutExtension().isNotEmpty() ? file.getFileNameWithoutExtension()
-                                                                                   : file.getFileName();
-                label.isNotEmpty())
-                presetBox.addItem (label, 1000 + userPresetCount);
+            userPresetFiles[(size_t) userPresetCount] = file;
+            if (const auto label = presetMenuLabel (file); label.isNotEmpty())
+                presetBox.addItem (label, firstUserPresetId + userPresetCount);
             ++userPresetCount;
         }
     }
 
-    presetBox.setText (processor.getCurrentPresetName(), juce::dontSendNotification);
+    showPresetName();
+}
+
+void MainPanel::showPresetName()
+{
+    shownPresetName = processor.getCurrentPresetName();
+    presetBox.setText (shownPresetName, juce::dontSendNotification);
+}
+
+juce::String MainPanel::presetMenuLabel (const juce::File& file)
+{
+    // A name whose only dot leads (".vrig") is shown whole.
+    const auto name = file.getFileName();
+    const int dot = name.lastIndexOfChar ('.');
+    return dot > 0 ? name.substring (0, dot) : name;
 }
 
 void MainPanel::presetChosen()
@@ -703,10 +714,18 @@ void MainPanel::presetChosen()
     const int id = presetBox.getSelectedId();
     if (id <= 0)
         return;
-    if (id < 1000)
+    if (id < firstUserPresetId)
         processor.setCurrentProgram (id - 1);
-    else if (const int k = id - 1000; k < userPresetCount)
-        processor.loadUserPreset (userPresetFiles[(size_t) k]);
+    else if (const int k = id - firstUserPresetId; k < userPresetCount)
+    {
+        // The file may have gone or been damaged since the menu was built; the
+        // rig stays as it was, and the user is told why nothing happened.
+        const auto& file = userPresetFiles[(size_t) k];
+        if (! processor.loadUserPreset (file))
+            showStatus ("Could not load preset \"" + presetMenuLabel (file) + "\"");
+    }
+    // A preset may store another name than its entry's.
+    showPresetName();
 }
 
 void MainPanel::promptForPresetName()

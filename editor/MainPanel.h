@@ -74,9 +74,15 @@ public:
     ChainStrip& getChainStrip() noexcept { return chainStrip; }
     ResponseDisplay& getResponseDisplay() noexcept { return responseDisplay; }
     LevelMeters& getLevelMeters() noexcept { return levelMeters; }
+    TunerPanel& getTunerPanel() noexcept { return tunerPanel; }
     IrLoader& getIrLoader (int slot) noexcept { return *irLoaders[(size_t) juce::jlimit (0, 1, slot)]; }
 
     void rebuildPresetMenu();
+    // The menu text of a user preset file: its name without the extension.
+    static juce::String presetMenuLabel (const juce::File& file);
+    static constexpr int firstUserPresetId = 1000;
+    static constexpr int maxUserPresets = 256;
+    int getUserPresetCount() const noexcept { return userPresetCount; }
 
     static const char* const pageHints[numPages];
 
@@ -91,6 +97,7 @@ private:
     CachedBackground background;
     void promptForPresetName();
     void presetChosen();
+    void showPresetName();
 
     void watchAmpModel();
     void updateDelayTime();
@@ -102,14 +109,14 @@ private:
     juce::ComboBox presetBox;
     PillButton saveButton { "SAVE", Palette::teal };
     PillButton tunerButton { "TUNER", Palette::red };
-    static constexpr int maxUserPresets = 256;
-    std::vector<juce::File> userPresetFiles;
+    std::array<juce::File, maxUserPresets> userPresetFiles;
     int userPresetCount = 0;
+    juce::String shownPresetName;
 
     ChainStrip chainStrip { processor };
     SpeakerView speakerView { processor };
-    ResponseDisplay responseDisplay;
-    TunerPanel tunerPanel;
+    ResponseDisplay responseDisplay { processor };
+    TunerPanel tunerPanel { processor };
     LevelMeters levelMeters;
 
     std::array<std::unique_ptr<PillButton>, numPages> pageButtons;

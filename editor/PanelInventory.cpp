@@ -3,12 +3,16 @@
 #include "editor/ChainStrip.h"
 #include "editor/Choice.h"
 #include "editor/Fader.h"
+#include "editor/IrLoader.h"
 #include "editor/Knob.h"
+#include "editor/LevelMeters.h"
 #include "editor/MainPanel.h"
 #include "editor/ParamPill.h"
 #include "editor/PlaceholderDisplay.h"
 #include "editor/PowerButton.h"
+#include "editor/ResponseDisplay.h"
 #include "editor/SpeakerView.h"
+#include "editor/TunerPanel.h"
 
 namespace vrig
 {
@@ -38,6 +42,12 @@ juce::String kindOf (const juce::Component& c)
     if (dynamic_cast<const ChainStrip*> (&c) != nullptr)
         return "display";
     if (dynamic_cast<const SpeakerView*> (&c) != nullptr)
+        return "display";
+    if (dynamic_cast<const ResponseDisplay*> (&c) != nullptr)
+        return "display";
+    if (dynamic_cast<const IrLoader*> (&c) != nullptr)
+        return "display";
+    if (dynamic_cast<const TunerPanel*> (&c) != nullptr || dynamic_cast<const LevelMeters*> (&c) != nullptr)
         return "display";
     return {};
 }

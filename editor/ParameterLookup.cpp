@@ -18,6 +18,19 @@ double defaultPlainValue (const juce::RangedAudioParameter& parameter)
     return (double) range.snapToLegalValue (range.convertFrom0to1 (normalised));
 }
 
+void setPlainValue (juce::RangedAudioParameter& parameter, double value)
+{
+    const auto& range = parameter.getNormalisableRange();
+    parameter.setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue ((float) value)));
+}
+
+void setPlainValueAsGesture (juce::RangedAudioParameter& parameter, double value)
+{
+    parameter.beginChangeGesture();
+    setPlainValue (parameter, value);
+    parameter.endChangeGesture();
+}
+
 juce::String shortParameterName (const juce::RangedAudioParameter& parameter) { return parameter.getName (64); }
 
 } // namespace vrig

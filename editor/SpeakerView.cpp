@@ -1,8 +1,10 @@
 #include "editor/SpeakerView.h"
 
 #include "cabinet/CabinetTables.h"
+#include "editor/DisplayAccessibility.h"
 #include "editor/DrawingHelpers.h"
 #include "editor/Palette.h"
+#include "editor/ParameterLookup.h"
 #include "shell/RigmontProcessor.h"
 
 #include <cmath>
@@ -33,36 +35,6 @@ void strokeCircle (juce::Graphics& g, juce::Point<float> centre, float radius, f
 {
     g.drawEllipse (juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre), thickness);
 }
-
-// The view as one slider-like element whose value is the focused mic's placement.
-class SpeakerAccessibilityHandler : public juce::AccessibilityHandler
-{
-public:
-    explicit SpeakerAccessibilityHandler (SpeakerView& v)
-        : AccessibilityHandler (v, juce::AccessibilityRole::slider, {}, { std::make_unique<Placement> (v) }), view (v)
-    {}
-
-    juce::String getHelp() const override
-    {
-        return "Left and right arrows move the mic between the centre and the edge of the cone, "
-               "up and down arrows its distance; Tab switches to the other mic";
-    }
-
-private:
-    class Placement : public juce::AccessibilityTextValueInterface
-    {
-    public:
-        explicit Placement (SpeakerView& v) : view (v) {}
-        bool isReadOnly() const override { return true; }
-        juce::String getCurrentValueAsString() const override { return view.getAccessibleValueText(); }
-        void setValueAsString (const juce::String&) override {}
-
-    private:
-        SpeakerView& view;
-    };
-
-    SpeakerView& view;
-};
 } // namespace
 
 SpeakerView::SpeakerView (RigmontProcessor& p) : processor (p), parameters (p.getParameterState())
@@ -192,19 +164,6 @@ juce::String SpeakerView::getAccessibleValueText() const
 float SpeakerView::markerSize (float distanceCm) noexcept { return 18.0f - logDistance (distanceCm) * 10.0f; }
 
 //==============================================================================
-void SpeakerView::setPlainValue (juce::RangedAudioParameter& parameter, float value)
-{
-    const auto& range = parameter.getNormalisableRange();
-    parameter.setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
-}
-
-void SpeakerView::setAsGesture (juce::RangedAudioParameter& parameter, float value)
-{
-    parameter.beginChangeGesture();
-    setPlainValue (parameter, value);
-    parameter.endChangeGesture();
-}
-
 void SpeakerView::valueChangedByUser()
 {
     repaint();
@@ -294,7 +253,7 @@ void SpeakerView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
     const int hit = micAt (e.position).mic;
     const int mic = hit >= 0 ? hit : (int) micA;
     const float factor = wheel.deltaY > 0.0f ? wheelFactor : 1.0f / wheelFactor;
-    setAsGesture (*mics[(size_t) mic].distance, juce::jlimit (1.0f, 100.0f, distance (mic) * factor));
+    setPlainValueAsGesture (*mics[(size_t) mic].distance, juce::jlimit (1.0f, 100.0f, distance (mic) * factor));
     valueChangedByUser();
 }
 
@@ -326,7 +285,7 @@ bool SpeakerView::keyPressed (const juce::KeyPress& key)
     const float direction = (code == juce::KeyPress::rightKey || code == juce::KeyPress::upKey) ? 1.0f : -1.0f;
     const float steps = key.getModifiers().isShiftDown() ? 10.0f : 1.0f;
     const float current = range.convertFrom0to1 (parameter.getValue());
-    setAsGesture (parameter, range.getRange().clipValue (current + direction * steps * range.interval));
+    setPlainValueAsGesture (parameter, range.getRange().clipValue (current + direction * steps * range.interval));
     valueChangedByUser();
     return true;
 }
@@ -337,7 +296,10 @@ void SpeakerView::focusLost (FocusChangeType) { repaint(); }
 
 std::unique_ptr<juce::AccessibilityHandler> SpeakerView::createAccessibilityHandler()
 {
-    return std::make_unique<SpeakerAccessibilityHandler> (*this);
+    return std::make_unique<DisplayAccessibilityHandler> (
+        *this, [this] { return getAccessibleValueText(); },
+        "Left and right arrows move the mic between the centre and the edge of the cone, "
+        "up and down arrows its distance; Tab switches to the other mic");
 }
 
 //==============================================================================

@@ -93,10 +93,6 @@ private:
     float position (int mic) const noexcept { return mics[(size_t) mic].positionValue->load(); }
     float distance (int mic) const noexcept { return mics[(size_t) mic].distanceValue->load(); }
     bool isMicBOn() const noexcept { return micBOn->load() > 0.5f; }
-    // Snaps to the parameter's grid and sets it, notifying the host.
-    static void setPlainValue (juce::RangedAudioParameter&, float value);
-    // One complete gesture: begin, set, end.
-    static void setAsGesture (juce::RangedAudioParameter&, float value);
     void valueChangedByUser();
     void paintSpeaker (juce::Graphics&, const Geometry&);
     void paintRail (juce::Graphics&, const Geometry&);

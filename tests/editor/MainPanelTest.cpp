@@ -106,7 +106,7 @@ TEST_F (MainPanelTest, EqBandsShowOnlyTheSelectedBandsKnobs)
     }
 
     // The display picks bands too; out-of-range bands clamp.
-    panel.getResponseDisplay().onBandPicked (4);
+    panel.getResponseDisplay().onBandSelected (4);
     EXPECT_EQ (panel.getSelectedBand(), 4);
     panel.selectEqBand (-1);
     EXPECT_EQ (panel.getSelectedBand(), 0);
@@ -385,24 +385,6 @@ TEST_F (MainPanelTest, PresetBoxListsFactoryPresetsAndSelectsThem)
     EXPECT_EQ (processor.getCurrentPresetName(), processor.getProgramName (5));
     panel.tick();
     EXPECT_EQ (box.getText(), processor.getProgramName (5));
-}
-
-TEST (MainPanelPresets, UserPresetFilesFollowTheFactoryListSortedByName)
-{
-    TemporaryHome home;
-    RigmontProcessor processor;
-    ASSERT_TRUE (processor.saveUserPreset ("b"));
-    ASSERT_TRUE (processor.saveUserPreset ("A"));
-    RigmontEditor editor (processor);
-    auto& box = editor.getMainPanel().getPresetBox();
-    EXPECT_EQ (box.getItemText (box.indexOfItemId (1000)), "A");
-    EXPECT_EQ (box.getItemText (box.indexOfItemId (1001)), "b");
-
-    // Choosing one loads it.
-    processor.setCurrentProgram (3);
-    box.setSelectedId (1001);
-    pumpMessages();
-    EXPECT_EQ (processor.getCurrentPresetName(), "b");
 }
 
 TEST_F (MainPanelTest, TooltipsExplainTheControls)

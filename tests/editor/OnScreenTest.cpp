@@ -3,6 +3,7 @@
 // builds accessibility handlers for components on the desktop, so these
 // tests need an X display (CTest runs them under xvfb-run).
 #include "WidgetTestSupport.h"
+#include "XDisplaySupport.h"
 
 #include "editor/Choice.h"
 #include "editor/Fader.h"
@@ -11,48 +12,17 @@
 #include "editor/RigmontLookAndFeel.h"
 #include "editor/Section.h"
 
-#include <dlfcn.h>
-
 namespace vrig::test
 {
 namespace
 {
-
-// A bare X server (no window manager, as under xvfb-run) lacks atoms the
-// framework only looks up and then uses unchecked; create them before the
-// first window opens. The connection stays open so the server keeps them.
-void prepareBareXServer()
-{
-    [[maybe_unused]] static const bool prepared = [] {
-        auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY);
-
-        if (x11 == nullptr)
-            return false;
-
-        using OpenDisplay = void* (*) (const char*);
-        using InternAtom = unsigned long (*) (void*, const char*, int);
-        auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-        auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
-        auto* display = openDisplay != nullptr ? openDisplay (nullptr) : nullptr;
-
-        if (display == nullptr || internAtom == nullptr)
-            return false;
-
-        for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                            "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                            "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO" })
-            internAtom (display, name, 0);
-
-        return true;
-    }();
-}
 
 class OnScreenTest : public WidgetTest
 {
 protected:
     void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        if (! hasXDisplay())
             GTEST_SKIP() << "needs an X display: run under xvfb-run -a";
 
         prepareBareXServer();

@@ -1,0 +1,111 @@
+#include "editor/IrLoader.h"
+
+#include "shell/RigmontProcessor.h"
+
+namespace vrig
+{
+namespace
+{
+constexpr int buttonHeight = 22, removeWidth = 24, buttonGap = 4, nameTop = 24;
+const char* const emptyText = "no IR file loaded";
+} // namespace
+
+IrLoader::IrLoader (RigmontProcessor& p, int slotIndex) : processor (p), slot (slotIndex)
+{
+    const juce::String mic = slot == 0 ? "mic A" : "mic B";
+    setComponentID ("IrLoader");
+    setTitle ("Impulse response for " + mic);
+
+    loadButton.setTooltip (
+        "Load an impulse response file (WAV, AIFF or FLAC) for this mic slot. Any sample rate; it is resampled");
+    removeButton.setTooltip ("Remove the impulse response file and go back to the built-in cabinet");
+    // Screen readers hear what the buttons do, not "LOAD IR" and "X".
+    loadButton.setTitle ("Load impulse response for " + mic);
+    removeButton.setTitle ("Remove impulse response from " + mic);
+
+    loadButton.onClick = [this] { openChooser(); };
+    removeButton.onClick = [this] { removeFile(); };
+    addAndMakeVisible (loadButton);
+    addAndMakeVisible (removeButton);
+    setDescription (getNameText());
+    refresh();
+}
+
+IrLoader::~IrLoader() = default;
+
+void IrLoader::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    const int side = juce::jmin (w, removeWidth);
+    const int height = juce::jmin (h, buttonHeight);
+    removeButton.setBounds (w - side, 0, side, height);
+    const int rest = w - side;
+    loadButton.setBounds (0, 0, rest - juce::jmin (rest, buttonGap), height);
+}
+
+juce::String IrLoader::getNameText() const { return shownName.isNotEmpty() ? shownName : juce::String (emptyText); }
+
+juce::Colour IrLoader::getNameColour() const { return shownName.isNotEmpty() ? Palette::cream : Palette::dimText; }
+
+void IrLoader::paint (juce::Graphics& g)
+{
+    g.setFont (juce::Font (10.5f));
+    g.setColour (getNameColour());
+    g.drawFittedText (getNameText(), 0, nameTop, getWidth(), juce::jmax (0, getHeight() - nameTop),
+                      juce::Justification::centred, 1);
+}
+
+void IrLoader::refresh()
+{
+    const auto name = processor.getImpulseName (slot);
+    if (name != shownName)
+    {
+        shownName = name;
+        setDescription (getNameText());
+        repaint();
+    }
+    removeButton.setVisible (name.isNotEmpty());
+}
+
+juce::File IrLoader::chooserStartFolder (const juce::String& impulsePath)
+{
+    // Stored paths are absolute; anything else would trip the framework's path check.
+    if (! juce::File::isAbsolutePath (impulsePath))
+        return {};
+    return juce::File (impulsePath).getParentDirectory();
+}
+
+juce::File IrLoader::getChooserStartFolder() const { return chooserStartFolder (processor.getImpulsePath (slot)); }
+
+void IrLoader::openChooser()
+{
+    chooser = std::make_unique<juce::FileChooser> ("Load impulse response", getChooserStartFolder(),
+                                                   "*.wav;*.aif;*.aiff;*.flac", true);
+    // The chooser dies with the loader, but the result comes later through
+    // the message loop: it reaches the loader only while the loader is alive.
+    juce::Component::SafePointer<IrLoader> loader (this);
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [loader] (const juce::FileChooser& fc) {
+                              if (loader != nullptr)
+                                  loader->loadChosenFile (fc.getResult());
+                          });
+}
+
+void IrLoader::loadChosenFile (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty())
+        return;
+
+    const auto error = processor.loadImpulseFile (slot, file);
+    if (onMessage)
+        onMessage (error.isNotEmpty() ? error : "Loaded impulse response \"" + file.getFileName() + "\"");
+    refresh();
+}
+
+void IrLoader::removeFile()
+{
+    processor.clearImpulseSlot (slot);
+    refresh();
+}
+
+} // namespace vrig

@@ -1,0 +1,239 @@
+#include "editor/TunerPanel.h"
+
+#include "editor/DisplayAccessibility.h"
+#include "editor/DrawingHelpers.h"
+#include "editor/Palette.h"
+#include "engine/AmpModels.h"
+#include "shell/RigmontProcessor.h"
+
+#include <cmath>
+
+namespace vrig
+{
+namespace
+{
+constexpr float inTuneCents = 3.0f, closeCents = 15.0f, scaleCents = 50.0f;
+
+juce::String signedCents (float cents)
+{
+    const int rounded = juce::roundToInt (cents);
+    return (rounded >= 0 ? "+" : "") + juce::String (rounded);
+}
+
+} // namespace
+
+TunerPanel::TunerPanel (RigmontProcessor& p) : processor (p)
+{
+    setComponentID ("TunerPanel");
+    setTitle ("Tuner");
+    setTooltip ("Chromatic tuner: play a single note; it listens to the input whatever the rig does");
+    setWantsKeyboardFocus (true);
+    // A click should not leave a focus ring behind; Tab still reaches the tuner.
+    setMouseClickGrabsKeyboardFocus (false);
+    ampModelValue = p.getParameterState().getRawParameterValue ("ampModel");
+    jassert (ampModelValue != nullptr);
+}
+
+TunerPanel::~TunerPanel() = default;
+
+//==============================================================================
+TunerPanel::Layout TunerPanel::layoutFor (int width, int height)
+{
+    const int w = juce::jmax (0, width - 24);
+    int budget = juce::jmax (0, height - 16);
+    int y = 8;
+    // Each row takes what it wants of the height that is left, and moves down.
+    const auto take = [&] (int wanted) {
+        const int got = juce::jmin (wanted, budget);
+        budget -= got;
+        y += got;
+        return juce::Rectangle<int> (12, y - got, w, got);
+    };
+
+    Layout l;
+    l.header = take (16);
+    const auto row = take (58);
+    const int nameWidth = juce::jmin (w, 120);
+    l.noteName = row.withWidth (nameWidth);
+    l.readout = row.withTrimmedLeft (nameWidth);
+
+    // The bar sits 5 pixels inside its 22-pixel band, top and bottom.
+    const auto band = take (22);
+    l.scale = { 12, band.getY() + juce::jmin (5, band.getHeight()), w, juce::jmax (0, band.getHeight() - 10) };
+
+    // The divider is 10 pixels under the bar and the description 8 under it.
+    take (5);
+    l.divider = { 12, y, w, juce::jmin (1, budget) };
+    take (8);
+    l.ampKind = take (16);
+    l.ampName = take (28);
+    l.ampReference = take (16);
+    l.ampDescription = take (48);
+    return l;
+}
+
+juce::Colour TunerPanel::noteColour (bool found, float cents)
+{
+    if (! found)
+        return Palette::dimText.withAlpha ((juce::uint8) 102);
+    const float off = std::abs (cents);
+    return off < inTuneCents ? Palette::teal : off < closeCents ? Palette::yellow : Palette::red;
+}
+
+juce::String TunerPanel::readoutText (bool found, float frequency, float cents)
+{
+    if (! found)
+        return "play a single note";
+    return juce::String (frequency, 1) + " Hz    " + signedCents (cents) + " ct";
+}
+
+float TunerPanel::needleX (juce::Rectangle<int> scale, float cents)
+{
+    const float half = (float) scale.getWidth() * 0.5f;
+    return (float) scale.getX() + half + juce::jlimit (-scaleCents, scaleCents, cents) / scaleCents * half;
+}
+
+//==============================================================================
+juce::String TunerPanel::getNoteText() const
+{
+    return hasNote() ? juce::String (noteNameWithOctave (analysis.heldReading().nearest)) : juce::String ("--");
+}
+
+juce::String TunerPanel::getReadoutText() const
+{
+    return readoutText (hasNote(), analysis.heldReading().frequency, analysis.displayedCents());
+}
+
+juce::Colour TunerPanel::getNoteColour() const { return noteColour (hasNote(), analysis.displayedCents()); }
+
+juce::Rectangle<float> TunerPanel::getNeedleBounds() const
+{
+    if (! hasNote())
+        return {};
+    const auto scale = layoutFor (getWidth(), getHeight()).scale;
+    return juce::Rectangle<float> (5.0f, (float) scale.getHeight() + 8.0f)
+        .withCentre ({ needleX (scale, analysis.displayedCents()), scale.toFloat().getCentreY() });
+}
+
+bool TunerPanel::showsOutputMuted() const { return processor.isTunerMuted(); }
+
+int TunerPanel::getAmpModel() const { return juce::roundToInt (ampModelValue->load()); }
+
+juce::String TunerPanel::getAccessibleValueText() const
+{
+    if (! hasNote())
+        return "no note";
+    const int cents = juce::roundToInt (analysis.displayedCents());
+    return getNoteText() + ", " + signedCents (analysis.displayedCents())
+        + (std::abs (cents) == 1 ? " cent" : " cents");
+}
+
+//==============================================================================
+bool TunerPanel::tunerUpdate()
+{
+    analysis.tunerUpdate (processor.getInputTap(), processor.getPublishedSampleRate());
+
+    // Only what the screen shows counts: a silent input costs no repaints.
+    juce::String state;
+    state << (showsOutputMuted() ? "M|" : "-|") << getAmpModel() << '|' << getNoteText() << '|' << getReadoutText()
+          << '|' << (int) getNoteColour().getARGB() << '|' << juce::roundToInt (getNeedleBounds().getX() * 10.0f);
+    if (state == shownState)
+        return false;
+    shownState = state;
+    repaint();
+
+    notifyValueIfChanged (*this, getAccessibleValueText(), announced);
+    return true;
+}
+
+juce::String TunerPanel::getAmpDescription() const
+{
+    const auto& model = ampModelInfo (getAmpModel());
+    return juce::String (showsOutputMuted() ? "Output muted. " : "") + (model.isBass ? "Bass amp " : "Guitar amp ")
+        + model.name + ", voiced after the " + model.reference;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> TunerPanel::createAccessibilityHandler()
+{
+    return makeReadoutAccessibility (
+        *this, [this] { return getAccessibleValueText(); }, [this] { return getAmpDescription(); });
+}
+
+void TunerPanel::focusGained (FocusChangeType) { repaint(); }
+
+void TunerPanel::focusLost (FocusChangeType) { repaint(); }
+
+//==============================================================================
+void TunerPanel::paint (juce::Graphics& g)
+{
+    const auto layout = layoutFor (getWidth(), getHeight());
+    screen.draw (g, getLocalBounds(), getAmpModel(), [&] (juce::Graphics& sg) { paintStatic (sg, layout); });
+
+    g.setFont (boldFont (11.0f, 0.06f));
+    g.setColour (Palette::orange);
+    g.drawText ("TUNER", layout.header, juce::Justification::centredLeft, false);
+    if (showsOutputMuted())
+    {
+        g.setColour (Palette::red);
+        g.drawText ("OUTPUT MUTED", layout.header, juce::Justification::centredRight, false);
+    }
+
+    const auto colour = getNoteColour();
+    g.setColour (colour);
+    g.setFont (boldFont (46.0f, 0.0f));
+    g.drawText (getNoteText(), layout.noteName, juce::Justification::centredLeft, false);
+    g.setColour (Palette::cream);
+    g.setFont (juce::Font (12.0f));
+    g.drawText (getReadoutText(), layout.readout, juce::Justification::centredLeft, true);
+
+    if (const auto needle = getNeedleBounds(); ! needle.isEmpty())
+    {
+        g.setColour (colour);
+        g.fillRoundedRectangle (needle, 2.0f);
+    }
+}
+
+// Everything that changes only with the size or the amp model.
+void TunerPanel::paintStatic (juce::Graphics& g, const Layout& layout)
+{
+    drawScreen (g, getLocalBounds().toFloat(), 6.0f);
+
+    const auto scale = layout.scale.toFloat();
+    g.setColour (Palette::well);
+    g.fillRoundedRectangle (scale, 4.0f);
+    for (int cents = -50; cents <= 50; cents += 10)
+    {
+        const float x = needleX (layout.scale, (float) cents);
+        const float reach = cents == 0 ? 3.0f : -2.0f;
+        g.setColour (cents == 0 ? Palette::teal : Palette::outline);
+        g.fillRect (juce::Rectangle<float> (x - 0.5f, scale.getY() - reach, 1.0f,
+                                            juce::jmax (0.0f, scale.getHeight() + 2.0f * reach)));
+    }
+
+    g.setColour (Palette::outline);
+    g.fillRect (layout.divider);
+
+    const auto& model = ampModelInfo (getAmpModel());
+    g.setFont (boldFont (11.0f, 0.0f));
+    g.setColour (Palette::dimText);
+    g.drawText (model.isBass ? "BASS AMP" : "GUITAR AMP", layout.ampKind, juce::Justification::centredLeft, true);
+    g.setFont (boldFont (22.0f, 0.0f));
+    g.setColour (Palette::amber);
+    g.drawText (juce::String (model.name).toUpperCase(), layout.ampName, juce::Justification::centredLeft, true);
+    g.setFont (juce::Font (11.0f));
+    g.setColour (Palette::cream);
+    g.drawText (juce::String ("Voiced after the ") + model.reference, layout.ampReference,
+                juce::Justification::centredLeft, true);
+    g.setColour (Palette::dimText);
+    g.drawFittedText (model.description, layout.ampDescription, juce::Justification::topLeft, 3);
+}
+
+void TunerPanel::paintOverChildren (juce::Graphics& g)
+{
+    bezel.draw (g, getLocalBounds(), 0,
+                [this] (juce::Graphics& bg) { drawScreenBezel (bg, getLocalBounds().toFloat(), 6.0f); });
+    if (hasKeyboardFocus (false))
+        drawFocusRing (g, getLocalBounds().toFloat().reduced (1.0f), 6.0f);
+}
+
+} // namespace vrig

@@ -1,0 +1,291 @@
+// The preset bar: the menu built from the factory list and the user's preset
+// files, choosing an entry, and saving through the name dialog. Each test has
+// its own home folder, so the user's real presets are never seen or touched.
+#include "EditorTestSupport.h"
+#include "XDisplaySupport.h"
+
+#include "shell/FactoryPresets.h"
+#include "support/StateTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace vrig;
+using namespace vrig::test;
+
+namespace
+{
+struct MenuEntry
+{
+    juce::String text;
+    int id = 0; // 0 for headings
+};
+
+class PresetBarTest : public ::testing::Test
+{
+protected:
+    TemporaryHome home;
+    OpenEditor open;
+    RigmontProcessor& processor = open.processor;
+    MainPanel& panel = open.panel;
+    juce::ComboBox& box = panel.getPresetBox();
+
+    juce::File folder() const { return RigmontProcessor::presetsFolder(); }
+
+    void writePresetFiles (const juce::StringArray& names)
+    {
+        ASSERT_TRUE (folder().createDirectory());
+        for (auto& name : names)
+            ASSERT_TRUE (folder().getChildFile (name).replaceWithText ("<x/>"));
+    }
+
+    std::vector<MenuEntry> menu()
+    {
+        std::vector<MenuEntry> entries;
+        for (juce::PopupMenu::MenuItemIterator it (*box.getRootMenu()); it.next();)
+            entries.push_back ({ it.getItem().text, it.getItem().isSectionHeader ? 0 : it.getItem().itemID });
+        return entries;
+    }
+
+    std::vector<MenuEntry> userEntries()
+    {
+        std::vector<MenuEntry> entries;
+        for (auto& e : menu())
+            if (e.id >= MainPanel::firstUserPresetId)
+                entries.push_back (e);
+        return entries;
+    }
+
+    juce::StringArray headings()
+    {
+        juce::StringArray texts;
+        for (auto& e : menu())
+            if (e.id == 0)
+                texts.add (e.text);
+        return texts;
+    }
+};
+} // namespace
+
+TEST_F (PresetBarTest, MenuListsFactoryPresetsThenUserFilesSortedIgnoringCase)
+{
+    juce::StringArray many;
+    for (int i = 299; i >= 0; --i)
+        many.add ("p" + juce::String (i).paddedLeft ('0', 3) + ".vrig");
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray files;
+        juce::StringArray firstLabels; // of the user entries, in menu order
+        int listed;
+    };
+    const Case cases[] {
+        { "no folder", {}, {}, 0 },
+        { "no preset files", { "notes.txt", "x.vrig.bak" }, {}, 0 },
+        { "two files", { "b.vrig", "A.vrig" }, { "A", "b" }, 2 },
+        { "nothing before the dot", { "c.vrig", ".vrig", "my.lead.vrig" }, { ".vrig", "c", "my.lead" }, 3 },
+        { "more than the menu holds", many, { "p000", "p001" }, 256 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        folder().deleteRecursively();
+        if (! c.files.isEmpty())
+            writePresetFiles (c.files);
+        if (c.files.contains ("notes.txt"))
+        {
+            ASSERT_TRUE (folder().getChildFile ("folder.vrig").createDirectory()); // folders are not presets
+        }
+        panel.rebuildPresetMenu();
+
+        // The factory list always comes first, under its headings.
+        const auto& presets = factoryPresets();
+        for (size_t i = 0; i < presets.size(); ++i)
+            EXPECT_EQ (box.getItemText (box.indexOfItemId ((int) i + 1)), juce::String (presets[i].name));
+        EXPECT_EQ (headings(),
+                   c.listed > 0 ? juce::StringArray ({ "Guitar", "Bass", "User presets" })
+                                : juce::StringArray ({ "Guitar", "Bass" }));
+
+        const auto user = userEntries();
+        ASSERT_EQ ((int) user.size(), c.listed);
+        EXPECT_EQ (panel.getUserPresetCount(), c.listed);
+        for (int k = 0; k < c.listed; ++k)
+            EXPECT_EQ (user[(size_t) k].id, MainPanel::firstUserPresetId + k);
+        for (int k = 0; k < c.firstLabels.size(); ++k)
+            EXPECT_EQ (user[(size_t) k].text, c.firstLabels[k]);
+    }
+    // Of the 300 only the first 256 in sorted order: p000 to p255.
+    EXPECT_EQ (userEntries().back().text, "p255");
+    EXPECT_EQ (box.indexOfItemId (MainPanel::firstUserPresetId + 256), -1);
+}
+
+TEST_F (PresetBarTest, ChoosingAUserEntryLoadsIt)
+{
+    setParameter (processor, "ampGain", 3.0f);
+    ASSERT_TRUE (processor.saveUserPreset ("b"));
+    setParameter (processor, "ampGain", 5.0f);
+    ASSERT_TRUE (processor.saveUserPreset ("A"));
+    panel.rebuildPresetMenu();
+    EXPECT_EQ (box.getItemText (box.indexOfItemId (1000)), "A");
+    EXPECT_EQ (box.getItemText (box.indexOfItemId (1001)), "b");
+
+    processor.setCurrentProgram (3);
+    box.setSelectedId (1001);
+    pumpMessages();
+    EXPECT_EQ (processor.getCurrentPresetName(), "b");
+    EXPECT_NEAR (parameterValue (processor, "ampGain"), 3.0, 1e-3);
+    panel.tick();
+    EXPECT_EQ (box.getSelectedId(), 1001);
+}
+
+TEST_F (PresetBarTest, ATickBeforeTheChoiceArrivesDoesNotUndoIt)
+{
+    processor.setCurrentProgram (2);
+    setParameter (processor, "ampGain", 7.0f); // the user's tweak of preset 2
+    panel.tick();
+    box.setSelectedId (6); // delivered through the message loop
+    panel.tick();
+    pumpMessages();
+    EXPECT_EQ (processor.getCurrentProgram(), 5);
+    EXPECT_EQ (box.getText(), processor.getProgramName (5));
+}
+
+TEST_F (PresetBarTest, AStoredNameDifferentFromTheFileNameShowsWithNoEntrySelected)
+{
+    ASSERT_TRUE (processor.saveUserPreset ("Stored Name"));
+    ASSERT_TRUE (folder().getChildFile ("Stored Name.vrig").moveFileTo (folder().getChildFile ("On Disk.vrig")));
+    processor.setCurrentProgram (0);
+    panel.rebuildPresetMenu();
+    ASSERT_EQ (box.getItemText (box.indexOfItemId (1000)), "On Disk");
+
+    box.setSelectedId (1000);
+    pumpMessages();
+    panel.tick();
+    EXPECT_EQ (box.getText(), "Stored Name");
+    EXPECT_EQ (box.getSelectedId(), 0);
+}
+
+TEST_F (PresetBarTest, AUserFileGoneOrDamagedSinceListingLeavesTheRigAndSaysSo)
+{
+    const std::pair<const char*, std::function<void (const juce::File&)>> damages[] {
+        { "deleted", [] (const juce::File& f) { f.deleteFile(); } },
+        { "cut short", [] (const juce::File& f) { f.replaceWithText (f.loadFileAsString().substring (0, 60)); } },
+        { "not XML", [] (const juce::File& f) { f.replaceWithText ("\x01\x02 garbage"); } },
+        { "someone else's XML",
+          [] (const juce::File& f) { f.replaceWithText ("<OTHER><PARAM id=\"ampGain\" value=\"1\"/></OTHER>"); } },
+        { "now a folder",
+          [] (const juce::File& f) {
+              f.deleteFile();
+              f.createDirectory();
+          } },
+    };
+    for (const auto& [what, damage] : damages)
+    {
+        SCOPED_TRACE (what);
+        setParameter (processor, "ampGain", 3.0f);
+        ASSERT_TRUE (processor.saveUserPreset ("Fragile"));
+        panel.rebuildPresetMenu();
+        const auto file = folder().getChildFile ("Fragile.vrig");
+        damage (file);
+
+        processor.setCurrentProgram (2);
+        setParameter (processor, "ampGain", 7.0f);
+        const auto before = processor.getCurrentPresetName();
+        panel.tick(); // the box now shows the factory preset
+        box.setSelectedId (MainPanel::firstUserPresetId);
+        pumpMessages();
+
+        EXPECT_NEAR (parameterValue (processor, "ampGain"), 7.0, 1e-3);
+        EXPECT_EQ (processor.getCurrentPresetName(), before);
+        EXPECT_EQ (processor.getCurrentProgram(), 2);
+        EXPECT_GT (panel.getStatusTicks(), 0);
+        EXPECT_EQ (panel.getStatusLines().joinIntoString (" "), "Could not load preset \"Fragile\"");
+        EXPECT_EQ (box.getText(), before);
+        file.deleteRecursively();
+    }
+}
+
+//==============================================================================
+// The save dialog is a real window, so these run on a display.
+namespace
+{
+class OnScreenPresetSave : public PresetBarTest
+{
+protected:
+    void SetUp() override
+    {
+        if (! hasXDisplay())
+            GTEST_SKIP() << "needs an X display: run under xvfb-run -a";
+        prepareBareXServer();
+    }
+
+    juce::AlertWindow* openDialog()
+    {
+        panel.getSaveButton().triggerClick();
+        pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; });
+        return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    }
+
+    // Types a name and presses a key in the dialog; true once it has gone.
+    bool answer (const juce::String& name, int keyCode)
+    {
+        auto* dialog = openDialog();
+        if (dialog == nullptr || dialog->getTextEditor ("name") == nullptr)
+            return false;
+        dialog->getTextEditor ("name")->setText (name);
+        // As the window receives the key (the dialog hides its own override).
+        static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (keyCode));
+        return pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; });
+    }
+};
+} // namespace
+
+TEST_F (OnScreenPresetSave, TheDialogAsksForANameStartingFromTheCurrentOne)
+{
+    processor.setCurrentProgram (4);
+    auto* dialog = openDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getName(), "Save preset");
+    ASSERT_NE (dialog->getTextEditor ("name"), nullptr);
+    EXPECT_EQ (dialog->getTextEditorContents ("name"), processor.getProgramName (4));
+    EXPECT_EQ (dialog->getNumButtons(), 2);
+    dialog->exitModalState (0);
+    EXPECT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+}
+
+TEST_F (OnScreenPresetSave, SavingListsAndSelectsTheNewPresetAtOnce)
+{
+    ASSERT_TRUE (answer ("My Lead", juce::KeyPress::returnKey));
+    EXPECT_TRUE (folder().getChildFile ("My Lead.vrig").existsAsFile());
+    EXPECT_EQ (processor.getCurrentPresetName(), "My Lead");
+    EXPECT_EQ (box.getText(), "My Lead");
+    EXPECT_EQ (box.getSelectedId(), MainPanel::firstUserPresetId);
+    EXPECT_EQ (panel.getStatusLines().joinIntoString (" "), "Saved preset \"My Lead\"");
+}
+
+TEST_F (OnScreenPresetSave, EscapeSavesNothingAndLeavesTheMenu)
+{
+    const auto before = menu().size();
+    const auto name = processor.getCurrentPresetName();
+    ASSERT_TRUE (answer ("Never", juce::KeyPress::escapeKey));
+    EXPECT_FALSE (folder().exists());
+    EXPECT_EQ (menu().size(), before);
+    EXPECT_EQ (processor.getCurrentPresetName(), name);
+    EXPECT_EQ (panel.getStatusTicks(), 0);
+}
+
+TEST_F (OnScreenPresetSave, AnUnusableNameOrFolderSaysTheSaveFailed)
+{
+    const auto name = processor.getCurrentPresetName();
+    ASSERT_TRUE (answer ("  ", juce::KeyPress::returnKey));
+    EXPECT_EQ (panel.getStatusLines().joinIntoString (" "), "Could not save the preset");
+
+    // A file where the presets folder should be: no folder can be made there.
+    ASSERT_TRUE (folder().getParentDirectory().createDirectory());
+    ASSERT_TRUE (folder().replaceWithText ("in the way"));
+    panel.showStatus ({});
+    ASSERT_TRUE (answer ("My Lead", juce::KeyPress::returnKey));
+    EXPECT_EQ (panel.getStatusLines().joinIntoString (" "), "Could not save the preset");
+    EXPECT_EQ (processor.getCurrentPresetName(), name);
+    EXPECT_TRUE (userEntries().empty());
+}
