@@ -214,7 +214,10 @@ struct Chain
             back[l] = exists (i - 2 * l - 1) ? -1 : 0;
         }
 
-        PreampLanes::Lanes in = { exists (i) ? x[i] : 0.0f, g.out[0], g.out[1], g.out[2] };
+        const float sample = exists (i) ? x[i] : 0.0f;
+        PreampLanes::Lanes in = { sample };
+        if constexpr (count > 1) // a lone stage needs no shift
+            in = PreampLanes::Lanes { sample, g.out[0], g.out[1], g.out[2] };
         if constexpr (gainLane >= 0 && gainLane < count)
             if (front[gainLane])
                 in[gainLane] = h.bright.process (glide (h.preGain, preGainTarget) * in[gainLane]);
