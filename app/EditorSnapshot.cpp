@@ -2,7 +2,6 @@
 
 #include "editor/PanelInventory.h"
 #include "editor/RigmontEditor.h"
-#include "editor/TunerAnalysis.h"
 #include "shell/RigmontProcessor.h"
 
 namespace vrig
@@ -76,39 +75,49 @@ juce::String applySnapshotOption (SnapshotOptions& options, const juce::String& 
     return {};
 }
 
-juce::String writeEditorSnapshot (RigmontProcessor& processor, const SnapshotOptions& options)
+EditorSnapshot::EditorSnapshot (RigmontProcessor& processor, const SnapshotOptions& snapshotOptions)
+    : options (snapshotOptions), editor (std::make_unique<RigmontEditor> (processor))
 {
-    RigmontEditor editor (processor);
-    editor.setSize (options.width, options.height);
-    auto& panel = editor.getMainPanel();
-    panel.selectPage (options.page);
-    // The render's peaks, before the first tick consumes them.
-    const float inPeak = processor.takeInputPeak(), outPeak = processor.takeOutputPeak();
-    // Enough ticks for one tuner detection on the input the render queued;
-    // the first also shows the latency line, amp model switches, delay time.
-    for (int tick = 0; tick < TunerAnalysis::ticksPerDetection; ++tick)
-        panel.tick();
-    panel.getLevelMeters().settle (inPeak, outPeak, processor.getCompReductionDb() + processor.getLimiterReductionDb());
+    editor->setSize (options.width, options.height);
+    editor->getMainPanel().selectPage (options.page);
+}
+
+EditorSnapshot::~EditorSnapshot() = default;
+
+void EditorSnapshot::tick() { editor->getMainPanel().tick(); }
+
+const TunerAnalysis& EditorSnapshot::getTuner() const { return editor->getMainPanel().getTunerPanel().getAnalysis(); }
+
+void EditorSnapshot::capture()
+{
+    if (options.snapshot != juce::File())
+        picture = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    if (options.layout != juce::File())
+        layoutJson = juce::JSON::toString (panelItemsToJson (listPanelItems (editor->getMainPanel())));
+    captured = true;
+}
+
+juce::String EditorSnapshot::write()
+{
+    if (! captured)
+    {
+        editor->getMainPanel().tick(); // what a tick shows: latency line, amp model switches, delay time
+        capture();
+    }
 
     if (options.snapshot != juce::File())
-    {
-        const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
         if (auto error = writeAtomically (
                 options.snapshot,
-                [&] (juce::OutputStream& out) { return juce::PNGImageFormat().writeImageToStream (image, out); });
+                [&] (juce::OutputStream& out) { return juce::PNGImageFormat().writeImageToStream (picture, out); });
             error.isNotEmpty())
             return error;
-    }
 
     if (options.layout != juce::File())
-    {
-        const auto json = juce::JSON::toString (panelItemsToJson (listPanelItems (panel)));
         if (auto error = writeAtomically (
                 options.layout,
-                [&] (juce::OutputStream& out) { return out.writeText (json + "\n", false, false, "\n"); });
+                [&] (juce::OutputStream& out) { return out.writeText (layoutJson + "\n", false, false, "\n"); });
             error.isNotEmpty())
             return error;
-    }
     return {};
 }
 

@@ -2,12 +2,16 @@
 // The renderer's editor pictures: a PNG of the plug-in window and a JSON list
 // of where every part of the main panel sits, both made without a window on
 // screen.
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <memory>
 
 namespace vrig
 {
 
+class RigmontEditor;
 class RigmontProcessor;
+class TunerAnalysis;
 
 struct SnapshotOptions
 {
@@ -22,8 +26,33 @@ struct SnapshotOptions
 // Returns an error message, or an empty string.
 juce::String applySnapshotOption (SnapshotOptions& options, const juce::String& option, const juce::String& value);
 
-// Opens the editor on the processor, off screen, and writes the files asked
-// for. Each file appears whole or not at all. Returns an error message or "".
-juce::String writeEditorSnapshot (RigmontProcessor& processor, const SnapshotOptions& options);
+// The editor opened on the processor, off screen. Ticked in audio time while
+// a render plays, its meters, spectrum and tuner show that audio as a live
+// window would, and the pictures are taken from it afterwards.
+class EditorSnapshot
+{
+public:
+    EditorSnapshot (RigmontProcessor& processor, const SnapshotOptions& options);
+    ~EditorSnapshot();
+
+    // One run of the editor's timer.
+    void tick();
+    // Takes the picture and the list now, while audio plays; without this
+    // they are taken when the files are written.
+    void capture();
+    // The editor's tuner, which reads the processor's input tap while open.
+    const TunerAnalysis& getTuner() const;
+
+    // Writes the files asked for. Each file appears whole or not at all.
+    // Returns an error message or "".
+    juce::String write();
+
+private:
+    const SnapshotOptions options;
+    std::unique_ptr<RigmontEditor> editor;
+    juce::Image picture;
+    juce::String layoutJson;
+    bool captured = false;
+};
 
 } // namespace vrig

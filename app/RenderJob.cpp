@@ -265,7 +265,7 @@ juce::String renderBlocks (RigmontProcessor& processor, const RenderOptions& opt
         if (writer != nullptr && ! writer->writeFromAudioSampleBuffer (out, 0, n))
             return "cannot write " + options.output.getFullPathName() + ": the disk refused the data";
         if (afterBlock)
-            afterBlock (position + n);
+            afterBlock (position + n, source.length);
         progress.update (position + n);
     }
     return {};

@@ -21,8 +21,9 @@ struct RenderSummary
     juce::String toJson() const;
 };
 
-// Called after every block with the number of samples rendered so far.
-using AfterBlock = std::function<void (juce::int64 samplesRendered)>;
+// Called after every block with the number of samples rendered so far and
+// the length of the input, after which only its tail plays.
+using AfterBlock = std::function<void (juce::int64 samplesRendered, juce::int64 inputLength)>;
 
 // Renders options.input (or the demo phrase) into options.output through
 // an already configured processor. The output is written to a temporary

@@ -5,6 +5,8 @@
 #include "RenderOptions.h"
 #include "TunerLog.h"
 
+#include "editor/RigmontEditor.h"
+
 #include <cstdio>
 
 namespace
@@ -87,21 +89,42 @@ void report (const vrig::RenderOptions& options, const vrig::RenderSummary& summ
             (double) summary.samples / summary.sampleRate, summary.outputPeakDb, summary.realTimeFactor);
 }
 
-// The render, with the tuner listening to the input when a log was asked for.
+// The render, with the editor's timer run in audio time: the open editor
+// and the tuner log see the audio as it plays. The editor is pictured as the
+// input's last samples play, before the tail dies away.
 juce::String render (vrig::RigmontProcessor& processor, const vrig::RenderOptions& options,
-                     vrig::RenderSummary& summary)
+                     vrig::RenderSummary& summary, vrig::EditorSnapshot* editor)
 {
-    if (options.tunerLog == juce::File())
-        return vrig::runRender (processor, options, summary);
-
+    const bool logging = options.tunerLog != juce::File();
     vrig::TunerLog log;
-    if (auto error = log.open (options.tunerLog); error.isNotEmpty())
+    if (logging)
+        if (auto error = log.open (options.tunerLog); error.isNotEmpty())
+            return error;
+
+    constexpr double tickSeconds = vrig::RigmontEditor::tickMilliseconds / 1000.0;
+    juce::int64 ticks = 0;
+    bool pictured = false;
+    const auto afterBlock = [&] (juce::int64 samplesRendered, juce::int64 inputLength) {
+        const double seconds = (double) samplesRendered / processor.getPublishedSampleRate();
+        for (; (double) (ticks + 1) * tickSeconds <= seconds + 1e-9; ++ticks)
+        {
+            if (editor != nullptr)
+                editor->tick();
+            // The input tap has one reader: the open editor's tuner, or the log's own.
+            if (logging && editor != nullptr)
+                log.follow (editor->getTuner(), seconds);
+            else if (logging)
+                log.tick (processor, seconds);
+        }
+        if (editor != nullptr && ! pictured && samplesRendered >= inputLength)
+        {
+            editor->capture();
+            pictured = true;
+        }
+    };
+    if (auto error = vrig::runRender (processor, options, summary, afterBlock); error.isNotEmpty())
         return error;
-    if (auto error = vrig::runRender (processor, options, summary,
-                                      [&] (juce::int64 samples) { log.afterBlock (processor, samples); });
-        error.isNotEmpty())
-        return error;
-    return log.finish();
+    return logging ? log.finish() : juce::String();
 }
 
 int run (const juce::StringArray& args)
@@ -117,17 +140,23 @@ int run (const juce::StringArray& args)
         return fail (error);
     if (auto error = saveSettings (processor, options); error.isNotEmpty())
         return fail (error);
+
+    // The editor opens before the render, so its displays see the audio play,
+    // and is pictured last, when every other option has had its effect.
+    std::unique_ptr<vrig::EditorSnapshot> editor;
+    if (options.snapshot.wanted())
+        editor = std::make_unique<vrig::EditorSnapshot> (processor, options.snapshot);
+
     if (options.output != juce::File() || options.tunerLog != juce::File())
     {
         vrig::RenderSummary summary;
-        if (auto error = render (processor, options, summary); error.isNotEmpty())
+        if (auto error = render (processor, options, summary, editor.get()); error.isNotEmpty())
             return fail (error);
         report (options, summary);
     }
 
-    // The editor is pictured last, when every other option has had its effect.
-    if (options.snapshot.wanted())
-        if (auto error = vrig::writeEditorSnapshot (processor, options.snapshot); error.isNotEmpty())
+    if (editor != nullptr)
+        if (auto error = editor->write(); error.isNotEmpty())
             return fail (error);
     return 0;
 }

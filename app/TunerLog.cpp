@@ -19,16 +19,24 @@ juce::String TunerLog::open (const juce::File& file)
     return {};
 }
 
-void TunerLog::afterBlock (RigmontProcessor& processor, juce::int64 samplesRendered)
+void TunerLog::tick (RigmontProcessor& processor, double seconds)
 {
-    const double rate = processor.getPublishedSampleRate();
-    const double seconds = (double) samplesRendered / rate;
-    while ((double) (ticks + 1) * tickSeconds <= seconds + 1e-9)
-    {
-        ++ticks;
-        if (tuner.tunerUpdate (processor.getInputTap(), rate) && stream != nullptr)
-            writeFailed = ! stream->writeText (row (seconds, tuner), false, false, nullptr) || writeFailed;
-    }
+    if (tuner.tunerUpdate (processor.getInputTap(), processor.getPublishedSampleRate()))
+        write (seconds, tuner);
+}
+
+void TunerLog::follow (const TunerAnalysis& editorTuner, double seconds)
+{
+    if (editorTuner.detectionCount() == detectionsLogged)
+        return;
+    detectionsLogged = editorTuner.detectionCount();
+    write (seconds, editorTuner);
+}
+
+void TunerLog::write (double seconds, const TunerAnalysis& analysis)
+{
+    if (stream != nullptr)
+        writeFailed = ! stream->writeText (row (seconds, analysis), false, false, nullptr) || writeFailed;
 }
 
 juce::String TunerLog::finish()

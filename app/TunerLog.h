@@ -1,8 +1,9 @@
 #pragma once
 // rigmont-render --tuner-log: what the editor's tuner would show while the
 // input plays, one CSV row per detection. The processor's own input tap is
-// drained by the tuner's own analysis, ticked every 16 ms of audio as the
-// editor's timer would tick it.
+// drained by the tuner's own analysis, ticked in audio time as the editor's
+// timer would tick it; when the editor is open for a picture, its tuner is
+// the tap's reader and the log follows that tuner instead.
 #include "editor/TunerAnalysis.h"
 #include "shell/RigmontProcessor.h"
 
@@ -14,13 +15,14 @@ namespace vrig
 class TunerLog
 {
 public:
-    static constexpr double tickSeconds = 0.016;
-
     // Opens a temporary file beside target; returns an error message or "".
     juce::String open (const juce::File& target);
 
-    // After each rendered block: runs every timer tick that fell due.
-    void afterBlock (RigmontProcessor& processor, juce::int64 samplesRendered);
+    // One timer tick, seconds into the audio: runs the analysis on the
+    // processor's input tap and logs its detection, if it made one.
+    void tick (RigmontProcessor& processor, double seconds);
+    // Logs the detection another tuner made since the last call, if any.
+    void follow (const TunerAnalysis& editorTuner, double seconds);
 
     // Moves the complete log into place; returns an error message or "".
     juce::String finish();
@@ -34,8 +36,10 @@ private:
     std::unique_ptr<juce::TemporaryFile> temporary;
     std::unique_ptr<juce::FileOutputStream> stream;
     TunerAnalysis tuner;
-    juce::int64 ticks = 0;
+    int detectionsLogged = 0;
     bool writeFailed = false;
+
+    void write (double seconds, const TunerAnalysis& analysis);
 };
 
 } // namespace vrig

@@ -2,6 +2,7 @@
 // what its 60 Hz tick costs while no audio runs.
 #include "bench/EditorBench.h"
 
+#include "DemoPhrase.h"
 #include "bench/BenchTimer.h"
 #include "editor/ResponseDisplay.h"
 #include "editor/RigmontEditor.h"
@@ -200,32 +201,66 @@ std::vector<Figure> editorFigures()
                                       + " % of one core at 60 Hz")
                                          .toStdString()));
 
-    int repaints = 0;
-    const double start = threadCpuSeconds();
-    for (int i = 0; i < ticks; ++i)
-    {
-        panel.tick();
-        for (auto& d : displays)
+    // Each tick with the repaints it asked for; with audio, a tick's worth of
+    // the demo phrase goes through the processor first (not timed), filling
+    // the taps and peaks the displays read, as a playing host would.
+    const auto phrase = makeDemoPhrase (48000.0, 8.0);
+    juce::AudioBuffer<float> block (2, 128);
+    juce::MidiBuffer midi;
+    size_t position = 0;
+    const auto playOneTick = [&] {
+        for (int b = 0; b < 6; ++b) // 768 samples: 16 ms at 48 kHz
         {
-            if (! std::exchange (d.asked, false))
-                continue;
-            ++repaints;
-            d.component->setCachedComponentImage (nullptr);
-            {
-                juce::Graphics g (d.image);
-                d.component->paintEntireComponent (g, true);
-            }
-            d.component->setCachedComponentImage (new RepaintSpy (d.asked));
-            d.asked = false; // installing the spy asks for a repaint itself
+            for (int i = 0; i < 128; ++i, position = (position + 1) % phrase.size())
+                for (int ch = 0; ch < 2; ++ch)
+                    block.setSample (ch, i, phrase[position]);
+            processor.processBlock (block, midi);
         }
+    };
+    const auto ticksWithRepaints = [&] (bool withAudio, int& repaints) {
+        repaints = 0;
+        double seconds = 0.0;
+        for (int i = 0; i < ticks; ++i)
+        {
+            if (withAudio)
+                playOneTick();
+            const double start = threadCpuSeconds();
+            panel.tick();
+            for (auto& d : displays)
+            {
+                if (! std::exchange (d.asked, false))
+                    continue;
+                ++repaints;
+                d.component->setCachedComponentImage (nullptr);
+                {
+                    juce::Graphics g (d.image);
+                    d.component->paintEntireComponent (g, true);
+                }
+                d.component->setCachedComponentImage (new RepaintSpy (d.asked));
+                d.asked = false; // installing the spy asks for a repaint itself
+            }
+            seconds += threadCpuSeconds() - start;
+        }
+        return seconds * 1000.0 / ticks;
+    };
+
+    for (bool withAudio : { false, true })
+    {
+        if (withAudio)
+        {
+            processor.setRateAndBufferSizeDetails (48000.0, 128);
+            processor.prepareToPlay (48000.0, 128);
+        }
+        int repaints = 0;
+        const double perTickMs = ticksWithRepaints (withAudio, repaints);
+        figures.push_back (milliseconds (
+            withAudio ? "editor tick with its repaints, demo playing" : "editor idle tick with its repaints", perTickMs,
+            juce::String (100.0 * perTickMs / RigmontEditor::tickMilliseconds, 2).toStdString()
+                + " % of one core at 60 Hz; " + std::to_string (repaints) + " child repaints in "
+                + std::to_string (ticks) + " ticks at design size"));
     }
     for (auto& d : displays)
         d.component->setCachedComponentImage (nullptr);
-    const double perTickMs = (threadCpuSeconds() - start) * 1000.0 / ticks;
-    figures.push_back (milliseconds ("editor idle tick with its repaints", perTickMs,
-                                     juce::String (100.0 * perTickMs / RigmontEditor::tickMilliseconds, 2).toStdString()
-                                         + " % of one core at 60 Hz; " + std::to_string (repaints)
-                                         + " child repaints in " + std::to_string (ticks) + " ticks at design size"));
     tunerAndMeterFigures (processor, panel, figures);
     return figures;
 }

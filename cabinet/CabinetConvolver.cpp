@@ -9,19 +9,6 @@ namespace
 {
 constexpr int B = CabinetConvolver::blockSize;
 constexpr int stride = CabinetConvolver::binStride;
-
-// acc += x * h over whole rows, split real and imaginary parts so that
-// every bin is independent and the loop vectorises.
-inline void complexMultiplyAdd (float* __restrict accRe, float* __restrict accIm, const float* __restrict xRe,
-                                const float* __restrict xIm, const float* __restrict hRe,
-                                const float* __restrict hIm) noexcept
-{
-    for (int b = 0; b < stride; ++b)
-    {
-        accRe[b] += xRe[b] * hRe[b] - xIm[b] * hIm[b];
-        accIm[b] += xRe[b] * hIm[b] + xIm[b] * hRe[b];
-    }
-}
 } // namespace
 
 void CabinetConvolver::prepare (double fs)
@@ -32,8 +19,8 @@ void CabinetConvolver::prepare (double fs)
     mixedHead.assign (B, 0.0f);
     delayRe.assign ((size_t) slots * stride, 0.0f);
     delayIm.assign ((size_t) slots * stride, 0.0f);
-    workRe.assign (2 * B, 0.0f);
-    workIm.assign (2 * B, 0.0f);
+    work.assign (2 * B, 0.0f);
+    timeSamples.assign (2 * B, 0.0f);
     for (auto* v : { &accRe, &accIm, &sourceRe, &sourceIm })
         v->assign (stride, 0.0f);
     reset();
@@ -86,15 +73,7 @@ int CabinetConvolver::processRun (const float* in, float* out, int n) noexcept
     for (int i = 0; i < count; ++i)
         y[i] = tail[i];
 
-    // y[i] += h[j] * x[i - j]: for each tap a scaled, contiguous run of the
-    // history, added in tap order.
-    for (int j = 0; j < headCount; ++j)
-    {
-        const float hj = mixedHead[(size_t) j];
-        const float* __restrict x = current - j;
-        for (int i = 0; i < count; ++i)
-            y[i] += hj * x[i];
-    }
+    kernels->head (y, current, mixedHead.data(), headCount, count);
 
     blockPosition += count;
     return count;
@@ -108,14 +87,9 @@ void CabinetConvolver::multiplyAddPartitions (const ImpulseKernel& k, float gain
     // Partition i meets the spectrum of the block i - 1 blocks before the
     // one just written.
     const int count = std::min (k.partitions, slots + 1);
-    int slot = delayIndex;
-    for (int i = 1; i < count; ++i)
-    {
-        const size_t row = (size_t) slot * stride;
-        complexMultiplyAdd (sourceRe.data(), sourceIm.data(), delayRe.data() + row, delayIm.data() + row,
-                            k.partitionRe (i), k.partitionIm (i));
-        slot = slot == 0 ? slots - 1 : slot - 1;
-    }
+    if (count > 1)
+        kernels->multiplyAddRows (sourceRe.data(), sourceIm.data(), delayRe.data(), delayIm.data(), delayIndex, slots,
+                                  k.partitionRe (1), k.partitionIm (1), count - 1, stride, stride);
 
     float* __restrict aRe = accRe.data();
     float* __restrict aIm = accIm.data();
@@ -131,12 +105,8 @@ void CabinetConvolver::multiplyAddPartitions (const ImpulseKernel& k, float gain
 void CabinetConvolver::runBlockStep() noexcept
 {
     // Spectrum of [previous, current] into the delay line.
-    std::copy (blockPair.begin(), blockPair.end(), workRe.begin());
-    std::fill (workIm.begin(), workIm.end(), 0.0f);
-    fft.performSplit (workRe.data(), workIm.data(), false);
     const size_t row = (size_t) delayIndex * stride;
-    std::copy (workRe.begin(), workRe.begin() + B + 1, delayRe.begin() + (ptrdiff_t) row);
-    std::copy (workIm.begin(), workIm.begin() + B + 1, delayIm.begin() + (ptrdiff_t) row);
+    fft.forward (blockPair.data(), delayRe.data() + row, delayIm.data() + row, work.data());
 
     std::copy (blockPair.begin() + B, blockPair.end(), blockPair.begin());
     blockPosition = 0;
@@ -156,22 +126,11 @@ void CabinetConvolver::runBlockStep() noexcept
 
     if (contributed)
     {
-        // Hermitian spectrum back to the time domain; overlap-save keeps
-        // the second half.
-        for (int j = 0; j <= B; ++j)
-        {
-            workRe[(size_t) j] = accRe[(size_t) j];
-            workIm[(size_t) j] = accIm[(size_t) j];
-        }
-        for (int j = B + 1; j < 2 * B; ++j)
-        {
-            workRe[(size_t) j] = accRe[(size_t) (2 * B - j)];
-            workIm[(size_t) j] = -accIm[(size_t) (2 * B - j)];
-        }
-        fft.performSplit (workRe.data(), workIm.data(), true);
+        // Back to the time domain; overlap-save keeps the second half.
+        fft.inverse (accRe.data(), accIm.data(), timeSamples.data(), work.data());
         const float scale = 1.0f / (2 * B);
         for (int k = 0; k < B; ++k)
-            tailOutput[(size_t) k] = workRe[(size_t) (B + k)] * scale;
+            tailOutput[(size_t) k] = timeSamples[(size_t) (B + k)] * scale;
     }
     else
     {

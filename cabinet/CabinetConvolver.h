@@ -5,8 +5,9 @@
 // one frequency-domain delay line shared by all kernels. The part computed
 // at the end of block m is played during block m + 1, exactly where taps
 // 128 and beyond belong, so nothing is delayed.
-#include "cabinet/ComplexFft.h"
+#include "cabinet/ConvolutionKernels.h"
 #include "cabinet/ImpulseKernel.h"
+#include "cabinet/RealFft.h"
 
 #include <vector>
 
@@ -47,21 +48,25 @@ public:
 
     int delayLineSlots() const noexcept { return slots; }
 
+    // The widest inner loops the processor runs unless told otherwise.
+    void useKernels (const ConvolutionKernels& k) noexcept { kernels = &k; }
+
 private:
     void multiplyAddPartitions (const ImpulseKernel&, float gain) noexcept;
 
+    const ConvolutionKernels* kernels = &widestConvolutionKernels();
     int slots = 1;
     int delayIndex = 0;
     int blockPosition = 0;
     int headCount = 0;
 
-    ComplexFft<float> fft { 2 * blockSize };
+    RealFft fft { 2 * blockSize };
     // The previous and the current block side by side: the head reads its
     // history from here and the block step transforms it as it stands.
     std::vector<float> blockPair;
     std::vector<float> tailOutput, mixedHead;
     std::vector<float> delayRe, delayIm; // slots rows of binStride
-    std::vector<float> workRe, workIm;
+    std::vector<float> work, timeSamples;
     std::vector<float> accRe, accIm, sourceRe, sourceIm;
     Source sources[maxSources];
 };

@@ -33,6 +33,8 @@ public:
     CabinetResponseModel (const CabinetModel&, const MicModel&, const Placement&) noexcept;
 
     double db (double f) const noexcept;
+    // db (f) for count frequencies at once.
+    void fillDb (const double* frequencies, double* db, int count) const noexcept;
 
 private:
     struct Band
@@ -40,11 +42,20 @@ private:
         double f0, aOverQ, oneOverAQ;
     };
     static Band makeBand (double f0, double gainDb, double q) noexcept;
-    static double bandDb (double f, const Band&) noexcept;
+    // Inline so that the loops over frequencies keep it in their vectors.
+    static double bandPower (double f, const Band& b) noexcept
+    {
+        const double x = f / b.f0, d = 1.0 - x * x;
+        const double num = x * b.aOverQ, den = x * b.oneOverAQ;
+        return (d * d + num * num) / (d * d + den * den);
+    }
 
     static constexpr int rippleBands = 22;
+    static constexpr int chunk = 256;
     static void makeRipple (Band* bands, uint32_t seed, double amount) noexcept;
-    static double rippleDb (double f, const Band* bands) noexcept;
+    static void multiplyBand (double* power, const double* f, int count, const Band&) noexcept;
+    static void addRippleDb (double* db, const double* f, int count, const Band* bands, double weight) noexcept;
+    void fillChunk (const double* f, double* db, int count) const noexcept;
 
     const CabinetModel& cab;
     const MicModel& mic;

@@ -30,6 +30,7 @@ void CabinetStage::prepare (double fs)
     gainGlide = (float) std::exp (-b / (0.02 * fs));
     convolver.prepare (fs);
     appliedLowCut = appliedHighCut = -1.0f;
+    lowCutOn = highCutOn = false;
     setIdentity (lowCut);
     setIdentity (highCut);
     lowCut.reset();
@@ -49,18 +50,20 @@ void CabinetStage::updateCutFilters (float low, float high) noexcept
 {
     if (std::fabs (low - appliedLowCut) > 0.5f)
     {
-        if (low <= 20.5f)
-            setIdentity (lowCut);
-        else
+        lowCutOn = low > 20.5f;
+        if (lowCutOn)
             designHighPass (lowCut, sampleRate, low, cutQ);
+        else
+            setIdentity (lowCut);
         appliedLowCut = low;
     }
     if (std::fabs (high - appliedHighCut) > 0.5f)
     {
-        if (high >= 19999.0f)
-            setIdentity (highCut);
-        else
+        highCutOn = high < 19999.0f;
+        if (highCutOn)
             designLowPass (highCut, sampleRate, high, cutQ);
+        else
+            setIdentity (highCut);
         appliedHighCut = high;
     }
 }
@@ -81,10 +84,16 @@ void CabinetStage::process (const float* in, float* out, int n) noexcept
     for (int done = 0; done < n;)
     {
         const int count = convolver.processRun (in + done, scratch, n - done);
-        if (cabOn)
+        if (cabOn && (lowCutOn || highCutOn))
         {
             for (int i = 0; i < count; ++i)
                 out[done + i] = (float) highCut.process ((float) lowCut.process (scratch[i]));
+        }
+        else if (cabOn)
+        {
+            // Both cuts at their ends are identities whose states stay at
+            // zero: the convolution passes as it is.
+            std::copy (scratch, scratch + count, out + done);
         }
         else if (out != in)
         {

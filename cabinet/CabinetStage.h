@@ -75,6 +75,7 @@ private:
 
     Biquad lowCut, highCut;
     float appliedLowCut = -1.0f, appliedHighCut = -1.0f;
+    bool lowCutOn = false, highCutOn = false;
 
     float scratch[CabinetConvolver::blockSize] {};
 };

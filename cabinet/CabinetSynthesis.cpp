@@ -14,60 +14,66 @@ namespace
 constexpr double pi = 3.14159265358979323846;
 constexpr double speedOfSound = 343.0;
 
-// Spectra are kept as split real and imaginary arrays for the FFT.
-struct Spectrum
-{
-    std::vector<double> re, im;
-    explicit Spectrum (int n) : re ((size_t) n, 0.0), im ((size_t) n, 0.0) {}
-    int size() const noexcept { return (int) re.size(); }
-};
-
 double sanitisedDelay (double delay) noexcept { return std::isfinite (delay) && delay > 0.0 ? delay : 0.0; }
 
-// Log-magnitude of the model on the FFT grid, with 60 dB of extra
-// attenuation ramped in above 0.45 fs, mirrored to the negative bins.
-void fillLogMagnitude (Spectrum& x, const CabinetResponseModel& model, double fs)
+// Natural log of the model's magnitude on the FFT grid, with 60 dB of
+// extra attenuation ramped in above 0.45 fs, mirrored to the negative bins.
+void fillLogMagnitude (std::vector<double>& x, const CabinetResponseModel& model, double fs)
 {
-    const int n = x.size(), half = n / 2;
+    constexpr double nepersPerDb = 0.11512925464970228; // ln 10 / 20
+    const int n = (int) x.size(), half = n / 2;
+    std::vector<double> frequencies ((size_t) half + 1);
+    for (int k = 0; k <= half; ++k)
+        frequencies[(size_t) k] = std::max (k * fs / n, 1.0);
+    model.fillDb (frequencies.data(), x.data(), half + 1);
     for (int k = 0; k <= half; ++k)
     {
-        const double f = std::max (k * fs / n, 1.0);
-        double m = model.db (f);
+        const double f = frequencies[(size_t) k];
+        double m = x[(size_t) k];
         if (f > 0.45 * fs)
             m -= (f - 0.45 * fs) * 60.0 / (0.05 * fs);
-        x.re[(size_t) k] = std::log (std::pow (10.0, std::max (m, -100.0) / 20.0));
-        x.im[(size_t) k] = 0.0;
+        x[(size_t) k] = std::max (m, -100.0) * nepersPerDb;
     }
     for (int k = half + 1; k < n; ++k)
+        x[(size_t) k] = x[(size_t) (n - k)];
+}
+
+// One transform of z = a + i b for two real signals: a is even, so its
+// spectrum is real and equals n times its inverse transform (the real
+// cepstrum); b's spectrum comes out whole.
+void splitTwoRealSpectra (const std::vector<double>& zRe, const std::vector<double>& zIm, std::vector<double>& cepstrum,
+                          std::vector<double>& bRe, std::vector<double>& bIm)
+{
+    const int n = (int) zRe.size();
+    const double scale = 0.5 / n;
+    for (int k = 0; k < n; ++k)
     {
-        x.re[(size_t) k] = x.re[(size_t) (n - k)];
-        x.im[(size_t) k] = x.im[(size_t) (n - k)];
+        const int m = k == 0 ? 0 : n - k;
+        cepstrum[(size_t) k] = (zRe[(size_t) k] + zRe[(size_t) m]) * scale;
+        bRe[(size_t) k] = 0.5 * (zIm[(size_t) k] + zIm[(size_t) m]);
+        bIm[(size_t) k] = 0.5 * (zRe[(size_t) m] - zRe[(size_t) k]);
     }
 }
 
-// Real cepstrum: fold the anticausal part onto the causal one, then
-// exponentiate; the result has the same magnitude and minimum phase.
-void makeMinimumPhase (Spectrum& x, const ComplexFft<double>& fft)
+// Real cepstrum to minimum phase: fold the anticausal part onto the causal
+// one, transform and exponentiate.
+void minimumPhaseFromCepstrum (std::vector<double>& re, std::vector<double>& im, const ComplexFft<double>& fft)
 {
-    const int n = x.size(), half = n / 2;
-    fft.performSplit (x.re.data(), x.im.data(), true);
-    const double scale = 1.0 / n;
+    const int n = (int) re.size(), half = n / 2;
     for (int i = 0; i < n; ++i)
     {
-        double c = x.re[(size_t) i] * scale;
         if (i >= 1 && i < half)
-            c *= 2.0;
+            re[(size_t) i] *= 2.0;
         else if (i > half)
-            c = 0.0;
-        x.re[(size_t) i] = c;
-        x.im[(size_t) i] = 0.0;
+            re[(size_t) i] = 0.0;
+        im[(size_t) i] = 0.0;
     }
-    fft.performSplit (x.re.data(), x.im.data(), false);
+    fft.performSplit (re.data(), im.data(), false);
     for (int i = 0; i < n; ++i)
     {
-        const double mag = std::exp (x.re[(size_t) i]), phase = x.im[(size_t) i];
-        x.re[(size_t) i] = mag * std::cos (phase);
-        x.im[(size_t) i] = mag * std::sin (phase);
+        const double mag = std::exp (re[(size_t) i]), phase = im[(size_t) i];
+        re[(size_t) i] = mag * std::cos (phase);
+        im[(size_t) i] = mag * std::sin (phase);
     }
 }
 
@@ -144,50 +150,63 @@ int synthesizedLength (double fs, float distanceCm, double extraDelay) noexcept
     return std::min (n / 2, (int) ((0.3 * nd + 0.06) * fs) + (int) std::min (sanitisedDelay (extraDelay), (double) n));
 }
 
+std::vector<double> placementPattern (double fs, int cabinetIndex, const Placement& place, double delay, int length,
+                                      int n)
+{
+    const int cabIndex = std::clamp (cabinetIndex, 0, numCabinetModels - 1);
+    std::vector<double> pattern ((size_t) n, 0.0), room ((size_t) n, 0.0);
+    addReflections (pattern, room, cabinetModel (cabIndex), place.r, fs, delay);
+    addDiffuseTail (room, cabIndex, place.r, fs, delay, std::min (length, n));
+    mixDarkenedRoom (pattern, room, fs);
+    return pattern;
+}
+
+void fadeImpulseEnd (const double* x, double scale, float* out, int length) noexcept
+{
+    const int fadeLength = std::max (16, length / 10);
+    for (int i = 0; i < length; ++i)
+    {
+        const double g =
+            i <= length - fadeLength ? 1.0 : 0.5 + 0.5 * std::cos (pi * (i - (length - fadeLength)) / fadeLength);
+        out[i] = (float) (g * (x[i] * scale));
+    }
+}
+
 std::vector<float> synthesizeCabinetImpulse (double fs, int cabinetIndex, const MicSettings& mic, double extraDelay)
 {
     if (! (fs > 0.0) || ! std::isfinite (fs))
         return {};
 
     const int cabIndex = std::clamp (cabinetIndex, 0, numCabinetModels - 1);
-    const CabinetModel& cab = cabinetModel (cabIndex);
     const Placement place = placementFor (mic.position, mic.distance);
 
-    const ComplexFft<double> fft ((int) (0.8 * fs));
+    const auto fftHolder = sharedFft<double> ((int) (0.8 * fs));
+    const ComplexFft<double>& fft = *fftHolder;
     const int n = fft.size();
     const double delay = std::min (sanitisedDelay (extraDelay), (double) n);
     const int length = synthesizedLength (fs, mic.distance, delay);
 
-    Spectrum response (n);
-    fillLogMagnitude (response, CabinetResponseModel (cab, micModel (mic.type), place), fs);
-    makeMinimumPhase (response, fft);
+    // The log-magnitude and the placement pattern share one transform.
+    std::vector<double> zRe ((size_t) n), zIm;
+    fillLogMagnitude (zRe, CabinetResponseModel (cabinetModel (cabIndex), micModel (mic.type), place), fs);
+    zIm = placementPattern (fs, cabIndex, place, delay, length, n);
+    fft.performSplit (zRe.data(), zIm.data(), false);
 
-    Spectrum pattern (n);
-    std::vector<double> room ((size_t) n, 0.0);
-    addReflections (pattern.re, room, cab, place.r, fs, delay);
-    addDiffuseTail (room, cabIndex, place.r, fs, delay, length);
-    mixDarkenedRoom (pattern.re, room, fs);
+    std::vector<double> re ((size_t) n), im ((size_t) n), patternRe ((size_t) n), patternIm ((size_t) n);
+    splitTwoRealSpectra (zRe, zIm, re, patternRe, patternIm);
+    minimumPhaseFromCepstrum (re, im, fft);
 
-    fft.performSplit (pattern.re.data(), pattern.im.data(), false);
     for (int k = 0; k < n; ++k)
     {
-        const double ar = response.re[(size_t) k], ai = response.im[(size_t) k];
-        const double br = pattern.re[(size_t) k], bi = pattern.im[(size_t) k];
-        response.re[(size_t) k] = ar * br - ai * bi;
-        response.im[(size_t) k] = ar * bi + ai * br;
+        const double ar = re[(size_t) k], ai = im[(size_t) k];
+        const double br = patternRe[(size_t) k], bi = patternIm[(size_t) k];
+        re[(size_t) k] = ar * br - ai * bi;
+        im[(size_t) k] = ar * bi + ai * br;
     }
-    fft.performSplit (response.re.data(), response.im.data(), true);
+    fft.performSplit (re.data(), im.data(), true);
 
-    // Raised-cosine fade over the last tenth (at least 16 samples).
     std::vector<float> out ((size_t) std::max (length, 0));
-    const double scale = 1.0 / n;
-    const int fadeLength = std::max (16, length / 10);
-    for (int i = 0; i < length; ++i)
-    {
-        const double g =
-            i <= length - fadeLength ? 1.0 : 0.5 + 0.5 * std::cos (pi * (i - (length - fadeLength)) / fadeLength);
-        out[(size_t) i] = (float) (g * (response.re[(size_t) i] * scale));
-    }
+    fadeImpulseEnd (re.data(), 1.0 / n, out.data(), length);
     return out;
 }
 

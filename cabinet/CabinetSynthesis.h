@@ -2,6 +2,7 @@
 // Built-in cabinet impulses: the magnitude model made minimum phase by the
 // real cepstrum, convolved with the placement pattern (direct sound, floor
 // reflection, room reflections, diffuse tail). Background thread only.
+#include "cabinet/CabinetResponse.h"
 #include "engine/EngineSettings.h"
 
 #include <vector>
@@ -23,6 +24,15 @@ MicSettings micSettingsFor (const EngineSettings&, int slot) noexcept;
 // the later arrival of the direct sound in (fractional) samples.
 std::vector<float> synthesizeCabinetImpulse (double sampleRate, int cabinetIndex, const MicSettings&,
                                              double extraDelay);
+
+// The placement pattern in the time domain, n samples: direct sound, floor
+// and room reflections, and the diffuse tail up to length, the room darker.
+std::vector<double> placementPattern (double sampleRate, int cabinetIndex, const Placement&, double delay, int length,
+                                      int n);
+
+// out[i] = x[i] * scale for length samples, with a raised-cosine fade over
+// the last tenth (at least 16 samples).
+void fadeImpulseEnd (const double* x, double scale, float* out, int length) noexcept;
 
 // Length of the synthesised impulse: grows with distance, plus the delay.
 int synthesizedLength (double sampleRate, float distanceCm, double extraDelay) noexcept;

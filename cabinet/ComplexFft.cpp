@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <utility>
 
 namespace vrig
@@ -9,6 +10,20 @@ namespace vrig
 
 namespace
 {
+// One butterfly, the same arithmetic as the loop below.
+template <typename T>
+inline void butterfly (T* re, T* im, int a, int b, T wr, T wi) noexcept
+{
+    const T br = re[b], bi = im[b];
+    const T tr = wr * br - wi * bi;
+    const T ti = wr * bi + wi * br;
+    const T ar = re[a], ai = im[a];
+    re[b] = ar - tr;
+    im[b] = ai - ti;
+    re[a] = ar + tr;
+    im[a] = ai + ti;
+}
+
 template <typename T>
 void butterflies (T* __restrict aRe, T* __restrict aIm, T* __restrict bRe, T* __restrict bIm, const T* __restrict wRe,
                   const T* __restrict wIm, T sign, int half) noexcept
@@ -123,7 +138,25 @@ void ComplexFft<T>::performSplit (T* re, T* im, bool inverse) const noexcept
     }
 
     const T sign = inverse ? T (-1) : T (1);
-    for (int span = 2; span <= n; span <<= 1)
+    // Spans 2 and 4 are too short for the vector loop to pay for its
+    // set-up, so they run as straight pairs and quads.
+    if (n >= 2)
+    {
+        const T wr = spanTwiddleRe[0], wi = sign * spanTwiddleIm[0];
+        for (int block = 0; block < n; block += 2)
+            butterfly (re, im, block, block + 1, wr, wi);
+    }
+    if (n >= 4)
+    {
+        const T wr0 = spanTwiddleRe[1], wi0 = sign * spanTwiddleIm[1];
+        const T wr1 = spanTwiddleRe[2], wi1 = sign * spanTwiddleIm[2];
+        for (int block = 0; block < n; block += 4)
+        {
+            butterfly (re, im, block, block + 2, wr0, wi0);
+            butterfly (re, im, block + 1, block + 3, wr1, wi1);
+        }
+    }
+    for (int span = 8; span <= n; span <<= 1)
     {
         const int half = span / 2;
         const T* wRe = spanTwiddleRe.data() + (half - 1);
@@ -133,7 +166,27 @@ void ComplexFft<T>::performSplit (T* re, T* im, bool inverse) const noexcept
     }
 }
 
+template <typename T>
+std::shared_ptr<const ComplexFft<T>> sharedFft (int minSize)
+{
+    static std::mutex lock;
+    static std::vector<std::shared_ptr<const ComplexFft<T>>> cache;
+    // Sizes beyond those of the impulse work at 192 kHz are rare: built
+    // for the caller alone rather than kept for good.
+    const int n = ComplexFft<T>::sizeFor (minSize);
+    if (n > (1 << 18))
+        return std::make_shared<const ComplexFft<T>> (n);
+    const std::lock_guard<std::mutex> scope (lock);
+    for (const auto& fft : cache)
+        if (fft->size() == n)
+            return fft;
+    cache.push_back (std::make_shared<const ComplexFft<T>> (n));
+    return cache.back();
+}
+
 template class ComplexFft<float>;
 template class ComplexFft<double>;
+template std::shared_ptr<const ComplexFft<float>> sharedFft (int);
+template std::shared_ptr<const ComplexFft<double>> sharedFft (int);
 
 } // namespace vrig

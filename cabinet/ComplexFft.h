@@ -3,6 +3,7 @@
 // divide by the size where they need to). Double precision for impulse
 // synthesis and analysis, single precision for the convolution.
 #include <complex>
+#include <memory>
 #include <vector>
 
 namespace vrig
@@ -34,6 +35,13 @@ private:
     // Twiddles of span L at offset L/2 - 1: w[k * N/L] for k < L/2.
     std::vector<T> spanTwiddleRe, spanTwiddleIm;
 };
+
+// One immutable transform per size, shared by every caller in the process:
+// setting up a large transform costs as much as running it several times.
+// Builder threads only (it locks); the cache holds one entry per size
+// up to 2^18.
+template <typename T>
+std::shared_ptr<const ComplexFft<T>> sharedFft (int minSize);
 
 extern template class ComplexFft<float>;
 extern template class ComplexFft<double>;

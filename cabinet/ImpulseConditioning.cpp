@@ -17,11 +17,11 @@ ResponseCurve analyseResponse (const std::vector<float>& h, double fs)
     if (h.empty() || ! (fs > 0.0))
         return curve;
 
-    const ComplexFft<double> fft (std::max (2 * (int) h.size(), 16384));
-    const int n = fft.size(), half = n / 2;
+    const auto fft = sharedFft<double> (std::max (2 * (int) h.size(), 16384));
+    const int n = fft->size(), half = n / 2;
     std::vector<double> re ((size_t) n, 0.0), im ((size_t) n, 0.0);
     std::copy (h.begin(), h.end(), re.begin());
-    fft.performSplit (re.data(), im.data(), false);
+    fft->performSplit (re.data(), im.data(), false);
 
     const double lowEdge = std::pow (2.0, -1.0 / 24.0), highEdge = std::pow (2.0, 1.0 / 24.0);
     for (int i = 0; i < responsePoints; ++i)

@@ -10,6 +10,15 @@
 namespace vrig
 {
 
+// A display whose state reads as one sentence ("A4, +2 cents"), for screen
+// readers and for the renderer's list of what the panel shows.
+class SpokenState
+{
+public:
+    virtual ~SpokenState() = default;
+    virtual juce::String getAccessibleValueText() const = 0;
+};
+
 class DisplayAccessibilityHandler : public juce::AccessibilityHandler
 {
 public:

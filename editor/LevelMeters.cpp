@@ -72,14 +72,6 @@ void LevelMeters::update (float inPeak, float outPeak, float gainReduction)
     refresh();
 }
 
-void LevelMeters::settle (float inPeak, float outPeak, float gainReduction)
-{
-    levels = holds = { peakToDb (inPeak), peakToDb (outPeak) };
-    holdAges = { 0, 0 };
-    reductionLevel = validReduction (gainReduction);
-    refresh();
-}
-
 void LevelMeters::refresh()
 {
     // Repaint only when a segment goes on or off.

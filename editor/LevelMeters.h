@@ -2,6 +2,8 @@
 // Input level, output level and gain reduction as three segmented meters.
 // Levels fall at a fixed rate between peaks and each level meter holds its
 // last peak for a second, so short transients stay readable.
+#include "editor/DisplayAccessibility.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -9,7 +11,7 @@
 namespace vrig
 {
 
-class LevelMeters : public juce::Component, public juce::SettableTooltipClient
+class LevelMeters : public juce::Component, public juce::SettableTooltipClient, public SpokenState
 {
 public:
     enum Meter
@@ -28,9 +30,6 @@ public:
     // One tick: linear peaks since the last tick and the gain reduction in dB.
     // Repaints when a lit segment changed.
     void update (float inPeak, float outPeak, float gainReduction);
-    // Shows readings as if they had lasted: no fall from full scale, the
-    // holds at the peaks. For a still picture, such as a snapshot.
-    void settle (float inPeak, float outPeak, float gainReduction);
 
     float getLevel (int meter) const noexcept;
     float getHold (int meter) const noexcept;
@@ -50,7 +49,7 @@ public:
     Segment getSegment (int meter, int index) const;
 
     // What a screen reader says: "Input -12 dB, output -6 dB, gain reduction 3 dB".
-    juce::String getAccessibleValueText() const;
+    juce::String getAccessibleValueText() const override;
 
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     void paint (juce::Graphics&) override;

@@ -1,6 +1,7 @@
 #include "editor/PanelInventory.h"
 
 #include "editor/ChainStrip.h"
+#include "editor/DisplayAccessibility.h"
 #include "editor/Choice.h"
 #include "editor/Fader.h"
 #include "editor/IrLoader.h"
@@ -8,7 +9,6 @@
 #include "editor/LevelMeters.h"
 #include "editor/MainPanel.h"
 #include "editor/ParamPill.h"
-#include "editor/PlaceholderDisplay.h"
 #include "editor/PowerButton.h"
 #include "editor/ResponseDisplay.h"
 #include "editor/SpeakerView.h"
@@ -37,17 +37,9 @@ juce::String kindOf (const juce::Component& c)
         return "button";
     if (dynamic_cast<const juce::ComboBox*> (&c) != nullptr)
         return "combo";
-    if (dynamic_cast<const PlaceholderDisplay*> (&c) != nullptr)
-        return "display";
-    if (dynamic_cast<const ChainStrip*> (&c) != nullptr)
-        return "display";
-    if (dynamic_cast<const SpeakerView*> (&c) != nullptr)
-        return "display";
-    if (dynamic_cast<const ResponseDisplay*> (&c) != nullptr)
-        return "display";
-    if (dynamic_cast<const IrLoader*> (&c) != nullptr)
-        return "display";
-    if (dynamic_cast<const TunerPanel*> (&c) != nullptr || dynamic_cast<const LevelMeters*> (&c) != nullptr)
+    if (dynamic_cast<const ChainStrip*> (&c) != nullptr || dynamic_cast<const SpeakerView*> (&c) != nullptr
+        || dynamic_cast<const ResponseDisplay*> (&c) != nullptr || dynamic_cast<const TunerPanel*> (&c) != nullptr
+        || dynamic_cast<const LevelMeters*> (&c) != nullptr || dynamic_cast<const IrLoader*> (&c) != nullptr)
         return "display";
     return {};
 }
@@ -69,6 +61,8 @@ void collect (const MainPanel& panel, const juce::Component& parent, const juce:
         item.visible = parentShown && child->isVisible();
         item.enabled = child->isEnabled();
         item.component = child;
+        if (auto* spoken = dynamic_cast<const SpokenState*> (child))
+            item.state = spoken->getAccessibleValueText();
         items.push_back (item);
 
         // Sections hold controls; the controls' own insides are not listed.
@@ -101,6 +95,8 @@ juce::var panelItemsToJson (const std::vector<PanelItem>& items)
         object->setProperty ("height", item.bounds.getHeight());
         object->setProperty ("visible", item.visible);
         object->setProperty ("enabled", item.enabled);
+        if (item.state.isNotEmpty())
+            object->setProperty ("state", item.state);
         list.add (juce::var (object));
     }
     auto* root = new juce::DynamicObject();

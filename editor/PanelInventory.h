@@ -18,6 +18,7 @@ struct PanelItem
     juce::String parent;     // the section title, or empty on the panel itself
     juce::Rectangle<int> bounds;
     bool visible = false, enabled = false;
+    juce::String state; // a display's spoken value: a tuner reading, the levels
     const juce::Component* component = nullptr;
 };
 

@@ -456,14 +456,37 @@ void ResponseDisplay::paint (juce::Graphics& g)
         juce::Graphics::ScopedSaveState clipped (g);
         g.reduceClipRegion (plot.toNearestInt());
         paintSpectrum (g);
-        paintCurves (g);
-        paintNodes (g);
     }
 
-    g.setFont (boldFont (11.0f, 0.06f));
-    g.setColour (Palette::orange);
-    g.drawText ("TONE / SPECTRUM", juce::Rectangle<int> (10, 3, 140, 18), juce::Justification::centredLeft, false);
-    paintLegend (g);
+    overlay.draw (g, getLocalBounds(), overlayKey(), [this, plot] (juce::Graphics& og) {
+        if (! plot.isEmpty())
+        {
+            juce::Graphics::ScopedSaveState clipped (og);
+            og.reduceClipRegion (plot.toNearestInt());
+            paintCurves (og);
+            paintNodes (og);
+        }
+        og.setFont (boldFont (11.0f, 0.06f));
+        og.setColour (Palette::orange);
+        og.drawText ("TONE / SPECTRUM", juce::Rectangle<int> (10, 3, 140, 18), juce::Justification::centredLeft, false);
+        paintLegend (og);
+    });
+}
+
+juce::int64 ResponseDisplay::overlayKey() const noexcept
+{
+    // FNV-1a over everything the overlay draws from.
+    juce::uint64 hash = 14695981039346656037ull;
+    const auto mix = [&hash] (const void* data, size_t size) {
+        for (size_t i = 0; i < size; ++i)
+            hash = (hash ^ static_cast<const juce::uint8*> (data)[i]) * 1099511628211ull;
+    };
+    mix (&settings, sizeof (settings));
+    const int state[] { cabVersion, selectedBand, dragNode, hoverNode, hasKeyboardFocus (false) ? 1 : 0 };
+    mix (state, sizeof (state));
+    const double rate = processor.getPublishedSampleRate();
+    mix (&rate, sizeof (rate));
+    return (juce::int64) hash;
 }
 
 void ResponseDisplay::paintGrid (juce::Graphics& g)

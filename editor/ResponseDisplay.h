@@ -5,6 +5,7 @@
 // double-click (gain back to its default). The display keeps no parameter
 // values of its own: it reads and writes the parameters only.
 #include "editor/CachedBackground.h"
+#include "editor/DisplayAccessibility.h"
 #include "editor/ResponseCurves.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -25,7 +26,7 @@ namespace vrig
 
 class RigmontProcessor;
 
-class ResponseDisplay : public juce::Component, public juce::SettableTooltipClient
+class ResponseDisplay : public juce::Component, public juce::SettableTooltipClient, public SpokenState
 {
 public:
     explicit ResponseDisplay (RigmontProcessor& processor);
@@ -71,7 +72,7 @@ public:
     float spectrumLevelAt (double frequency) const noexcept;
 
     // What a screen reader says about the selected band.
-    juce::String getAccessibleValueText() const;
+    juce::String getAccessibleValueText() const override;
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -141,6 +142,10 @@ private:
     // Paths kept between paints so that their storage is reused.
     juce::Path spectrumPath, ampPath, cabinetPath, postEqPath, postEqArea;
     CachedBackground screen, bezel;
+    // Curves, nodes, title and legend change only with the settings; while
+    // audio plays only the spectrum under them moves.
+    CachedBackground overlay;
+    juce::int64 overlayKey() const noexcept;
 
     int selectedBand = 2;
     int dragNode = -1;

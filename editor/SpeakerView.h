@@ -4,6 +4,7 @@
 // the right (or the mouse wheel) its distance. The view keeps no values of
 // its own: it reads and writes the parameters only.
 #include "editor/CachedBackground.h"
+#include "editor/DisplayAccessibility.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,7 +16,7 @@ namespace vrig
 
 class RigmontProcessor;
 
-class SpeakerView : public juce::Component, public juce::SettableTooltipClient
+class SpeakerView : public juce::Component, public juce::SettableTooltipClient, public SpokenState
 {
 public:
     explicit SpeakerView (RigmontProcessor& processor);
@@ -56,7 +57,7 @@ public:
     juce::String getInfoText (int mic) const;
     juce::String getHeaderText() const;
     // What a screen reader says about the focused microphone.
-    juce::String getAccessibleValueText() const;
+    juce::String getAccessibleValueText() const override;
     // Marker diameter on the speaker for a distance in cm.
     static float markerSize (float distanceCm) noexcept;
 

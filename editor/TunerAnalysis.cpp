@@ -103,6 +103,7 @@ bool TunerAnalysis::tunerUpdate (TapFifo& tap, double publishedSampleRate)
         return false;
     tickCounter = 0;
     holdReading (detectPitch());
+    ++detections;
     return true;
 }
 

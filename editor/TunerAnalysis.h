@@ -47,6 +47,9 @@ public:
     float displayedCents() const noexcept { return shownCents; }
     // The last detection's own result, held or not.
     const PitchReading& lastDetection() const noexcept { return latest; }
+    // How many detections have run; a reader that does not tick the analysis
+    // itself sees a new one when this moves.
+    int detectionCount() const noexcept { return detections; }
 
     double sampleRate() const noexcept { return fs; }
     int decimationFactor() const noexcept { return decimation; }
@@ -67,6 +70,7 @@ private:
 
     PitchReading held, latest;
     int misses = 1000; // nothing held
+    int detections = 0;
     float shownCents = 0.0f;
 };
 

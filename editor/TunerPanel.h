@@ -4,6 +4,7 @@
 // and what the selected amp model is. The analysis runs here, on the
 // editor's tick, from the samples the processor queues in its input tap.
 #include "editor/CachedBackground.h"
+#include "editor/DisplayAccessibility.h"
 #include "editor/TunerAnalysis.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,7 +16,7 @@ namespace vrig
 
 class RigmontProcessor;
 
-class TunerPanel : public juce::Component, public juce::SettableTooltipClient
+class TunerPanel : public juce::Component, public juce::SettableTooltipClient, public SpokenState
 {
 public:
     explicit TunerPanel (RigmontProcessor& processor);
@@ -50,7 +51,7 @@ public:
     bool showsOutputMuted() const;
     int getAmpModel() const;
     // What a screen reader says: "A4, +2 cents" or "no note".
-    juce::String getAccessibleValueText() const;
+    juce::String getAccessibleValueText() const override;
     // The longer note beside it: the mute and the amp model.
     juce::String getAmpDescription() const;
 

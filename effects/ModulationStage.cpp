@@ -1,5 +1,6 @@
 #include "effects/ModulationStage.h"
 
+#include "effects/PhaserCoefficient.h"
 #include "effects/SineTurns.h"
 #include "engine/Levels.h"
 
@@ -134,12 +135,7 @@ void ModulationStage::runPhaser (int channel, float* x, const float* lfo, int co
     // The six all-pass coefficients follow the LFO sample by sample.
     float coef[chunk];
     for (int i = 0; i < count; ++i)
-    {
-        const float u = 0.5f * lfo[i] + 0.5f;
-        const float fp = std::min (200.0f * std::pow (10.0f, u * sweep), highest);
-        const float k = std::tan (3.14159265f * fp / fs);
-        coef[i] = (k - 1.0f) / (k + 1.0f);
-    }
+        coef[i] = phaserCoefficient ((0.5f * lfo[i] + 0.5f) * sweep, fs, highest);
 
     float* z = allPass[channel];
     float previous = phaserFeedback[channel];

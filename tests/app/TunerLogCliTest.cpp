@@ -22,15 +22,7 @@ protected:
 
     juce::File writeSine (const juce::String& name, double frequency, double rate, double seconds)
     {
-        juce::AudioBuffer<float> audio (1, (int) (seconds * rate));
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            audio.setSample (0, i, 0.4f * (float) std::sin (6.283185307179586 * frequency * i / rate));
-        const auto file = folder.getChildFile (name);
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (new juce::FileOutputStream (file), rate, 1, 24, {}, 0));
-        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-        return file;
+        return vrig::test::writeSineFile (folder.getChildFile (name), frequency, rate, seconds);
     }
 
     // The rows after the header, split into fields.

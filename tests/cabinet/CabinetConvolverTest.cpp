@@ -90,3 +90,43 @@ TEST (CabinetConvolver, SourcesAddWithTheirGains)
     for (size_t i = 0; i < x.size(); ++i)
         ASSERT_NEAR (y[i], directOutput (x, sum, i), 1e-4) << i;
 }
+
+TEST (CabinetConvolver, BaselineAndWidestInstructionSetsGiveIdenticalOutput)
+{
+    const auto& baseline = baselineConvolutionKernels();
+    const auto& widest = widestConvolutionKernels();
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports ("avx2"))
+    {
+        EXPECT_STREQ (widest.name, "avx2");
+    }
+#endif
+
+    // A kernel longer than the delay line and a short one crossing a
+    // partition edge, with irregular runs through the head.
+    const auto ha = test::noise (30000, 1.0f, 31), hb = test::noise (200, 1.0f, 32);
+    const auto ka = makeKernel (ha), kb = makeKernel (hb);
+    const auto x = test::noise (40000, 1.0f, 33);
+
+    auto run = [&] (const ConvolutionKernels& k) {
+        CabinetConvolver conv;
+        conv.useKernels (k);
+        conv.prepare (48000.0);
+        conv.setSource (0, ka.get(), 0.6f);
+        conv.setSource (1, kb.get(), -0.3f);
+        conv.recomputeMixedHead();
+        std::vector<float> y (x.size());
+        const int sizes[] = { 128, 5, 77, 300 };
+        for (size_t done = 0, i = 0; done < x.size(); ++i)
+        {
+            const int n = (int) std::min ((size_t) sizes[i % 4], x.size() - done);
+            conv.process (x.data() + done, y.data() + done, n);
+            done += (size_t) n;
+        }
+        return y;
+    };
+
+    const auto a = run (baseline), b = run (widest);
+    ASSERT_GT (test::energy (a, 30000, a.size()), 1.0);
+    EXPECT_EQ (a, b) << baseline.name << " against " << widest.name;
+}

@@ -194,6 +194,42 @@ TEST (CabinetStage, CabinetOffPassesTheInputAndCutsFilterOnlyWhenMoved)
     EXPECT_NE (at100, open);
 }
 
+TEST (CabinetStage, CutsMovedOffTheirEndsStartFromRest)
+{
+    // While both cuts sit at their ends the stage skips them; moved later,
+    // each must start from rest exactly as a fresh filter would.
+    Xorshift32 rng (5);
+    std::vector<float> x (2048);
+    for (auto& v : x)
+        v = 2.0f * rng.nextUniform() - 1.0f;
+
+    const auto render = [&] (float lowCut, float highCut) {
+        Rig rig;
+        rig.cabinet.installKernelNow (0, tap (0.5f));
+        rig.cabinet.reset();
+        rig.settle();
+        rig.settings.cabLowCut = lowCut;
+        rig.settings.cabHighCut = highCut;
+        rig.apply();
+        std::vector<float> y (x.size());
+        rig.cabinet.process (x.data(), y.data(), (int) x.size());
+        return y;
+    };
+
+    const auto open = render (20.0f, 20000.0f);
+    for (const bool moveLowCut : { true, false })
+    {
+        const auto y = moveLowCut ? render (150.0f, 20000.0f) : render (20.0f, 3000.0f);
+        Biquad fresh;
+        if (moveLowCut)
+            designHighPass (fresh, fs, 150.0f, 0.7071);
+        else
+            designLowPass (fresh, fs, 3000.0f, 0.7071);
+        for (size_t i = 0; i < x.size(); ++i)
+            ASSERT_EQ (y[i], (float) fresh.process (open[i])) << (moveLowCut ? "low cut " : "high cut ") << i;
+    }
+}
+
 TEST (CabinetStage, KernelsChangeWhileAudioRuns)
 {
     // A builder thread posts kernels of every size to both slots and

@@ -105,18 +105,6 @@ TEST_F (LevelMetersTest, LouderPeakTakesOverTheHoldAtOnce)
     EXPECT_FLOAT_EQ (meters.getHold (LevelMeters::output), LevelMeters::floorDb);
 }
 
-TEST_F (LevelMetersTest, SettledReadingsShowWithoutTheOpeningFall)
-{
-    meters.settle (dbToGain (-30.0f), 0.0f, 6.0f);
-    EXPECT_FLOAT_EQ (meters.getLevel (LevelMeters::input), -30.0f);
-    EXPECT_FLOAT_EQ (meters.getHold (LevelMeters::input), -30.0f);
-    EXPECT_FLOAT_EQ (meters.getLevel (LevelMeters::output), LevelMeters::floorDb);
-    EXPECT_FLOAT_EQ (meters.getLevel (LevelMeters::reduction), 6.0f);
-    // Half the scale, and the held peak just above it.
-    EXPECT_EQ (lit (LevelMeters::input),
-               (std::vector<bool> { true, true, true, true, true, true, false, false, false, false }));
-}
-
 TEST_F (LevelMetersTest, GainReductionHangsFromTheTop)
 {
     feed (1, 0.0f, 0.0f, 12.0f);

@@ -133,3 +133,30 @@ TEST_F (RendererSnapshot, BadValuesFailWithOneLineAndWriteNothing)
     EXPECT_FALSE (target.exists());
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0); // no temporary files left
 }
+
+// With a picture asked for, the editor is open while the render plays: its
+// tuner is the one reading the input, and the picture and the list are taken
+// as the input's last samples play.
+TEST_F (RendererSnapshot, TheEditorWatchesTheRenderPlay)
+{
+    const auto input = writeSineFile (file ("a2.wav"), 110.0, 48000.0, 1.0);
+    const auto plain = runRenderer ({ input.getFullPathName(), "--tuner-log", file ("plain.csv").getFullPathName() });
+    ASSERT_EQ (plain.exitCode, 0) << plain.output;
+    const auto watched =
+        runRenderer ({ input.getFullPathName(), "--tuner-log", file ("watched.csv").getFullPathName(), "--snapshot",
+                       file ("live.png").getFullPathName(), "--layout", file ("live.json").getFullPathName() });
+    ASSERT_EQ (watched.exitCode, 0) << watched.output;
+
+    // The log follows the editor's tuner and reads exactly what its own would.
+    EXPECT_EQ (file ("watched.csv").loadFileAsString(), file ("plain.csv").loadFileAsString());
+    EXPECT_TRUE (file ("plain.csv").loadFileAsString().contains (",A2,"));
+
+    const auto layout = readLayout (file ("live.json"));
+    const auto* tuner = find (layout, "TunerPanel");
+    ASSERT_NE (tuner, nullptr);
+    EXPECT_TRUE ((*tuner)["state"].toString().startsWith ("A2, ")) << (*tuner)["state"].toString();
+    const auto* meters = find (layout, "LevelMeters");
+    ASSERT_NE (meters, nullptr);
+    // 0.4 of full scale is -8 dBFS at the input.
+    EXPECT_TRUE ((*meters)["state"].toString().startsWith ("Input -8 dB")) << (*meters)["state"].toString();
+}

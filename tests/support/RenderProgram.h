@@ -1,6 +1,9 @@
 #pragma once
 // Runs the real rigmont-render, as a user would, and collects what it says.
-#include <juce_core/juce_core.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <memory>
 
 namespace vrig::test
 {
@@ -23,6 +26,19 @@ inline RenderRun runRenderer (const juce::StringArray& args)
     process.waitForProcessToFinish (60000);
     run.exitCode = (int) process.getExitCode();
     return run;
+}
+
+// A mono sine at 0.4 of full scale, as a 24-bit WAV input for the renderer.
+inline juce::File writeSineFile (const juce::File& file, double frequency, double rate, double seconds)
+{
+    juce::AudioBuffer<float> audio (1, (int) (seconds * rate));
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        audio.setSample (0, i, 0.4f * (float) std::sin (6.283185307179586 * frequency * i / rate));
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::FileOutputStream (file), rate, 1, 24, {}, 0));
+    writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    return file;
 }
 
 } // namespace vrig::test
