@@ -1,6 +1,8 @@
 #include "engine/AmpHead.h"
 
+#include "engine/BiquadPair.h"
 #include "engine/Denormals.h"
+#include "engine/PreampLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +18,12 @@ namespace
 // sample pointer.
 struct HeadState
 {
-    Biquad inputHighPass, clean1, clean2, depth, presence, lowCut, highCut;
+    Biquad inputHighPass;
+    BiquadPair clean, tone, output; // clean1 and 2, depth and presence, low and high cut
     OnePole bright;
     ThirdOrderSection network;
     Biquad sections[ToneStack::numSections];
+    PreampLanes groups[2]; // the stages up to the tone stack, and those after it
     ParamSmoother preGain, drive, level, blend;
     float sagEnv;
 };
@@ -34,90 +38,136 @@ struct Clipper
 
 // The head's signal chain as a list of short segments. Each segment
 // depends on the samples the previous one produced and on its own states
-// only, so segment k can work on sample i - k while segment 0 takes sample
-// i: the loop carries many short independent chains at once instead of one
-// long one, and every segment still sees its samples in order with
-// unchanged arithmetic.
+// only, so a segment at lag k can work on sample i - k while the first
+// takes sample i: the loop carries many short independent chains at once
+// instead of one long one, and every segment still sees its samples in
+// order with unchanged arithmetic. A pair segment runs two biquads in one
+// vector, the second a sample behind the first, so it spans two lags; a
+// stage group runs up to four preamp stages the same way, each stage in
+// two halves, and spans two lags per stage.
 enum class Segment
 {
-    input,    // input high-pass and the clean path
-    stageIn,  // coupling high-pass, cathode shelf, bias shift: the shaper's input
-    stageOut, // shaper and output low-pass
+    input,    // input high-pass, also the clean path's input
+    clean,    // pair: the clean path's fourth-order low-pass
+    stages,   // consecutive preamp stages, one per lane
     clip,     // the clipper closing the preamp
     stack,    // tone stack and its normalisation
-    powerIn,  // resonance, presence and power-amp drive
-    powerAmp, // saturator with supply sag
-    powerOut, // output band limits, level and clean blend
+    tone,     // pair: resonance and presence
+    powerAmp, // power-amp drive, saturator with supply sag
+    output,   // pair: output band limits
+    mix,      // level and clean blend
 };
+
+constexpr bool isPair (Segment kind)
+{
+    return kind == Segment::clean || kind == Segment::tone || kind == Segment::output;
+}
 
 struct Plan
 {
     Segment kind[16] {};
-    int stage[16] {};
+    int stage[16] {};  // a stage group's first stage
+    int stages[16] {}; // and its number of stages
+    int group[16] {};
+    int lag[16] {};
     int count = 0;
+    int span = 0; // lags taken by all segments
 };
 
 constexpr Plan planFor (const AmpModel& m)
 {
     Plan p;
-    auto add = [&p] (Segment kind, int stage) {
+    int groups = 0;
+    auto add = [&p, &groups] (Segment kind, int stage, int stages = 1) {
         p.kind[p.count] = kind;
         p.stage[p.count] = stage;
+        p.stages[p.count] = stages;
+        p.group[p.count] = kind == Segment::stages ? groups++ : 0;
+        p.lag[p.count] = p.span;
+        p.span += isPair (kind) ? 2 : kind == Segment::stages ? 2 * stages : 1;
         ++p.count;
     };
     add (Segment::input, 0);
-    for (int j = 0; j < m.stageCount; ++j)
+    add (Segment::clean, 0);
+    // The stages up to the tone stack form one group, the rest another.
+    const int last = m.stageCount - 1;
+    const int split = m.stackAfterStage;
+    add (Segment::stages, 0, split + 1);
+    // The clipper closes the preamp, ahead of the stack when the stack
+    // follows the last stage.
+    if (split == last && m.preampClip > 0.0f)
+        add (Segment::clip, last);
+    add (Segment::stack, split);
+    if (split < last)
     {
-        add (Segment::stageIn, j);
-        add (Segment::stageOut, j);
-        // The clipper closes the preamp, ahead of the stack when the stack
-        // follows the last stage.
-        if (j == m.stageCount - 1 && m.preampClip > 0.0f)
-            add (Segment::clip, j);
-        if (j == m.stackAfterStage)
-            add (Segment::stack, j);
+        add (Segment::stages, split + 1, last - split);
+        if (m.preampClip > 0.0f)
+            add (Segment::clip, last);
     }
-    add (Segment::powerIn, 0);
+    add (Segment::tone, 0);
     add (Segment::powerAmp, 0);
-    add (Segment::powerOut, 0);
+    add (Segment::output, 0);
+    add (Segment::mix, 0);
     return p;
 }
 
-template <int Model, typename Stage>
+// Steady: every gain smoother has settled where a step returns its value
+// unchanged, so the targets given are those values and no smoother moves.
+template <int Model, bool Steady>
 struct Chain
 {
     static constexpr const AmpModel& m = ampModels[Model];
     static constexpr Plan plan = planFor (m);
     static constexpr int segments = plan.count;
+    static constexpr int lag = plan.span - 1;
 
     HeadState& h;
-    Stage* st;
     float* x;
     float* clean;
     const float preGainTarget, driveTarget, levelTarget, blendTarget, sagDepth;
     const float stackGain, negativeScale, sagAttack, sagRelease;
     const Clipper clip;
 
+    float glide (ParamSmoother& smoother, float target) noexcept
+    {
+        if constexpr (Steady)
+            return target;
+        return smoother.step (target);
+    }
+
+    // A pair's two lanes, or one of them at the ends of a run.
+    static float pairStep (BiquadPair& pair, bool first, bool second, float in) noexcept
+    {
+        if (first && second)
+            return pair.step (in);
+        if (first)
+            pair.stepFirst (in);
+        return second ? pair.stepSecond() : 0.0f;
+    }
+
+    // Sample i for a single segment; samples i and i - 1 for a pair, where
+    // first and second say which of them exist.
     template <int K>
-    void segment (int i) noexcept
+    void segment (int i, bool first = true, bool second = true) noexcept
     {
         constexpr Segment kind = plan.kind[K];
         constexpr int j = plan.stage[K];
         if constexpr (kind == Segment::input)
         {
             const float a = (float) h.inputHighPass.process (x[i]);
-            // Fourth-order 180 Hz low-pass of the input for the clean blend.
-            clean[i] = (float) h.clean2.process ((float) h.clean1.process (a));
+            clean[i] = a;
             x[i] = a;
         }
-        else if constexpr (kind == Segment::stageIn)
+        else if constexpr (kind == Segment::clean)
         {
-            x[i] = stageInput<j> (x[i]);
+            // Fourth-order 180 Hz low-pass of the input for the clean blend.
+            const float y = pairStep (h.clean, first, second, first ? clean[i] : 0.0f);
+            if (second)
+                clean[i - 1] = y;
         }
-        else if constexpr (kind == Segment::stageOut)
+        else if constexpr (kind == Segment::stages)
         {
-            // Every stage inverts and rests at zero output.
-            x[i] = st[j].lowPass.process (-(tubeShaper (x[i]) - st[j].rest));
+            runStages<K, true> (i, 0);
         }
         else if constexpr (kind == Segment::clip)
         {
@@ -127,35 +177,55 @@ struct Chain
         {
             x[i] = stackOutput (x[i]) * stackGain;
         }
-        else if constexpr (kind == Segment::powerIn)
+        else if constexpr (kind == Segment::tone || kind == Segment::output)
         {
-            const float p = (float) h.presence.process ((float) h.depth.process (x[i]));
-            x[i] = p * h.drive.step (driveTarget);
+            auto& pair = kind == Segment::tone ? h.tone : h.output;
+            const float y = pairStep (pair, first, second, first ? x[i] : 0.0f);
+            if (second)
+                x[i - 1] = y;
         }
         else if constexpr (kind == Segment::powerAmp)
         {
-            x[i] = powerAmp (x[i]);
+            x[i] = powerAmp (x[i] * glide (h.drive, driveTarget));
         }
         else
         {
-            const float out = (float) h.highCut.process ((float) h.lowCut.process (x[i]));
-            x[i] = out * h.level.step (levelTarget) + h.blend.step (blendTarget) * clean[i];
+            x[i] = x[i] * glide (h.level, levelTarget) + glide (h.blend, blendTarget) * clean[i];
         }
     }
 
-    // Up to the shaper's input v, with the bias-shift envelope.
-    template <int J>
-    float stageInput (float a) noexcept
+    // Lane l's front half takes sample i - 2l and its back half sample
+    // i - 2l - 1: lane 0 the new sample, every other lane what the lane
+    // before gave last step. The gain control and the bright filter sit in
+    // front of the gain stage. The last lane's sample goes on. With
+    // AllValid false only the halves whose sample lies in 0 .. n - 1 move,
+    // at the two ends of a run.
+    template <int K, bool AllValid>
+    void runStages (int i, int n) noexcept
     {
-        auto& s = st[J];
-        if constexpr (J == m.gainStage)
-            a = h.bright.process (h.preGain.step (preGainTarget) * a);
-        float coupled = s.coupling.process (a);
-        if constexpr (m.stages[J].shelfHz > 0.0f)
-            coupled = s.shelf.process (coupled);
-        const float v = coupled * s.p.gain + s.p.bias - 0.35f * s.env;
-        followEnvelope (s.env, std::max (v, 0.0f), s.attack, s.release);
-        return v;
+        constexpr int first = plan.stage[K], count = plan.stages[K];
+        constexpr int gainLane = m.gainStage - first;
+        auto& g = h.groups[plan.group[K]];
+        auto exists = [n] (int s) { return AllValid || (s >= 0 && s < n); };
+        PreampLanes::Mask front {}, back {};
+        for (int l = 0; l < count; ++l)
+        {
+            front[l] = exists (i - 2 * l) ? -1 : 0;
+            back[l] = exists (i - 2 * l - 1) ? -1 : 0;
+        }
+
+        const float sample = exists (i) ? x[i] : 0.0f;
+        PreampLanes::Lanes in = { sample };
+        if constexpr (count > 1) // a lone stage needs no shift
+            in = PreampLanes::Lanes { sample, g.out[0], g.out[1], g.out[2] };
+        if constexpr (gainLane >= 0 && gainLane < count)
+            if (front[gainLane])
+                in[gainLane] = h.bright.process (glide (h.preGain, preGainTarget) * in[gainLane]);
+
+        g.template step<AllValid> (in, front, back);
+        constexpr int lastSample = 2 * count - 1;
+        if (back[count - 1])
+            x[i - lastSample] = g.out[count - 1];
     }
 
     float stackOutput (float a) noexcept
@@ -185,19 +255,40 @@ struct Chain
     template <size_t... K>
     void skewed (int i, std::index_sequence<K...>) noexcept
     {
-        (segment<(int) K> (i - (int) K), ...);
+        (segment<(int) K> (i - plan.lag[K]), ...);
+    }
+
+    template <int K>
+    void segmentChecked (int i, int n) noexcept
+    {
+        const int s = i - plan.lag[K];
+        const bool first = s >= 0 && s < n;
+        if constexpr (plan.kind[K] == Segment::stages)
+        {
+            if (s >= 0 && s - (2 * plan.stages[K] - 1) < n)
+                runStages<K, false> (s, n);
+        }
+        else if constexpr (isPair (plan.kind[K]))
+        {
+            const bool second = s - 1 >= 0 && s - 1 < n;
+            if (first || second)
+                segment<K> (s, first, second);
+        }
+        else if (first)
+        {
+            segment<K> (s);
+        }
     }
 
     template <size_t... K>
     void skewedChecked (int i, int n, std::index_sequence<K...>) noexcept
     {
-        ((i - (int) K >= 0 && i - (int) K < n ? segment<(int) K> (i - (int) K) : void()), ...);
+        (segmentChecked<(int) K> (i, n), ...);
     }
 
     void run (int n) noexcept
     {
         constexpr auto all = std::make_index_sequence<(size_t) segments> {};
-        constexpr int lag = segments - 1;
         int i = 0;
         for (; i < lag; ++i) // filling
             skewedChecked (i, n, all);
@@ -348,39 +439,42 @@ template <int Model>
 void AmpHead::run (float* samples, int count, const BlockValues& v) noexcept
 {
     constexpr const AmpModel& m = ampModels[Model];
-    HeadState h { inputHighPass,   clean1,        clean2,        depthFilter,   presenceFilter,
-                  outputLowCut,    outputHighCut, bright,        stack.network, {},
-                  preGainSmoother, driveSmoother, levelSmoother, blendSmoother, sagEnv };
+    HeadState h {
+        inputHighPass, {},    {}, {}, bright, stack.network, {}, {}, preGainSmoother, driveSmoother, levelSmoother,
+        blendSmoother, sagEnv
+    };
+    h.clean.load (clean1, clean2);
+    h.tone.load (depthFilter, presenceFilter);
+    h.output.load (outputLowCut, outputHighCut);
     std::copy (std::begin (stack.sections), std::end (stack.sections), h.sections);
-    StageSlot st[m.stageCount];
-    std::copy (stages, stages + m.stageCount, st);
+    // Stages 0 .. stackAfterStage in the first group's lanes, the rest in the second's.
+    constexpr int firstGroup = m.stackAfterStage + 1;
+    loadLanes (h.groups[0], stages, firstGroup);
+    loadLanes (h.groups[1], stages + firstGroup, m.stageCount - firstGroup);
 
+    const bool steady = h.preGain.settled (v.preGain) && h.drive.settled (v.drive) && h.level.settled (v.level)
+        && h.blend.settled (v.blend);
     for (int start = 0; start < count; start += maxChunk)
     {
-        Chain<Model, StageSlot> chain { h,
-                                        st,
-                                        samples + start,
-                                        cleanBuffer,
-                                        v.preGain,
-                                        v.drive,
-                                        v.level,
-                                        v.blend,
-                                        v.sagDepth,
-                                        stackNormalisation,
-                                        1.0f / (1.0f - m.powerAsymmetry),
-                                        sagAttack,
-                                        sagRelease,
-                                        { 1.0f + m.preampClip, 1.0f + 0.5f * m.preampClip } };
-        chain.run (std::min (maxChunk, count - start));
+        const int n = std::min (maxChunk, count - start);
+        const float negativeScale = 1.0f / (1.0f - m.powerAsymmetry);
+        const Clipper clip { 1.0f + m.preampClip, 1.0f + 0.5f * m.preampClip };
+        if (steady)
+            Chain<Model, true> { h,         samples + start, cleanBuffer, h.preGain.v,        h.drive.v,
+                                 h.level.v, h.blend.v,       v.sagDepth,  stackNormalisation, negativeScale,
+                                 sagAttack, sagRelease,      clip }
+                .run (n);
+        else
+            Chain<Model, false> { h,         samples + start, cleanBuffer, v.preGain,          v.drive,
+                                  v.level,   v.blend,         v.sagDepth,  stackNormalisation, negativeScale,
+                                  sagAttack, sagRelease,      clip }
+                .run (n);
     }
 
     inputHighPass = h.inputHighPass;
-    clean1 = h.clean1;
-    clean2 = h.clean2;
-    depthFilter = h.depth;
-    presenceFilter = h.presence;
-    outputLowCut = h.lowCut;
-    outputHighCut = h.highCut;
+    h.clean.store (clean1, clean2);
+    h.tone.store (depthFilter, presenceFilter);
+    h.output.store (outputLowCut, outputHighCut);
     bright = h.bright;
     stack.network = h.network;
     std::copy (std::begin (h.sections), std::end (h.sections), stack.sections);
@@ -389,8 +483,47 @@ void AmpHead::run (float* samples, int count, const BlockValues& v) noexcept
     levelSmoother = h.level;
     blendSmoother = h.blend;
     sagEnv = h.sagEnv;
-    std::copy (st, st + m.stageCount, stages);
+    storeLanes (h.groups[0], stages, firstGroup);
+    storeLanes (h.groups[1], stages + firstGroup, m.stageCount - firstGroup);
     flushDenormalStates();
+}
+
+// Lanes past count stay all zero and are never read.
+void AmpHead::loadLanes (PreampLanes& g, const StageSlot* s, int count) noexcept
+{
+    g = PreampLanes {};
+    for (int l = 0; l < count; ++l)
+    {
+        g.cb0[l] = s[l].coupling.b0;
+        g.cb1[l] = s[l].coupling.b1;
+        g.ca1[l] = s[l].coupling.a1;
+        g.cs[l] = s[l].coupling.s;
+        g.sb0[l] = s[l].shelf.b0;
+        g.sb1[l] = s[l].shelf.b1;
+        g.sa1[l] = s[l].shelf.a1;
+        g.ss[l] = s[l].shelf.s;
+        g.lb0[l] = s[l].lowPass.b0;
+        g.lb1[l] = s[l].lowPass.b1;
+        g.la1[l] = s[l].lowPass.a1;
+        g.ls[l] = s[l].lowPass.s;
+        g.gain[l] = s[l].p.gain;
+        g.bias[l] = s[l].p.bias;
+        g.rest[l] = s[l].rest;
+        g.env[l] = s[l].env;
+        g.attack[l] = s[l].attack;
+        g.release[l] = s[l].release;
+    }
+}
+
+void AmpHead::storeLanes (const PreampLanes& g, StageSlot* s, int count) noexcept
+{
+    for (int l = 0; l < count; ++l)
+    {
+        s[l].coupling.s = g.cs[l];
+        s[l].shelf.s = g.ss[l];
+        s[l].lowPass.s = g.ls[l];
+        s[l].env = g.env[l];
+    }
 }
 
 // The processor flushes denormals to zero, where this changes nothing.

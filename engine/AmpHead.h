@@ -7,6 +7,7 @@
 #include "engine/EngineSettings.h"
 #include "engine/Filters.h"
 #include "engine/Levels.h"
+#include "engine/PreampLanes.h"
 #include "engine/ToneStack.h"
 
 #include <cmath>
@@ -63,6 +64,8 @@ private:
     void run (float* samples, int count, const BlockValues& v) noexcept;
     static Kernel kernelFor (int modelIndex) noexcept;
 
+    static void loadLanes (PreampLanes&, const StageSlot*, int count) noexcept;
+    static void storeLanes (const PreampLanes&, StageSlot*, int count) noexcept;
     void rebuildModel() noexcept;
     void designStep() noexcept;
     void flushDenormalStates() noexcept;

@@ -39,6 +39,11 @@ struct ParamSmoother
         v = (v - target) * c + target;
         return v;
     }
+
+    // Whether a step toward target gives v back unchanged. The glide ends
+    // there, on the target or a few steps of rounding short of it, and
+    // every further step gives the same value.
+    bool settled (float target) const noexcept { return (v - target) * c + target == v; }
 };
 
 } // namespace vrig

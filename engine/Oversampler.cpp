@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 namespace vrig
@@ -13,25 +14,30 @@ constexpr double pi = 3.14159265358979323846;
 // out[t] = sum over i of coefs[i] * sources[i][t], added in ascending i from
 // zero, as the plain FIR adds its products. Lanes are independent sums, so
 // a block of outputs runs side by side in vector registers.
+// Written with explicit four-float vectors: left to the auto-vectoriser,
+// the sixteen sums came out as three vectors, a pair and two scalars.
 template <int Taps>
 void firSum (const float (&coefs)[Taps], const float* const (&sources)[Taps], float* out, int count) noexcept
 {
-    constexpr int lanes = 16;
+    typedef float Four __attribute__ ((vector_size (16)));
+    constexpr int vectors = 4, lanes = 4 * vectors;
     int t = 0;
     for (; t + lanes <= count; t += lanes)
     {
-        float acc[lanes];
-        for (int l = 0; l < lanes; ++l)
-            acc[l] = 0.0f;
+        Four acc[vectors] = {};
         for (int i = 0; i < Taps; ++i)
         {
-            const float c = coefs[i];
+            const Four c = Four {} + coefs[i];
             const float* s = sources[i] + t;
-            for (int l = 0; l < lanes; ++l)
-                acc[l] += c * s[l];
+            for (int v = 0; v < vectors; ++v)
+            {
+                Four x;
+                std::memcpy (&x, s + 4 * v, sizeof (x));
+                acc[v] += c * x;
+            }
         }
-        for (int l = 0; l < lanes; ++l)
-            out[t + l] = acc[l];
+        for (int v = 0; v < vectors; ++v)
+            std::memcpy (out + t + 4 * v, &acc[v], sizeof (acc[v]));
     }
     for (; t < count; ++t)
     {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vrig
 {
@@ -16,6 +17,31 @@ enum SlotKind : int32_t
     boostSlot = 3,
     numSlotKinds = 4
 };
+
+// The running peak of max (|a[i]|, |b[i]|) over n samples, four at a time:
+// every lane compares exactly as the one-sample-at-a-time form does, and a
+// peak of a set does not depend on the order of the set.
+float runningPeak (float peak, const float* a, const float* b, int n) noexcept
+{
+    typedef float Four __attribute__ ((vector_size (16)));
+    typedef int Bits __attribute__ ((vector_size (16)));
+    auto magnitude = [] (Four x) { return (Four) ((Bits) x & 0x7fffffff); }; // std::fabs
+    auto larger = [] (Four p, Four x) { return p < x ? x : p; };             // std::max (p, x), lane by lane
+    Four lanes = Four {} + peak;
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        Four x, y;
+        std::memcpy (&x, a + i, sizeof (x));
+        std::memcpy (&y, b + i, sizeof (y));
+        lanes = larger (lanes, larger (magnitude (x), magnitude (y)));
+    }
+    for (int l = 0; l < 4; ++l)
+        peak = std::max (peak, lanes[l]);
+    for (; i < n; ++i)
+        peak = std::max (peak, std::max (std::fabs (a[i]), std::fabs (b[i])));
+    return peak;
+}
 
 bool isPermutationOfFour (const int32_t* order) noexcept
 {
@@ -176,16 +202,21 @@ void ToneEngine::process (float* const* channels, int channelCount, int n) noexc
 void ToneEngine::processSubBlock (int m) noexcept
 {
     const float inTarget = dbToGain (settings.inGain);
-    float peak = inputPeak;
-    for (int i = 0; i < m; ++i)
+    // A settled smoother gives the same value every step, so the gain is
+    // held and the loop runs four samples at a time.
+    if (inGainSmoother.settled (inTarget))
     {
-        const float g = inGainSmoother.step (inTarget);
-        const float x = mono[(size_t) i] * g;
-        mono[(size_t) i] = x;
-        peak = std::max (peak, std::fabs (x));
-        inputTapBuffer[(size_t) i] = x;
+        const float g = inGainSmoother.v;
+        for (int i = 0; i < m; ++i)
+            mono[(size_t) i] *= g;
     }
-    inputPeak = peak;
+    else
+    {
+        for (int i = 0; i < m; ++i)
+            mono[(size_t) i] *= inGainSmoother.step (inTarget);
+    }
+    std::copy (mono.begin(), mono.begin() + m, inputTapBuffer.begin());
+    inputPeak = runningPeak (inputPeak, mono.data(), mono.data(), m);
 
     // The gate detector listens to the input before any pedal, whatever the
     // chain order; switched off it writes unity gains.
@@ -276,32 +307,46 @@ void ToneEngine::runStereoEffects (int m) noexcept
         reverb.process (l, r, m);
 }
 
+template <typename Mute, typename Gain, typename Width>
+void ToneEngine::mixToStereo (int m, Mute mute, Gain gain, Width width) noexcept
+{
+    float* l = left.data();
+    float* r = right.data();
+    for (int i = 0; i < m; ++i)
+    {
+        const float mu = mute();
+        const float gamma = gain();
+        const float w = width();
+        const float mid = (l[i] + r[i]) * 0.5f;
+        const float side = (l[i] - r[i]) * 0.5f * w;
+        l[i] = (mid + side) * gamma * mu;
+        r[i] = (mid - side) * gamma * mu;
+    }
+}
+
 void ToneEngine::runOutputStage (int m) noexcept
 {
     const float gainTarget = dbToGain (settings.outGain);
     const float widthTarget = std::clamp (settings.outWidth, 0.0f, 2.0f);
     const float muteTarget = settings.outputMute ? 0.0f : 1.0f;
 
-    for (int i = 0; i < m; ++i)
-    {
-        const float mu = muteSmoother.step (muteTarget);
-        const float gamma = outGainSmoother.step (gainTarget);
-        const float w = widthSmoother.step (widthTarget);
-        const float mid = (left[(size_t) i] + right[(size_t) i]) * 0.5f;
-        const float side = (left[(size_t) i] - right[(size_t) i]) * 0.5f * w;
-        left[(size_t) i] = (mid + side) * gamma * mu;
-        right[(size_t) i] = (mid - side) * gamma * mu;
-    }
+    // Settled smoothers give the same value every step: held, the loop runs
+    // four samples at a time.
+    if (muteSmoother.settled (muteTarget) && outGainSmoother.settled (gainTarget)
+        && widthSmoother.settled (widthTarget))
+        mixToStereo (
+            m, [mu = muteSmoother.v] { return mu; }, [gamma = outGainSmoother.v] { return gamma; },
+            [w = widthSmoother.v] { return w; });
+    else
+        mixToStereo (
+            m, [&] { return muteSmoother.step (muteTarget); }, [&] { return outGainSmoother.step (gainTarget); },
+            [&] { return widthSmoother.step (widthTarget); });
 
     limiter.process (left.data(), right.data(), m, settings.limCeiling, settings.limOn);
 
-    float peak = outputPeak;
     for (int i = 0; i < m; ++i)
-    {
-        peak = std::max (peak, std::max (std::fabs (left[(size_t) i]), std::fabs (right[(size_t) i])));
         outputTapBuffer[(size_t) i] = (left[(size_t) i] + right[(size_t) i]) * 0.5f;
-    }
-    outputPeak = peak;
+    outputPeak = runningPeak (outputPeak, left.data(), right.data(), m);
 }
 
 } // namespace vrig

@@ -65,6 +65,10 @@ private:
     void runCabinet (int m) noexcept;
     void runStereoEffects (int m) noexcept;
     void runOutputStage (int m) noexcept;
+    // Mid/side width, output gain and mute; each argument gives the next
+    // sample's factor.
+    template <typename Mute, typename Gain, typename Width>
+    void mixToStereo (int m, Mute mute, Gain gain, Width width) noexcept;
 
     double sampleRate;
     int blockSize;

@@ -150,17 +150,42 @@ TEST (AmpModels, OutOfRangeIndicesFallBackToBrit800)
 
 TEST (AmpHead, EveryModelMatchesThePlainFormSampleForSample)
 {
+    // Full blocks, and blocks shorter than the head's pipeline, where every
+    // run starts and ends with lanes and pairs only partly filled.
+    for (const int block : { 512, 13, 1 })
+        for (int model = 0; model < numAmpModels; ++model)
+        {
+            // Mid-range knobs with everything switched on, so every path is used.
+            auto s = ampSettings (model, 6.5f, 0.7f, true);
+            s.ampTreble = 3.0f;
+            AmpHead amp;
+            amp.update (s);
+            amp.prepare (fs4);
+            PlainAmp plain (s);
+
+            auto x = loudThenSilent (3000, 1000, 0.8f);
+            std::vector<float> expected (x.size());
+            for (size_t i = 0; i < x.size(); ++i)
+                expected[i] = plain.process (x[i]);
+            runBlocks (amp, x, block);
+            for (size_t i = 0; i < x.size(); ++i)
+                ASSERT_EQ (x[i], expected[i]) << "model " << model << ", blocks of " << block << ", sample " << i;
+        }
+}
+
+TEST (AmpHead, SettledGainsStillMatchThePlainForm)
+{
+    // Half a second of noise: the gain smoothers settle part way through,
+    // after which the head holds their values instead of stepping them.
     for (int model = 0; model < numAmpModels; ++model)
     {
-        // Mid-range knobs with everything switched on, so every path is used.
-        auto s = ampSettings (model, 6.5f, 0.7f, true);
-        s.ampTreble = 3.0f;
+        const auto s = ampSettings (model, 4.0f, 0.3f, false);
         AmpHead amp;
         amp.update (s);
         amp.prepare (fs4);
         PlainAmp plain (s);
 
-        auto x = loudThenSilent (3000, 1000, 0.8f);
+        auto x = loudThenSilent (96000, 0, 0.5f);
         std::vector<float> expected (x.size());
         for (size_t i = 0; i < x.size(); ++i)
             expected[i] = plain.process (x[i]);

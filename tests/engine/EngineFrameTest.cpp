@@ -1,7 +1,9 @@
 #include "engine/ToneEngine.h"
+#include "engine/Xorshift.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -61,6 +63,30 @@ TEST (EngineFrame, Clamp01ReadsNaNAsZero)
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ (clamp01 (in), out) << in;
+}
+
+TEST (EngineFrame, GainSmootherSettlesAndThenHoldsItsValue)
+{
+    // Coefficients of a 30 ms glide at the amp's rate and a 20 ms one at 48 kHz.
+    for (const double coefficient : { smoothingCoefficient (0.03, 192000.0), smoothingCoefficient (0.02, 48000.0) })
+        for (const float target : { 0.0f, 1.0f, 0.0316f, 2.2f, 63.1f })
+        {
+            ParamSmoother smoother;
+            smoother.c = (float) coefficient;
+            smoother.v = target > 0.5f ? 0.0f : 1.0f;
+            EXPECT_FALSE (smoother.settled (target));
+            int steps = 0;
+            while (! smoother.settled (target) && steps < 1000000)
+            {
+                smoother.step (target);
+                ++steps;
+            }
+            ASSERT_TRUE (smoother.settled (target)) << target;
+            EXPECT_LE (std::fabs (smoother.v - target), 1.0e-3f * std::fabs (target) + 1.0e-30f) << target;
+            const float held = smoother.v;
+            for (int i = 0; i < 1000; ++i)
+                ASSERT_EQ (smoother.step (target), held) << target;
+        }
 }
 
 // Feeds a constant level until the oversampler's filters have settled and
@@ -163,4 +189,61 @@ TEST (EngineFrame, InvalidChainOrderFallsBackToDefault)
     const auto& order = e.getSettings().order;
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (order[i], i);
+}
+
+TEST (EngineFrame, GainsWidthMuteAndMetersMatchThePlainFormSampleForSample)
+{
+    // With every stage off, the frame is input gain, the oversampler's round
+    // trip, width (on equal channels, so its side is zero), output gain and
+    // mute. Two seconds: the smoothers glide to new targets and settle, then
+    // the mute fades. Blocks of 100 leave samples over after the meters'
+    // runs of four.
+    constexpr int block = 100, blocks = 960;
+    auto s = plainSettings();
+    auto engine = preparedEngine (s, block);
+    s.inGain = 4.0f;
+    s.outGain = -5.0f;
+    s.outWidth = 0.3f;
+    engine->update (s);
+
+    Oversampler oversampler;
+    ParamSmoother in { 1.0f }, gain { 1.0f }, width { 1.0f }, mute { 1.0f };
+    for (auto* p : { &in, &gain, &width, &mute })
+        p->c = (float) smoothingCoefficient (0.02, 48000.0);
+
+    Xorshift32 random (5);
+    Stereo io (block);
+    float mono[block], up[4 * block], down[block];
+    for (int b = 0; b < blocks; ++b)
+    {
+        if (b == blocks / 2)
+        {
+            s.outputMute = true;
+            engine->update (s);
+        }
+        float inPeak = 0.0f, outPeak = 0.0f;
+        for (int i = 0; i < block; ++i)
+        {
+            io.l[(size_t) i] = random.nextUniform() - 0.5f;
+            io.r[(size_t) i] = random.nextUniform() - 0.5f;
+            mono[i] = (io.l[(size_t) i] + io.r[(size_t) i]) * 0.5f * in.step (dbToGain (s.inGain));
+            inPeak = std::max (inPeak, std::fabs (mono[i]));
+        }
+        oversampler.upsample (mono, up, block);
+        oversampler.downsample (up, down, block);
+
+        engine->process (io.channels(), 2, block);
+        for (int i = 0; i < block; ++i)
+        {
+            const float y = down[i];
+            const float mid = (y + y) * 0.5f, side = (y - y) * 0.5f * width.step (s.outWidth);
+            const float l = (mid + side) * gain.step (dbToGain (s.outGain)) * mute.step (s.outputMute ? 0.0f : 1.0f);
+            ASSERT_EQ (io.l[(size_t) i], l) << "block " << b << " sample " << i;
+            ASSERT_EQ (io.r[(size_t) i], l) << "block " << b << " sample " << i;
+            outPeak = std::max (outPeak, std::fabs (l));
+        }
+        ASSERT_EQ (engine->inputPeak, inPeak) << "block " << b;
+        ASSERT_EQ (engine->outputPeak, outPeak) << "block " << b;
+    }
+    EXPECT_LT (std::fabs (io.l[block - 1]), 1.0e-6f);
 }
