@@ -151,7 +151,7 @@ struct Chain
     void segment (int i, bool first = true, bool second = true) noexcept
     {
         constexpr Segment kind = plan.kind[K];
-        constexpr int j = plan.stage[K];
+        [[maybe_unused]] constexpr int j = plan.stage[K];
         if constexpr (kind == Segment::input)
         {
             const float a = (float) h.inputHighPass.process (x[i]);
