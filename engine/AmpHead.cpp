@@ -244,10 +244,7 @@ struct Chain
     float powerAmp (float p) noexcept
     {
         const float sag = 1.0f - sagDepth * clamp01 (h.sagEnv) * 0.45f;
-        const float j = p / sag;
-        const float n = j >= 0.0f ? 1.0f : negativeScale;
-        const float o = n * j;
-        const float r = o / (std::sqrt (o * o + 1.0f) * n) * sag;
+        const float r = sagSaturate (p, sag, negativeScale);
         followEnvelope (h.sagEnv, std::fabs (r), sagAttack, sagRelease);
         return r;
     }

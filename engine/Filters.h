@@ -1,6 +1,7 @@
 #pragma once
 // The filter kit shared by the engine stages and the editor's response
 // curves. Design functions are pure: they only write coefficients.
+#include <cmath>
 
 namespace vrig
 {
@@ -66,6 +67,17 @@ inline void followEnvelope (float& env, float x, float attackCoef, float release
 {
     const float k = x > env ? attackCoef : releaseCoef;
     env = (env - x) * k + x;
+}
+
+// The power amp's saturator under supply sag: with j = p / sag and
+// o = n j (n = 1 above zero, negativeScale below), the output is
+// sag o / (n sqrt(o^2 + 1)). Multiplied out it needs one square root and one
+// division, which matters because the sag envelope feeds back through it
+// every sample.
+inline float sagSaturate (float p, float sag, float negativeScale) noexcept
+{
+    const float np = p >= 0.0f ? p : negativeScale * p;
+    return p * sag / std::sqrt (np * np + sag * sag);
 }
 
 // Rational cubic saturator: unity slope at zero, flat at +-1 beyond +-3.

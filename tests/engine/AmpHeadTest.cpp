@@ -101,10 +101,7 @@ struct PlainAmp
         float p = (float) presence.process ((float) depth.process (a));
         p = p * drive.step (driveTarget);
         const float sag = 1.0f - sagDepth * clamp01 (sagEnv) * 0.45f;
-        const float j = p / sag;
-        const float n = j >= 0.0f ? 1.0f : 1.0f / (1.0f - m.powerAsymmetry);
-        const float o = n * j;
-        const float r = o / (std::sqrt (o * o + 1.0f) * n) * sag;
+        const float r = sagSaturate (p, sag, 1.0f / (1.0f - m.powerAsymmetry));
         followEnvelope (sagEnv, std::fabs (r), sagAttack, sagRelease);
         const float out = (float) highCut.process ((float) lowCut.process (r));
         return out * level.step (levelTarget) + blend.step (clamp01 (s.ampBlend) * 2.5f) * clean;
@@ -193,6 +190,40 @@ TEST (AmpHead, SettledGainsStillMatchThePlainForm)
         for (size_t i = 0; i < x.size(); ++i)
             ASSERT_EQ (x[i], expected[i]) << "model " << model << " sample " << i;
     }
+}
+
+// The saturator as first written, two divisions and a square root deep.
+float sagSaturateAsWritten (float p, float sag, float negativeScale)
+{
+    const float j = p / sag;
+    const float n = j >= 0.0f ? 1.0f : negativeScale;
+    const float o = n * j;
+    return o / (std::sqrt (o * o + 1.0f) * n) * sag;
+}
+
+TEST (AmpHead, SagSaturatorMatchesItsWrittenFormWithTheEnvelopeFeedingBack)
+{
+    // The envelope loop of the power amp at the depth and asymmetry extremes,
+    // on noise swept from quiet to far into saturation.
+    const float attack = (float) smoothingCoefficient (0.008, fs4), release = (float) smoothingCoefficient (0.22, fs4);
+    for (const float depth : { 0.0f, 0.45f, 0.9f })
+        for (const float negativeScale : { 1.0f, 1.25f, 2.0f })
+        {
+            Xorshift32 noise (7);
+            float envA = 0.0f, envB = 0.0f;
+            double error = 0.0, energy = 0.0;
+            for (int i = 0; i < 192000; ++i)
+            {
+                const float p = (2.0f * noise.nextUniform() - 1.0f) * 30.0f * (float) i / 192000.0f;
+                const float a = sagSaturate (p, 1.0f - depth * clamp01 (envA) * 0.45f, negativeScale);
+                const float b = sagSaturateAsWritten (p, 1.0f - depth * clamp01 (envB) * 0.45f, negativeScale);
+                followEnvelope (envA, std::fabs (a), attack, release);
+                followEnvelope (envB, std::fabs (b), attack, release);
+                error += (double) (a - b) * (a - b);
+                energy += (double) b * b;
+            }
+            EXPECT_LT (std::sqrt (error / energy), 1e-6) << depth << " " << negativeScale;
+        }
 }
 
 TEST (AmpHead, SilenceAtRestIsExact)
