@@ -1,6 +1,7 @@
 // rigmont-render as a user runs it: real files, real exit codes.
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "support/RenderFolderTest.h"
 #include "support/RenderProgram.h"
 
 #include <gtest/gtest.h>
@@ -9,19 +10,9 @@ namespace
 {
 vrig::test::RenderRun render (const juce::StringArray& args) { return vrig::test::runRenderer (args); }
 
-class Renderer : public ::testing::Test
+class Renderer : public vrig::test::RenderFolderTest
 {
 protected:
-    juce::TemporaryFile folderHolder;
-    juce::File folder;
-
-    void SetUp() override
-    {
-        folder = folderHolder.getFile();
-        folder.createDirectory();
-    }
-    void TearDown() override { folder.deleteRecursively(); }
-
     juce::File writeWav (const juce::String& name, const juce::AudioBuffer<float>& audio, double rate, int bits = 24)
     {
         const auto file = folder.getChildFile (name);

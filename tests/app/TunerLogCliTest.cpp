@@ -1,25 +1,16 @@
 // rigmont-render --tuner-log: the tuner's readings while a file plays.
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "support/RenderFolderTest.h"
 #include "support/RenderProgram.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class TunerLogCli : public ::testing::Test
+class TunerLogCli : public vrig::test::RenderFolderTest
 {
 protected:
-    juce::TemporaryFile folderHolder;
-    juce::File folder;
-
-    void SetUp() override
-    {
-        folder = folderHolder.getFile();
-        folder.createDirectory();
-    }
-    void TearDown() override { folder.deleteRecursively(); }
-
     juce::File writeSine (const juce::String& name, double frequency, double rate, double seconds)
     {
         return vrig::test::writeSineFile (folder.getChildFile (name), frequency, rate, seconds);

@@ -1,5 +1,6 @@
 // rigmont-render's pictures of the editor: --snapshot, --snapshot-size,
 // --page and --layout, run as a user runs them.
+#include "support/RenderFolderTest.h"
 #include "support/RenderProgram.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -10,20 +11,9 @@ using namespace vrig::test;
 
 namespace
 {
-class RendererSnapshot : public ::testing::Test
+class RendererSnapshot : public vrig::test::RenderFolderTest
 {
 protected:
-    juce::TemporaryFile folderHolder;
-    juce::File folder = [this] {
-        auto f = folderHolder.getFile();
-        f.createDirectory();
-        return f;
-    }();
-
-    ~RendererSnapshot() override { folder.deleteRecursively(); }
-
-    juce::File file (const char* name) const { return folder.getChildFile (name); }
-
     juce::var readLayout (const juce::File& json) const { return juce::JSON::parse (json.loadFileAsString()); }
 
     static const juce::var* find (const juce::var& layout, const juce::String& id)
