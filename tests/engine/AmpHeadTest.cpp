@@ -135,6 +135,24 @@ void runBlocks (AmpHead& amp, std::vector<float>& x, int block)
     for (size_t start = 0; start < x.size(); start += (size_t) block)
         amp.process (x.data() + start, (int) std::min ((size_t) block, x.size() - start));
 }
+
+// Runs x through the head in blocks and through the plain form; the index of
+// the first sample where they differ, or -1 when every sample is equal.
+long firstDifferenceFromPlainForm (const EngineSettings& s, std::vector<float> x, int block)
+{
+    AmpHead amp;
+    amp.update (s);
+    amp.prepare (fs4);
+    PlainAmp plain (s);
+    std::vector<float> expected (x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        expected[i] = plain.process (x[i]);
+    runBlocks (amp, x, block);
+    for (size_t i = 0; i < x.size(); ++i)
+        if (x[i] != expected[i])
+            return (long) i;
+    return -1;
+}
 } // namespace
 
 TEST (AmpModels, OutOfRangeIndicesFallBackToBrit800)
@@ -155,18 +173,8 @@ TEST (AmpHead, EveryModelMatchesThePlainFormSampleForSample)
             // Mid-range knobs with everything switched on, so every path is used.
             auto s = ampSettings (model, 6.5f, 0.7f, true);
             s.ampTreble = 3.0f;
-            AmpHead amp;
-            amp.update (s);
-            amp.prepare (fs4);
-            PlainAmp plain (s);
-
-            auto x = loudThenSilent (3000, 1000, 0.8f);
-            std::vector<float> expected (x.size());
-            for (size_t i = 0; i < x.size(); ++i)
-                expected[i] = plain.process (x[i]);
-            runBlocks (amp, x, block);
-            for (size_t i = 0; i < x.size(); ++i)
-                ASSERT_EQ (x[i], expected[i]) << "model " << model << ", blocks of " << block << ", sample " << i;
+            EXPECT_EQ (firstDifferenceFromPlainForm (s, loudThenSilent (3000, 1000, 0.8f), block), -1)
+                << "model " << model << ", blocks of " << block;
         }
 }
 
@@ -176,19 +184,10 @@ TEST (AmpHead, SettledGainsStillMatchThePlainForm)
     // after which the head holds their values instead of stepping them.
     for (int model = 0; model < numAmpModels; ++model)
     {
-        const auto s = ampSettings (model, 4.0f, 0.3f, false);
-        AmpHead amp;
-        amp.update (s);
-        amp.prepare (fs4);
-        PlainAmp plain (s);
-
-        auto x = loudThenSilent (96000, 0, 0.5f);
-        std::vector<float> expected (x.size());
-        for (size_t i = 0; i < x.size(); ++i)
-            expected[i] = plain.process (x[i]);
-        runBlocks (amp, x, 512);
-        for (size_t i = 0; i < x.size(); ++i)
-            ASSERT_EQ (x[i], expected[i]) << "model " << model << " sample " << i;
+        EXPECT_EQ (
+            firstDifferenceFromPlainForm (ampSettings (model, 4.0f, 0.3f, false), loudThenSilent (96000, 0, 0.5f), 512),
+            -1)
+            << "model " << model;
     }
 }
 
