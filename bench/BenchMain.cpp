@@ -86,6 +86,7 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     bool json = false, editorOnly = false;
+    juce::String only;
     double seconds = 10.0;
     for (int i = 1; i < argc; ++i)
     {
@@ -94,11 +95,13 @@ int main (int argc, char** argv)
             json = true;
         else if (arg == "--editor")
             editorOnly = true;
+        else if (arg == "--only" && i + 1 < argc)
+            only = argv[++i];
         else if (arg == "--seconds" && i + 1 < argc)
             seconds = juce::jlimit (0.5, 600.0, juce::String (argv[++i]).getDoubleValue());
         else
         {
-            std::fprintf (stderr, "usage: rigmont-bench [--seconds S] [--json] [--editor]\n");
+            std::fprintf (stderr, "usage: rigmont-bench [--seconds S] [--json] [--editor] [--only NAME]\n");
             return 1;
         }
     }
@@ -108,6 +111,27 @@ int main (int argc, char** argv)
     {
         for (auto& f : vrig::bench::editorFigures())
             std::printf ("%-40s %9.3f ms  %s\n", f.name.c_str(), f.milliseconds, f.note.c_str());
+        return 0;
+    }
+
+    // Only the processor figures and stage benchmarks whose name contains
+    // the text, e.g. to profile one of them on its own.
+    if (only.isNotEmpty())
+    {
+        for (const bool allOn : { false, true })
+        {
+            const std::string name = allOn ? "processor, everything on" : "processor, default settings";
+            if (juce::String (name).contains (only))
+                std::printf ("%s\n", vrig::bench::formatFigure (benchProcessor (name, allOn, seconds)).c_str());
+        }
+        for (auto& [name, bench] : vrig::bench::stageBenches())
+            if (juce::String (name).contains (only))
+            {
+                const auto figure = bench (seconds);
+                for (auto& extra : vrig::bench::takeRecordedFigures())
+                    std::printf ("%s\n", vrig::bench::formatFigure (extra).c_str());
+                std::printf ("%s\n", vrig::bench::formatFigure (figure).c_str());
+            }
         return 0;
     }
 
