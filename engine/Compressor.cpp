@@ -1,5 +1,6 @@
 #include "engine/Compressor.h"
 
+#include "engine/FastMath.h"
 #include "engine/Filters.h"
 #include "engine/Levels.h"
 
@@ -8,6 +9,12 @@
 
 namespace vrig
 {
+namespace
+{
+constexpr int chunk = 64;
+constexpr float log10Of2 = 0.30102999566398120f;
+constexpr float log2Of10 = 3.3219280948873623f;
+} // namespace
 
 void Compressor::prepare (double fs) noexcept
 {
@@ -56,25 +63,46 @@ void Compressor::process (float* samples, int count) noexcept
     const float msCoef = meanSquareCoef;
 
     float ms = meanSquare, env = envelopeDb, largest = 0.0f;
-    for (int i = 0; i < count; ++i)
+    // The two recursions (mean square, envelope) run sample by sample; the
+    // log and the gain between and after them run over a chunk at a time,
+    // which lets the compiler vectorise them.
+    float work[chunk], reduction[chunk];
+    for (int start = 0; start < count; start += chunk)
     {
-        const float x = samples[i];
-        const float x2 = x * x;
-        ms = (ms - x2) * msCoef + x2;
-        // +3 dB so that a full-scale sine reads about 0 dB.
-        const float detected = 10.0f * std::log10 (ms + 1.0e-12f) + 3.0f;
-        followEnvelope (env, detected, attackCoef, releaseCoef);
-        const float over = env - threshold;
+        float* x = samples + start;
+        const int m = std::min (chunk, count - start);
+        for (int i = 0; i < m; ++i)
+        {
+            const float x2 = x[i] * x[i];
+            ms = (ms - x2) * msCoef + x2;
+            work[i] = ms + 1.0e-12f;
+        }
+        // 10 log10 (ms), +3 dB so that a full-scale sine reads about 0 dB.
+        for (int i = 0; i < m; ++i)
+            work[i] = 10.0f * (log10Of2 * fastLog2 (work[i])) + 3.0f;
 
-        float reduction = 0.0f;
-        if (over > 4.0f)
-            reduction = slope * over;
-        else if (over > -4.0f)
-            reduction = slope * (over + 4.0f) * (over + 4.0f) / 16.0f;
+        for (int i = 0; i < m; ++i)
+        {
+            followEnvelope (env, work[i], attackCoef, releaseCoef);
+            const float over = env - threshold;
+            float r = 0.0f;
+            if (over > 4.0f)
+                r = slope * over;
+            else if (over > -4.0f)
+                r = slope * (over + 4.0f) * (over + 4.0f) / 16.0f;
+            reduction[i] = r;
+            largest = std::max (largest, r);
+        }
 
-        const float compGain = reduction > 0.0f ? dbToGain (-reduction) : 1.0f;
-        samples[i] = x * compGain * wetGain * b + x * dryGain * dryShare;
-        largest = std::max (largest, reduction);
+        // The gain of -r dB, silence from -120 dB down as in dbToGain.
+        for (int i = 0; i < m; ++i)
+        {
+            const float r = reduction[i];
+            const float g = fastExp2 (-0.05f * log2Of10 * r);
+            work[i] = r > 0.0f ? (r >= 120.0f ? 0.0f : g) : 1.0f;
+        }
+        for (int i = 0; i < m; ++i)
+            x[i] = x[i] * work[i] * wetGain * b + x[i] * dryGain * dryShare;
     }
 
     meanSquare = ms;

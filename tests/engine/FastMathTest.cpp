@@ -1,0 +1,46 @@
+// The polynomial log2 and exp2 against the library's, over every input the
+// stages can give them.
+#include "engine/FastMath.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+using namespace vrig;
+
+TEST (FastMath, Log2IsWithinTwoTenthsOfAMillionthOrOneRoundingOfTheResult)
+{
+    // Every 31st float from the smallest normal to the largest: all exponents
+    // and a fine comb of mantissas.
+    for (uint32_t bits = floatBits (FLT_MIN); bits < floatBits (FLT_MAX); bits += 31)
+    {
+        const float x = bitsToFloat (bits);
+        const double exact = std::log2 ((double) x);
+        const double error = std::fabs ((double) fastLog2 (x) - exact);
+        ASSERT_LE (error, 1.5e-7 + std::ldexp (std::fabs (exact), -24)) << "x " << x;
+    }
+
+    // Around 1, where the result is small, the error is absolute.
+    for (float x = 0.5f; x < 2.0f; x = std::nextafter (x, 4.0f))
+        ASSERT_NEAR (fastLog2 (x), std::log2 ((double) x), 1.5e-7) << "x " << x;
+    EXPECT_EQ (fastLog2 (1.0f), 0.0f);
+    EXPECT_EQ (fastLog2 (0.25f), -2.0f);
+}
+
+TEST (FastMath, Exp2IsWithinTwoTenthsOfAMillionthRelative)
+{
+    for (double x = -126.0; x <= 127.0; x += 3.7e-5)
+    {
+        const float xf = (float) x;
+        ASSERT_NEAR (fastExp2 (xf) / std::exp2 ((double) xf), 1.0, 2e-7) << "x " << xf;
+    }
+    // Whole powers come out exact; beyond the range it clamps.
+    EXPECT_EQ (fastExp2 (0.0f), 1.0f);
+    EXPECT_EQ (fastExp2 (-10.0f), 1.0f / 1024.0f);
+    EXPECT_EQ (fastExp2 (-1000.0f), fastExp2 (-126.0f));
+    EXPECT_GT (fastExp2 (-1000.0f), 0.0f);
+    EXPECT_EQ (fastExp2 (1000.0f), fastExp2 (127.0f));
+    EXPECT_TRUE (std::isfinite (fastExp2 (1000.0f)));
+    EXPECT_EQ (fastExp2 (std::nanf ("")), fastExp2 (-126.0f));
+}
