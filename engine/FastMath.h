@@ -65,4 +65,25 @@ inline float fastExp2 (float x) noexcept
     return p * bitsToFloat ((uint32_t) (n + 127) << 23);
 }
 
+// tanh within 4.5e-7 absolute (2e-7 for |x| <= 1, 3e-7 relative near 0),
+// exactly +-1 beyond |x| = 7.905 as the float tanh saturates: a 13th over 6th
+// order rational function of the clamped input. A NaN gives -1.
+inline float fastTanh (float x) noexcept
+{
+    const float c = 7.90531110763549805f;
+    const float low = x > -c ? x : -c;
+    const float clamped = low < c ? low : c;
+    const float x2 = clamped * clamped;
+    float p = x2 * -2.76076847742355e-16f + 2.00018790482477e-13f;
+    p = p * x2 - 8.60467152213735e-11f;
+    p = p * x2 + 5.12229709037114e-08f;
+    p = p * x2 + 1.48572235717979e-05f;
+    p = p * x2 + 6.37261928875436e-04f;
+    p = p * x2 + 4.89352455891786e-03f;
+    float q = x2 * 1.19825839466702e-06f + 1.18534705686654e-04f;
+    q = q * x2 + 2.26843463243900e-03f;
+    q = q * x2 + 4.89352518554385e-03f;
+    return clamped * p / q;
+}
+
 } // namespace vrig

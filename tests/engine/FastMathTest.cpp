@@ -44,3 +44,23 @@ TEST (FastMath, Exp2IsWithinTwoTenthsOfAMillionthRelative)
     EXPECT_TRUE (std::isfinite (fastExp2 (1000.0f)));
     EXPECT_EQ (fastExp2 (std::nanf ("")), fastExp2 (-126.0f));
 }
+
+TEST (FastMath, TanhIsWithinHalfAMillionthAndSaturatesExactly)
+{
+    for (double x = -12.0; x <= 12.0; x += 1.3e-6)
+    {
+        const float xf = (float) x;
+        const double exact = std::tanh ((double) xf);
+        ASSERT_NEAR (fastTanh (xf), exact, std::fabs (xf) <= 1.0f ? 2e-7 : 4.5e-7) << "x " << xf;
+        ASSERT_EQ (fastTanh (-xf), -fastTanh (xf)) << "x " << xf;
+    }
+    // Small inputs keep their relative accuracy.
+    for (float x = 1e-30f; x < 1e-2f; x *= 1.01f)
+        ASSERT_NEAR (fastTanh (x) / std::tanh ((double) x), 1.0, 3e-7) << "x " << x;
+    for (const float big : { 7.91f, 9.0f, 1e30f, INFINITY })
+    {
+        EXPECT_EQ (fastTanh (big), 1.0f) << big;
+        EXPECT_EQ (fastTanh (-big), -1.0f) << big;
+    }
+    EXPECT_EQ (fastTanh (0.0f), 0.0f);
+}
