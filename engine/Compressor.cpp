@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vrig
 {
@@ -14,6 +15,14 @@ namespace
 constexpr int chunk = 64;
 constexpr float log10Of2 = 0.30102999566398120f;
 constexpr float log2Of10 = 3.3219280948873623f;
+
+// Gain reduction in dB for an envelope `over` dB above the threshold, with
+// an 8 dB soft knee.
+inline float reductionDb (float over, float slope) noexcept
+{
+    const float knee = slope * (over + 4.0f) * (over + 4.0f) / 16.0f;
+    return over > 4.0f ? slope * over : (over > -4.0f ? knee : 0.0f);
+}
 } // namespace
 
 void Compressor::prepare (double fs) noexcept
@@ -62,52 +71,66 @@ void Compressor::process (float* samples, int count) noexcept
     const float dryShare = 1.0f - b;
     const float msCoef = meanSquareCoef;
 
-    float ms = meanSquare, env = envelopeDb, largest = 0.0f;
-    // The two recursions (mean square, envelope) run sample by sample; the
-    // log and the gain between and after them run over a chunk at a time,
-    // which lets the compiler vectorise them.
-    float work[chunk], reduction[chunk];
-    for (int start = 0; start < count; start += chunk)
+    float ms = meanSquare, env = envelopeDb, loudest = std::numeric_limits<float>::lowest();
+    auto meanSquareStep = [&ms, msCoef] (float x) noexcept
+    {
+        const float x2 = x * x;
+        ms = (ms - x2) * msCoef + x2;
+        return ms + 1.0e-12f;
+    };
+
+    // The two recursions, mean square and dB envelope, each wait on their
+    // own previous sample. They run a chunk apart in one loop, the mean
+    // square of the next chunk beside the envelope of this one, so their
+    // latencies overlap. The rest runs over whole chunks and vectorises.
+    float power[chunk], detected[chunk], envelope[chunk], gain[chunk];
+    int m = std::min (chunk, count);
+    for (int i = 0; i < m; ++i)
+        power[i] = meanSquareStep (samples[i]);
+
+    for (int start = 0; start < count; start += m)
     {
         float* x = samples + start;
-        const int m = std::min (chunk, count - start);
+        m = std::min (chunk, count - start);
+        // +3 dB so that a full-scale sine reads about 0 dB.
         for (int i = 0; i < m; ++i)
-        {
-            const float x2 = x[i] * x[i];
-            ms = (ms - x2) * msCoef + x2;
-            work[i] = ms + 1.0e-12f;
-        }
-        // 10 log10 (ms), +3 dB so that a full-scale sine reads about 0 dB.
-        for (int i = 0; i < m; ++i)
-            work[i] = 10.0f * (log10Of2 * fastLog2 (work[i])) + 3.0f;
+            detected[i] = 10.0f * (log10Of2 * fastLog2 (power[i])) + 3.0f;
 
-        for (int i = 0; i < m; ++i)
+        const float* ahead = x + m;
+        const int mAhead = std::max (0, std::min (chunk, count - start - m));
+        const int both = std::min (m, mAhead);
+        for (int i = 0; i < both; ++i)
         {
-            followEnvelope (env, work[i], attackCoef, releaseCoef);
-            const float over = env - threshold;
-            float r = 0.0f;
-            if (over > 4.0f)
-                r = slope * over;
-            else if (over > -4.0f)
-                r = slope * (over + 4.0f) * (over + 4.0f) / 16.0f;
-            reduction[i] = r;
-            largest = std::max (largest, r);
+            followEnvelope (env, detected[i], attackCoef, releaseCoef);
+            envelope[i] = env;
+            loudest = std::max (loudest, env);
+            power[i] = meanSquareStep (ahead[i]);
         }
+        for (int i = both; i < m; ++i)
+        {
+            followEnvelope (env, detected[i], attackCoef, releaseCoef);
+            envelope[i] = env;
+            loudest = std::max (loudest, env);
+        }
+        for (int i = both; i < mAhead; ++i)
+            power[i] = meanSquareStep (ahead[i]);
 
-        // The gain of -r dB, silence from -120 dB down as in dbToGain.
+        // The gain of -reduction dB, silence from -120 dB down as in dbToGain.
         for (int i = 0; i < m; ++i)
         {
-            const float r = reduction[i];
+            const float r = reductionDb (envelope[i] - threshold, slope);
             const float g = fastExp2 (-0.05f * log2Of10 * r);
-            work[i] = r > 0.0f ? (r >= 120.0f ? 0.0f : g) : 1.0f;
+            gain[i] = r > 0.0f ? (r >= 120.0f ? 0.0f : g) : 1.0f;
         }
         for (int i = 0; i < m; ++i)
-            x[i] = x[i] * work[i] * wetGain * b + x[i] * dryGain * dryShare;
+            x[i] = x[i] * gain[i] * wetGain * b + x[i] * dryGain * dryShare;
     }
 
+    // The reduction grows with the envelope, so the block's largest is that
+    // of its loudest envelope.
     meanSquare = ms;
     envelopeDb = env;
-    compReductionDb = largest;
+    compReductionDb = reductionDb (loudest - threshold, slope);
 }
 
 } // namespace vrig
