@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 
 namespace vrig
@@ -31,14 +30,10 @@ void firSum (const float (&coefs)[Taps], const float* const (&sources)[Taps], fl
             const Float4 c = Float4 {} + coefs[i];
             const float* s = sources[i] + t;
             for (int v = 0; v < vectors; ++v)
-            {
-                Float4 x;
-                std::memcpy (&x, s + 4 * v, sizeof (x));
-                acc[v] += c * x;
-            }
+                acc[v] += c * loadFloat4 (s + 4 * v);
         }
         for (int v = 0; v < vectors; ++v)
-            std::memcpy (out + t + 4 * v, &acc[v], sizeof (acc[v]));
+            storeFloat4 (out + t + 4 * v, acc[v]);
     }
     for (; t < count; ++t)
     {

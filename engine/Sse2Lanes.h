@@ -87,6 +87,9 @@ inline Float4 select (Int4 mask, Float4 a, Float4 b) noexcept
     return Float4 (_mm_or_ps (_mm_and_ps (m, a.v), _mm_andnot_ps (m, b.v)));
 }
 
+inline Float4 loadFloat4 (const float* p) noexcept { return Float4 (_mm_loadu_ps (p)); }
+inline void storeFloat4 (float* p, Float4 x) noexcept { _mm_storeu_ps (p, x.v); }
+
 inline Float4 squareRoot (Float4 x) noexcept { return Float4 (_mm_sqrt_ps (x.v)); }
 inline Float4 absolute (Float4 x) noexcept { return Float4 (_mm_andnot_ps (_mm_set1_ps (-0.0f), x.v)); }
 

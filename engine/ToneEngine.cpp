@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace vrig
 {
@@ -30,9 +29,7 @@ float runningPeak (float peak, const float* a, const float* b, int n) noexcept
     int i = 0;
     for (; i + 4 <= n; i += 4)
     {
-        Float4 x, y;
-        std::memcpy (&x, a + i, sizeof (x));
-        std::memcpy (&y, b + i, sizeof (y));
+        const Float4 x = loadFloat4 (a + i), y = loadFloat4 (b + i);
         lanes = larger (lanes, larger (absolute (x), absolute (y))); // std::fabs
     }
     for (int l = 0; l < 4; ++l)
