@@ -86,6 +86,7 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     bool json = false, editorOnly = false;
+    juce::String processorOnly;
     double seconds = 10.0;
     for (int i = 1; i < argc; ++i)
     {
@@ -94,11 +95,13 @@ int main (int argc, char** argv)
             json = true;
         else if (arg == "--editor")
             editorOnly = true;
+        else if (arg == "--processor" && i + 1 < argc && juce::StringArray { "default", "everything" }.contains (argv[i + 1]))
+            processorOnly = argv[++i];
         else if (arg == "--seconds" && i + 1 < argc)
             seconds = juce::jlimit (0.5, 600.0, juce::String (argv[++i]).getDoubleValue());
         else
         {
-            std::fprintf (stderr, "usage: rigmont-bench [--seconds S] [--json] [--editor]\n");
+            std::fprintf (stderr, "usage: rigmont-bench [--seconds S] [--json] [--editor] [--processor default|everything]\n");
             return 1;
         }
     }
@@ -108,6 +111,15 @@ int main (int argc, char** argv)
     {
         for (auto& f : vrig::bench::editorFigures())
             std::printf ("%-40s %9.3f ms  %s\n", f.name.c_str(), f.milliseconds, f.note.c_str());
+        return 0;
+    }
+
+    // One processor figure alone, for quick comparisons and for profilers.
+    if (processorOnly.isNotEmpty())
+    {
+        const bool allOn = processorOnly == "everything";
+        const auto f = benchProcessor (allOn ? "processor, everything on" : "processor, default settings", allOn, seconds);
+        std::printf ("%s\n", vrig::bench::formatFigure (f).c_str());
         return 0;
     }
 
