@@ -1,21 +1,19 @@
 #include "RenderJob.h"
 
 #include "DemoPhrase.h"
+#include "ThreadCpuClock.h"
 
-#include <ctime>
+#include <cstdio>
+#if defined(_WIN32)
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace vrig
 {
 namespace
 {
-double threadCpuSeconds()
-{
-    timespec ts {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-    return (double) ts.tv_sec + (double) ts.tv_nsec * 1e-9;
-}
-
 double toDb (double gain) { return gain > 0.0 ? 20.0 * std::log10 (gain) : -200.0; }
 
 // Stands in for a host's transport so tempo-synced effects follow --tempo.
@@ -57,10 +55,19 @@ struct Source
     }
 };
 
+bool stderrIsTerminal()
+{
+#if defined(_WIN32)
+    return _isatty (_fileno (stderr)) != 0;
+#else
+    return isatty (STDERR_FILENO) != 0;
+#endif
+}
+
 class Progress
 {
 public:
-    Progress (bool enabled, juce::int64 total) : show (enabled && isatty (STDERR_FILENO)), totalSamples (total) {}
+    Progress (bool enabled, juce::int64 total) : show (enabled && stderrIsTerminal()), totalSamples (total) {}
 
     void update (juce::int64 done)
     {

@@ -86,7 +86,7 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     bool json = false, editorOnly = false;
-    juce::String only;
+    juce::String processorOnly, only;
     double seconds = 10.0;
     for (int i = 1; i < argc; ++i)
     {
@@ -95,13 +95,16 @@ int main (int argc, char** argv)
             json = true;
         else if (arg == "--editor")
             editorOnly = true;
+        else if (arg == "--processor" && i + 1 < argc && juce::StringArray { "default", "everything" }.contains (argv[i + 1]))
+            processorOnly = argv[++i];
         else if (arg == "--only" && i + 1 < argc)
             only = argv[++i];
         else if (arg == "--seconds" && i + 1 < argc)
             seconds = juce::jlimit (0.5, 600.0, juce::String (argv[++i]).getDoubleValue());
         else
         {
-            std::fprintf (stderr, "usage: rigmont-bench [--seconds S] [--json] [--editor] [--only NAME]\n");
+            std::fprintf (stderr, "usage: rigmont-bench [--seconds S] [--json] [--editor] [--processor default|everything] "
+                                  "[--only NAME]\n");
             return 1;
         }
     }
@@ -114,16 +117,19 @@ int main (int argc, char** argv)
         return 0;
     }
 
-    // Only the processor figures and stage benchmarks whose name contains
-    // the text, e.g. to profile one of them on its own.
+    // One processor figure alone, for quick comparisons and for profilers.
+    if (processorOnly.isNotEmpty())
+    {
+        const bool allOn = processorOnly == "everything";
+        const auto f = benchProcessor (allOn ? "processor, everything on" : "processor, default settings", allOn, seconds);
+        std::printf ("%s\n", vrig::bench::formatFigure (f).c_str());
+        return 0;
+    }
+
+    // Only the stage benchmarks whose name contains the text, e.g. to
+    // profile one of them on its own.
     if (only.isNotEmpty())
     {
-        for (const bool allOn : { false, true })
-        {
-            const std::string name = allOn ? "processor, everything on" : "processor, default settings";
-            if (juce::String (name).contains (only))
-                std::printf ("%s\n", vrig::bench::formatFigure (benchProcessor (name, allOn, seconds)).c_str());
-        }
         for (auto& [name, bench] : vrig::bench::stageBenches())
             if (juce::String (name).contains (only))
             {

@@ -1,18 +1,10 @@
 #include "bench/BenchTimer.h"
 
 #include <cstdio>
-#include <ctime>
 #include <utility>
 
 namespace vrig::bench
 {
-
-double threadCpuSeconds()
-{
-    timespec ts {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-    return (double) ts.tv_sec + (double) ts.tv_nsec * 1e-9;
-}
 
 Figure measure (const std::string& name, double sampleRate, int blockSize, double audioSeconds,
                 const std::function<void (int)>& processBlock)

@@ -1,6 +1,8 @@
 #pragma once
 // Shared timing for the benchmarks: figures are real-time factors, audio
 // seconds processed per CPU second of the calling thread.
+#include "app/ThreadCpuClock.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,7 +27,7 @@ std::vector<Figure> takeRecordedFigures();
 
 std::string formatFigure (const Figure& f);
 
-double threadCpuSeconds();
+using vrig::threadCpuSeconds;
 
 // Calls processBlock(blockSize) until audioSeconds of audio at sampleRate
 // went through, after a short warm-up, and returns the figure.

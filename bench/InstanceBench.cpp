@@ -4,7 +4,9 @@
 #include "bench/BenchTimer.h"
 #include "shell/RigmontProcessor.h"
 
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 #include <cstdio>
 #include <memory>
@@ -16,11 +18,16 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 128;
 
-// Bytes the heap holds for the process, small blocks and mapped ones alike.
+// Bytes the heap holds for the process, small blocks and mapped ones
+// alike; glibc is the only C library that reports it here, elsewhere 0.
 double heapBytes()
 {
+#if defined(__GLIBC__)
     const auto info = mallinfo2();
     return (double) info.uordblks + (double) info.hblkhd;
+#else
+    return 0.0;
+#endif
 }
 
 int threadCount() { return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories); }

@@ -215,7 +215,7 @@ struct Chain
         }
 
         const float sample = exists (i) ? x[i] : 0.0f;
-        PreampLanes::Lanes in = { sample };
+        PreampLanes::Lanes in = { sample, 0.0f, 0.0f, 0.0f };
         if constexpr (count > 1) // a lone stage needs no shift
             in = PreampLanes::Lanes { sample, g.out[0], g.out[1], g.out[2] };
         if constexpr (gainLane >= 0 && gainLane < count)

@@ -6,13 +6,15 @@
 // lane 1 as a cascade of (float) Biquad::process calls rounds it, so the
 // pair's outputs equal the cascade's bit for bit at half the instructions.
 #include "engine/Filters.h"
+#include "engine/VectorLanes.h"
 
 namespace vrig
 {
 
-struct BiquadPair
+template <typename LaneType>
+struct BiquadPairOf
 {
-    typedef double Lanes __attribute__ ((vector_size (16)));
+    using Lanes = LaneType;
 
     Lanes b0, b1, b2, a1, a2, z1, z2;
     float carry = 0.0f; // lane 0's latest output, lane 1's next input
@@ -68,5 +70,7 @@ struct BiquadPair
         return y;
     }
 };
+
+using BiquadPair = BiquadPairOf<Double2>;
 
 } // namespace vrig

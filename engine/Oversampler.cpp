@@ -1,8 +1,9 @@
 #include "engine/Oversampler.h"
 
+#include "engine/VectorLanes.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 
 namespace vrig
@@ -19,25 +20,20 @@ constexpr double pi = 3.14159265358979323846;
 template <int Taps>
 void firSum (const float (&coefs)[Taps], const float* const (&sources)[Taps], float* out, int count) noexcept
 {
-    typedef float Four __attribute__ ((vector_size (16)));
     constexpr int vectors = 4, lanes = 4 * vectors;
     int t = 0;
     for (; t + lanes <= count; t += lanes)
     {
-        Four acc[vectors] = {};
+        Float4 acc[vectors] = {};
         for (int i = 0; i < Taps; ++i)
         {
-            const Four c = Four {} + coefs[i];
+            const Float4 c = Float4 {} + coefs[i];
             const float* s = sources[i] + t;
             for (int v = 0; v < vectors; ++v)
-            {
-                Four x;
-                std::memcpy (&x, s + 4 * v, sizeof (x));
-                acc[v] += c * x;
-            }
+                acc[v] += c * loadFloat4 (s + 4 * v);
         }
         for (int v = 0; v < vectors; ++v)
-            std::memcpy (out + t + 4 * v, &acc[v], sizeof (acc[v]));
+            storeFloat4 (out + t + 4 * v, acc[v]);
     }
     for (; t < count; ++t)
     {

@@ -8,20 +8,16 @@
 // (both branches of the shaper are formed and one is picked), so the
 // stages' outputs are unchanged bit for bit at a fraction of the
 // instructions.
-#include "engine/Filters.h"
-
-#include <cmath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "engine/VectorLanes.h"
 
 namespace vrig
 {
 
-struct PreampLanes
+template <typename LaneType, typename MaskType>
+struct PreampLanesOf
 {
-    typedef float Lanes __attribute__ ((vector_size (16)));
-    typedef int Mask __attribute__ ((vector_size (16)));
+    using Lanes = LaneType;
+    using Mask = MaskType;
     static constexpr int width = 4;
 
     // Coupling high-pass, cathode shelf (the identity for a stage without
@@ -47,7 +43,7 @@ struct PreampLanes
         const Lanes u = shaperIn;
         const Lanes positive = u / squareRoot (one + u * u);
         const Lanes negative = u / (one - 0.625f * u);
-        const Lanes shaped = u >= zero ? positive : negative;
+        const Lanes shaped = select (u >= zero, positive, negative);
         const Lanes o = -(shaped - rest);
         const Lanes y = lb0 * o + ls;
         const Lanes newLs = lb1 * o - la1 * y;
@@ -58,8 +54,8 @@ struct PreampLanes
         const Lanes shelved = sb0 * coupled + ss;
         const Lanes newSs = sb1 * coupled - sa1 * shelved;
         const Lanes v = shelved * gain + bias - 0.35f * env;
-        const Lanes rising = v < zero ? zero : v; // std::max (v, 0.0f), NaN kept
-        const Lanes k = rising > env ? attack : release;
+        const Lanes rising = select (v < zero, zero, v); // std::max (v, 0.0f), NaN kept
+        const Lanes k = select (rising > env, attack, release);
         const Lanes newEnv = (env - rising) * k + rising;
 
         if constexpr (AllValid)
@@ -71,25 +67,16 @@ struct PreampLanes
         }
         else
         {
-            cs = frontValid ? newCs : cs;
-            ss = frontValid ? newSs : ss;
-            env = frontValid ? newEnv : env;
-            ls = backValid ? newLs : ls;
+            cs = select (frontValid, newCs, cs);
+            ss = select (frontValid, newSs, ss);
+            env = select (frontValid, newEnv, env);
+            ls = select (backValid, newLs, ls);
         }
         shaperIn = v;
         out = y;
     }
-
-    static Lanes squareRoot (Lanes x) noexcept
-    {
-#if defined(__SSE2__)
-        return (Lanes) _mm_sqrt_ps ((__m128) x);
-#else
-        for (int l = 0; l < width; ++l)
-            x[l] = std::sqrt (x[l]);
-        return x;
-#endif
-    }
 };
+
+using PreampLanes = PreampLanesOf<Float4, Int4>;
 
 } // namespace vrig

@@ -1,8 +1,9 @@
 #include "engine/ToneEngine.h"
 
+#include "engine/VectorLanes.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace vrig
 {
@@ -23,18 +24,13 @@ enum SlotKind : int32_t
 // peak of a set does not depend on the order of the set.
 float runningPeak (float peak, const float* a, const float* b, int n) noexcept
 {
-    typedef float Four __attribute__ ((vector_size (16)));
-    typedef int Bits __attribute__ ((vector_size (16)));
-    auto magnitude = [] (Four x) { return (Four) ((Bits) x & 0x7fffffff); }; // std::fabs
-    auto larger = [] (Four p, Four x) { return p < x ? x : p; };             // std::max (p, x), lane by lane
-    Four lanes = Four {} + peak;
+    auto larger = [] (Float4 p, Float4 x) { return select (p < x, x, p); }; // std::max (p, x), lane by lane
+    Float4 lanes = Float4 {} + peak;
     int i = 0;
     for (; i + 4 <= n; i += 4)
     {
-        Four x, y;
-        std::memcpy (&x, a + i, sizeof (x));
-        std::memcpy (&y, b + i, sizeof (y));
-        lanes = larger (lanes, larger (magnitude (x), magnitude (y)));
+        const Float4 x = loadFloat4 (a + i), y = loadFloat4 (b + i);
+        lanes = larger (lanes, larger (absolute (x), absolute (y))); // std::fabs
     }
     for (int l = 0; l < 4; ++l)
         peak = std::max (peak, lanes[l]);

@@ -2,7 +2,7 @@
 # Install, build and run every test: the release build (reusing what
 # scripts/run.sh built), then the same suites under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the DSP (where kernels cross threads)
-# under ThreadSanitizer.
+# under ThreadSanitizer, built on the SSE2 lanes other compilers use.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -28,6 +28,6 @@ RIGMONT_WERROR=OFF configure build-asan -DRIGMONT_SANITIZE=address,undefined
 step build-asan "Building build-asan/ (AddressSanitizer, UndefinedBehaviorSanitizer)" cmake --build build-asan -j"$jobs"
 run_tests build-asan env ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp"
 
-RIGMONT_WERROR=OFF configure build-tsan -DRIGMONT_DSP_ONLY=ON -DRIGMONT_SANITIZE=thread
-step build-tsan "Building build-tsan/ (ThreadSanitizer, DSP only)" cmake --build build-tsan -j"$jobs"
+RIGMONT_WERROR=OFF configure build-tsan -DRIGMONT_DSP_ONLY=ON -DRIGMONT_SANITIZE=thread -DRIGMONT_SSE2_LANES=ON
+step build-tsan "Building build-tsan/ (ThreadSanitizer, DSP only, SSE2 lanes)" cmake --build build-tsan -j"$jobs"
 run_tests build-tsan env

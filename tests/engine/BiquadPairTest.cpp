@@ -1,5 +1,8 @@
 #include "engine/BiquadPair.h"
 #include "engine/Xorshift.h"
+#if defined(__SSE2__)
+#include "engine/Sse2Lanes.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -14,7 +17,8 @@ constexpr double fs4 = 192000.0;
 
 // A run as the amp head drives a pair: the first sample into the first
 // section only, then both lanes, then the last sample out of the second.
-std::vector<float> runPair (BiquadPair& pair, const float* x, int n)
+template <typename Pair>
+std::vector<float> runPair (Pair& pair, const float* x, int n)
 {
     std::vector<float> y ((size_t) n);
     pair.stepFirst (x[0]);
@@ -23,9 +27,20 @@ std::vector<float> runPair (BiquadPair& pair, const float* x, int n)
     y[(size_t) n - 1] = pair.stepSecond();
     return y;
 }
+// The pair as built here, and with the SSE2 wrappers other compilers use.
+template <typename Pair>
+class BiquadPairVariants : public testing::Test
+{
+};
+#if defined(__SSE2__)
+using PairVariants = testing::Types<BiquadPair, BiquadPairOf<sse2::Double2>>;
+#else
+using PairVariants = testing::Types<BiquadPair>;
+#endif
+TYPED_TEST_SUITE (BiquadPairVariants, PairVariants);
 } // namespace
 
-TEST (BiquadPair, EqualsTheScalarCascadeBitForBitOverRunsOfAnyLength)
+TYPED_TEST (BiquadPairVariants, EqualsTheScalarCascadeBitForBitOverRunsOfAnyLength)
 {
     using Design = std::function<void (Biquad&, Biquad&)>;
     const std::pair<const char*, Design> designs[] = {
@@ -58,7 +73,7 @@ TEST (BiquadPair, EqualsTheScalarCascadeBitForBitOverRunsOfAnyLength)
             for (auto& v : x)
                 v = 4.0f * (random.nextUniform() - 0.5f);
 
-            BiquadPair pair;
+            TypeParam pair;
             pair.load (pairFirst, pairSecond);
             const auto y = runPair (pair, x.data(), n);
             pair.store (pairFirst, pairSecond);
