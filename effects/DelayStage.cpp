@@ -201,8 +201,7 @@ void DelayStage::run (float* left, float* right, int count, const Block& b) noex
         lineL.pushSpan (feedL, m);
         lineR.pushSpan (feedR, m);
 
-        for (int i = 0; i < m; ++i)
-            output.add (left[start + i], right[start + i], echoL[i], echoR[i]);
+        output.addSpan (left + start, right + start, echoL, echoR, m);
         start += m;
     }
 }
