@@ -41,7 +41,11 @@ struct Float4
     float& operator[] (int i) noexcept { return lane[i]; }
     float operator[] (int i) const noexcept { return lane[i]; }
 
-    Float4& operator+= (Float4 o) noexcept { v = _mm_add_ps (v, o.v); return *this; }
+    Float4& operator+= (Float4 o) noexcept
+    {
+        v = _mm_add_ps (v, o.v);
+        return *this;
+    }
 };
 
 struct Double2
@@ -72,7 +76,7 @@ inline Float4 operator* (float s, Float4 a) noexcept { return spread (s) * a; }
 inline Float4 operator- (Float4 a) noexcept { return Float4 (_mm_xor_ps (a.v, _mm_set1_ps (-0.0f))); }
 
 // Comparisons give all ones where true, zero where false (or NaN).
-inline Int4 operator< (Float4 a, Float4 b) noexcept { return Int4 (_mm_castps_si128 (_mm_cmplt_ps (a.v, b.v))); }
+inline Int4 operator<(Float4 a, Float4 b) noexcept { return Int4 (_mm_castps_si128 (_mm_cmplt_ps (a.v, b.v))); }
 inline Int4 operator> (Float4 a, Float4 b) noexcept { return Int4 (_mm_castps_si128 (_mm_cmpgt_ps (a.v, b.v))); }
 inline Int4 operator>= (Float4 a, Float4 b) noexcept { return Int4 (_mm_castps_si128 (_mm_cmpge_ps (a.v, b.v))); }
 
