@@ -95,7 +95,8 @@ int main (int argc, char** argv)
             json = true;
         else if (arg == "--editor")
             editorOnly = true;
-        else if (arg == "--processor" && i + 1 < argc && juce::StringArray { "default", "everything" }.contains (argv[i + 1]))
+        else if (arg == "--processor" && i + 1 < argc
+                 && juce::StringArray { "default", "everything" }.contains (argv[i + 1]))
             processorOnly = argv[++i];
         else if (arg == "--only" && i + 1 < argc)
             only = argv[++i];
@@ -103,8 +104,8 @@ int main (int argc, char** argv)
             seconds = juce::jlimit (0.5, 600.0, juce::String (argv[++i]).getDoubleValue());
         else
         {
-            std::fprintf (stderr, "usage: rigmont-bench [--seconds S] [--json] [--editor] [--processor default|everything] "
-                                  "[--only NAME]\n");
+            std::fprintf (stderr, "usage: rigmont-bench [--seconds S] [--json] [--editor] "
+                                  "[--processor default|everything] [--only NAME]\n");
             return 1;
         }
     }
@@ -121,7 +122,8 @@ int main (int argc, char** argv)
     if (processorOnly.isNotEmpty())
     {
         const bool allOn = processorOnly == "everything";
-        const auto f = benchProcessor (allOn ? "processor, everything on" : "processor, default settings", allOn, seconds);
+        const auto f =
+            benchProcessor (allOn ? "processor, everything on" : "processor, default settings", allOn, seconds);
         std::printf ("%s\n", vrig::bench::formatFigure (f).c_str());
         return 0;
     }

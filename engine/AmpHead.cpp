@@ -23,7 +23,8 @@ struct HeadState
     OnePole bright;
     ThirdOrderSection network;
     Biquad sections[ToneStack::numSections];
-    PreampLanes groups[2]; // the stages up to the tone stack, and those after it
+    BiquadPair stackPairs[ToneStack::numSections / 2]; // the stack's leading sections, two by two
+    PreampLanes groups[2];                             // the stages up to the tone stack, and those after it
     ParamSmoother preGain, drive, level, blend;
     float sagEnv;
 };
@@ -47,20 +48,21 @@ struct Clipper
 // two halves, and spans two lags per stage.
 enum class Segment
 {
-    input,    // input high-pass, also the clean path's input
-    clean,    // pair: the clean path's fourth-order low-pass
-    stages,   // consecutive preamp stages, one per lane
-    clip,     // the clipper closing the preamp
-    stack,    // tone stack and its normalisation
-    tone,     // pair: resonance and presence
-    powerAmp, // power-amp drive, saturator with supply sag
-    output,   // pair: output band limits
-    mix,      // level and clean blend
+    input,     // input high-pass, also the clean path's input
+    clean,     // pair: the clean path's fourth-order low-pass
+    stages,    // consecutive preamp stages, one per lane
+    clip,      // the clipper closing the preamp
+    stackPair, // pair: two tone stack sections
+    stack,     // the tone stack's last section or its network, and its normalisation
+    tone,      // pair: resonance and presence
+    powerAmp,  // power-amp drive, saturator with supply sag
+    output,    // pair: output band limits
+    mix,       // level and clean blend
 };
 
 constexpr bool isPair (Segment kind)
 {
-    return kind == Segment::clean || kind == Segment::tone || kind == Segment::output;
+    return kind == Segment::clean || kind == Segment::stackPair || kind == Segment::tone || kind == Segment::output;
 }
 
 struct Plan
@@ -73,6 +75,16 @@ struct Plan
     int count = 0;
     int span = 0; // lags taken by all segments
 };
+
+constexpr int usedStackSections (const AmpModel& m)
+{
+    return m.stackType == ToneStack::passive ? 0
+        : m.stackType == ToneStack::midSweep ? ToneStack::numSections
+                                             : ToneStack::numThreeBandSections;
+}
+
+// The stack's sections run two by two in pairs, the odd one out alone.
+constexpr int pairedStackSections (const AmpModel& m) { return usedStackSections (m) / 2 * 2; }
 
 constexpr Plan planFor (const AmpModel& m)
 {
@@ -97,6 +109,8 @@ constexpr Plan planFor (const AmpModel& m)
     // follows the last stage.
     if (split == last && m.preampClip > 0.0f)
         add (Segment::clip, last);
+    for (int pair = 0; pair < pairedStackSections (m) / 2; ++pair)
+        add (Segment::stackPair, pair);
     add (Segment::stack, split);
     if (split < last)
     {
@@ -177,9 +191,9 @@ struct Chain
         {
             x[i] = stackOutput (x[i]) * stackGain;
         }
-        else if constexpr (kind == Segment::tone || kind == Segment::output)
+        else if constexpr (kind == Segment::stackPair || kind == Segment::tone || kind == Segment::output)
         {
-            auto& pair = kind == Segment::tone ? h.tone : h.output;
+            auto& pair = kind == Segment::stackPair ? h.stackPairs[j] : kind == Segment::tone ? h.tone : h.output;
             const float y = pairStep (pair, first, second, first ? x[i] : 0.0f);
             if (second)
                 x[i - 1] = y;
@@ -232,9 +246,7 @@ struct Chain
     {
         if constexpr (m.stackType == ToneStack::passive)
             return (float) h.network.process (a);
-        constexpr int used =
-            m.stackType == ToneStack::midSweep ? ToneStack::numSections : ToneStack::numThreeBandSections;
-        for (int i = 0; i < used; ++i)
+        for (int i = pairedStackSections (m); i < usedStackSections (m); ++i)
             a = (float) h.sections[i].process (a);
         return a;
     }
@@ -437,13 +449,15 @@ void AmpHead::run (float* samples, int count, const BlockValues& v) noexcept
 {
     constexpr const AmpModel& m = ampModels[Model];
     HeadState h {
-        inputHighPass, {},    {}, {}, bright, stack.network, {}, {}, preGainSmoother, driveSmoother, levelSmoother,
+        inputHighPass, {},    {}, {}, bright, stack.network, {}, {}, {}, preGainSmoother, driveSmoother, levelSmoother,
         blendSmoother, sagEnv
     };
     h.clean.load (clean1, clean2);
     h.tone.load (depthFilter, presenceFilter);
     h.output.load (outputLowCut, outputHighCut);
     std::copy (std::begin (stack.sections), std::end (stack.sections), h.sections);
+    for (int p = 0; p < pairedStackSections (m) / 2; ++p)
+        h.stackPairs[p].load (stack.sections[2 * p], stack.sections[2 * p + 1]);
     // Stages 0 .. stackAfterStage in the first group's lanes, the rest in the second's.
     constexpr int firstGroup = m.stackAfterStage + 1;
     loadLanes (h.groups[0], stages, firstGroup);
@@ -475,6 +489,8 @@ void AmpHead::run (float* samples, int count, const BlockValues& v) noexcept
     bright = h.bright;
     stack.network = h.network;
     std::copy (std::begin (h.sections), std::end (h.sections), stack.sections);
+    for (int p = 0; p < pairedStackSections (m) / 2; ++p)
+        h.stackPairs[p].store (stack.sections[2 * p], stack.sections[2 * p + 1]);
     preGainSmoother = h.preGain;
     driveSmoother = h.drive;
     levelSmoother = h.level;

@@ -33,7 +33,7 @@ float runningPeak (float peak, const float* a, const float* b, int n) noexcept
         lanes = larger (lanes, larger (absolute (x), absolute (y))); // std::fabs
     }
     for (int l = 0; l < 4; ++l)
-        peak = std::max (peak, lanes[l]);
+        peak = std::max (peak, (float) lanes[l]);
     for (; i < n; ++i)
         peak = std::max (peak, std::max (std::fabs (a[i]), std::fabs (b[i])));
     return peak;

@@ -52,10 +52,10 @@ inline Float4 absolute (Float4 x) noexcept { return (Float4) ((Int4) x & 0x7ffff
 
 #else
 
+using sse2::absolute;
 using sse2::Double2;
 using sse2::Float4;
 using sse2::Int4;
-using sse2::absolute;
 using sse2::loadFloat4;
 using sse2::select;
 using sse2::squareRoot;

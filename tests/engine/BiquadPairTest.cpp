@@ -30,8 +30,7 @@ std::vector<float> runPair (Pair& pair, const float* x, int n)
 // The pair as built here, and with the SSE2 wrappers other compilers use.
 template <typename Pair>
 class BiquadPairVariants : public testing::Test
-{
-};
+{};
 #if defined(__SSE2__)
 using PairVariants = testing::Types<BiquadPair, BiquadPairOf<sse2::Double2>>;
 #else
