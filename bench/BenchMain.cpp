@@ -86,7 +86,7 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     bool json = false, editorOnly = false;
-    juce::String processorOnly;
+    juce::String processorOnly, only;
     double seconds = 10.0;
     for (int i = 1; i < argc; ++i)
     {
@@ -98,12 +98,14 @@ int main (int argc, char** argv)
         else if (arg == "--processor" && i + 1 < argc
                  && juce::StringArray { "default", "everything" }.contains (argv[i + 1]))
             processorOnly = argv[++i];
+        else if (arg == "--only" && i + 1 < argc)
+            only = argv[++i];
         else if (arg == "--seconds" && i + 1 < argc)
             seconds = juce::jlimit (0.5, 600.0, juce::String (argv[++i]).getDoubleValue());
         else
         {
-            std::fprintf (stderr,
-                          "usage: rigmont-bench [--seconds S] [--json] [--editor] [--processor default|everything]\n");
+            std::fprintf (stderr, "usage: rigmont-bench [--seconds S] [--json] [--editor] "
+                                  "[--processor default|everything] [--only NAME]\n");
             return 1;
         }
     }
@@ -123,6 +125,21 @@ int main (int argc, char** argv)
         const auto f =
             benchProcessor (allOn ? "processor, everything on" : "processor, default settings", allOn, seconds);
         std::printf ("%s\n", vrig::bench::formatFigure (f).c_str());
+        return 0;
+    }
+
+    // Only the stage benchmarks whose name contains the text, e.g. to
+    // profile one of them on its own.
+    if (only.isNotEmpty())
+    {
+        for (auto& [name, bench] : vrig::bench::stageBenches())
+            if (juce::String (name).contains (only))
+            {
+                const auto figure = bench (seconds);
+                for (auto& extra : vrig::bench::takeRecordedFigures())
+                    std::printf ("%s\n", vrig::bench::formatFigure (extra).c_str());
+                std::printf ("%s\n", vrig::bench::formatFigure (figure).c_str());
+            }
         return 0;
     }
 

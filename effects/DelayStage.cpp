@@ -2,6 +2,7 @@
 
 #include "effects/SineTurns.h"
 #include "effects/SyncDivisions.h"
+#include "engine/FastMath.h"
 #include "engine/Levels.h"
 
 #include <algorithm>
@@ -16,7 +17,8 @@ inline float echoFilter (Biquad& hp, Biquad& lp, float x) noexcept
     return (float) lp.process ((double) (float) hp.process ((double) x));
 }
 
-inline float tapeSaturate (float e) noexcept { return std::tanh (1.3f * e) / 1.3f; }
+// The polynomial tanh, which vectorises with the loop around it.
+inline float tapeSaturate (float e) noexcept { return fastTanh (1.3f * e) / 1.3f; }
 } // namespace
 
 const char* delayModeName (int index) noexcept
@@ -199,8 +201,7 @@ void DelayStage::run (float* left, float* right, int count, const Block& b) noex
         lineL.pushSpan (feedL, m);
         lineR.pushSpan (feedR, m);
 
-        for (int i = 0; i < m; ++i)
-            output.add (left[start + i], right[start + i], echoL[i], echoR[i]);
+        output.addSpan (left + start, right + start, echoL, echoR, m);
         start += m;
     }
 }

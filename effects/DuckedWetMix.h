@@ -43,6 +43,16 @@ public:
         right = xR + (mid - side) * gain;
     }
 
+    // add over a span. The envelope stays in a local: as a member it could
+    // alias the samples, and would go through memory on every sample.
+    void addSpan (float* left, float* right, const float* wetLeft, const float* wetRight, int count) noexcept
+    {
+        DuckedWetMix local = *this;
+        for (int i = 0; i < count; ++i)
+            local.add (left[i], right[i], wetLeft[i], wetRight[i]);
+        envelope = local.envelope;
+    }
+
     // Once per block: a silent input lets the envelope decay for ever.
     void flushEnvelope() noexcept { envelope = flushTiny (envelope); }
 

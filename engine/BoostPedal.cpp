@@ -47,13 +47,19 @@ void BoostPedal::process (float* samples, int count) noexcept
     if (! on)
         return;
 
+    // Local copies of the float states: the compiler cannot tell the members
+    // from the samples, and would pass them through memory on every sample.
     const float target = dbToGain (gain);
+    ParamSmoother smoother = gainSmoother;
+    OnePole shelf = toneShelf;
     for (int i = 0; i < count; ++i)
     {
-        const float g = gainSmoother.step (target);
+        const float g = smoother.step (target);
         const auto tightened = (float) tightHighPass.process ((double) samples[i]);
-        samples[i] = toneShelf.process (tightened) * g;
+        samples[i] = shelf.process (tightened) * g;
     }
+    gainSmoother = smoother;
+    toneShelf = shelf;
 }
 
 } // namespace vrig

@@ -1,4 +1,5 @@
 #include "effects/DuckedWetMix.h"
+#include "support/StereoBuffers.h"
 
 #include <gtest/gtest.h>
 
@@ -87,4 +88,33 @@ TEST (DuckedWetMix, LoudInputDucksTheWetAndReleaseRestoresIt)
     l = r = 0.0f;
     m.add (l, r, 0.5f, 0.5f);
     EXPECT_FLOAT_EQ (l, 0.5f);
+}
+
+TEST (DuckedWetMix, SpanMatchesSampleBySampleExactly)
+{
+    // Loud and quiet stretches, so the envelope both attacks and releases
+    // across the span boundaries.
+    auto dry = test::stereoNoise (4000, 0.9f, 3);
+    for (size_t i = 1000; i < 3000; ++i)
+        dry.left[i] *= 0.01f, dry.right[i] *= 0.01f;
+    const auto wet = test::stereoNoise (dry.size(), 0.5f, 4);
+
+    DuckedWetMix spans, samples;
+    for (auto* m : { &spans, &samples })
+    {
+        m->prepare (rate, 0.005, 0.3);
+        m->setAmounts (0.7f, 0.8f, 1.0f);
+    }
+    auto a = dry, b = dry;
+    for (size_t start = 0; start < dry.size(); start += 37)
+    {
+        const int n = (int) std::min<size_t> (37, dry.size() - start);
+        spans.addSpan (a.left.data() + start, a.right.data() + start, wet.left.data() + start,
+                       wet.right.data() + start, n);
+        for (size_t i = start; i < start + (size_t) n; ++i)
+            samples.add (b.left[i], b.right[i], wet.left[i], wet.right[i]);
+    }
+    EXPECT_EQ (a.left, b.left);
+    EXPECT_EQ (a.right, b.right);
+    EXPECT_NE (a.left, dry.left);
 }

@@ -51,17 +51,6 @@ void referencePhaser (std::vector<float>& left, std::vector<float>& right, const
         }
     }
 }
-
-double relativeRms (const std::vector<float>& a, const std::vector<float>& b)
-{
-    double error = 0.0, energy = 0.0;
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        error += ((double) a[i] - b[i]) * ((double) a[i] - b[i]);
-        energy += (double) b[i] * b[i];
-    }
-    return std::sqrt (error / energy);
-}
 } // namespace
 
 TEST (PhaserCoefficient, MatchesTheExactFormulaOverTheWholeSweep)
@@ -107,7 +96,7 @@ TEST (PhaserCoefficient, StageStaysWithinTheExactVersionOnNoiseAndThePhrase)
 
             auto refLeft = input, refRight = input;
             referencePhaser (refLeft, refRight, s, c.fs);
-            EXPECT_LT (relativeRms (left, refLeft), 1e-5) << c.rate << " Hz, feedback " << c.feedback;
-            EXPECT_LT (relativeRms (right, refRight), 1e-5) << c.rate << " Hz, feedback " << c.feedback;
+            EXPECT_LT (test::relativeRms (left, refLeft), 1e-5) << c.rate << " Hz, feedback " << c.feedback;
+            EXPECT_LT (test::relativeRms (right, refRight), 1e-5) << c.rate << " Hz, feedback " << c.feedback;
         }
 }

@@ -1,7 +1,12 @@
+#include "app/DemoPhrase.h"
 #include "engine/Compressor.h"
+#include "engine/Filters.h"
+#include "engine/Levels.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace vrig;
@@ -127,4 +132,82 @@ TEST (Compressor, OffLeavesAudioAndZeroesMeter)
     comp.process (y.data(), 4096);
     EXPECT_EQ (y, std::vector<float> (4096, 0.7f));
     EXPECT_EQ (comp.compReductionDb, 0.0f);
+}
+
+namespace
+{
+// The compressor written sample by sample with the library's log10 and pow.
+struct PlainCompressor
+{
+    EngineSettings s;
+    double fs = fs4x;
+    float meanSquare = 0.0f, envelopeDb = -100.0f, largest = 0.0f;
+
+    void process (float* samples, int count)
+    {
+        const float sus = clamp01 (s.compSustain * 0.1f);
+        const float ratio = 2.0f + 10.0f * sus;
+        const float threshold = -12.0f - 36.0f * sus;
+        const float slope = 1.0f - 1.0f / ratio;
+        const float attackCoef = (float) std::exp (-1.0 / (std::max (s.compAttack, 0.1f) * 0.001 * fs));
+        const float releaseCoef = (float) std::exp (-1.0 / ((120.0f + 200.0f * sus) * 0.001 * fs));
+        const float wetGain = dbToGain (s.compLevel - slope * threshold * 0.55f);
+        const float dryGain = dbToGain (s.compLevel);
+        const float b = clamp01 (s.compBlend);
+        const float msCoef = (float) smoothingCoefficient (0.005, fs);
+        largest = 0.0f;
+        for (int i = 0; i < count; ++i)
+        {
+            const float x = samples[i];
+            meanSquare = (meanSquare - x * x) * msCoef + x * x;
+            const float detected = 10.0f * std::log10 (meanSquare + 1.0e-12f) + 3.0f;
+            followEnvelope (envelopeDb, detected, attackCoef, releaseCoef);
+            const float over = envelopeDb - threshold;
+            float reduction = 0.0f;
+            if (over > 4.0f)
+                reduction = slope * over;
+            else if (over > -4.0f)
+                reduction = slope * (over + 4.0f) * (over + 4.0f) / 16.0f;
+            const float compGain = reduction > 0.0f ? dbToGain (-reduction) : 1.0f;
+            samples[i] = x * compGain * wetGain * b + x * dryGain * (1.0f - b);
+            largest = std::max (largest, reduction);
+        }
+    }
+};
+} // namespace
+
+// Every corner of sustain, attack, blend and level, on noise and on the
+// demo phrase, loud and quiet.
+TEST (Compressor, StaysWithinThePlainVersionAtEveryExtreme)
+{
+    const std::vector<float> signals[] = {
+        test::noise ((int) (0.5 * fs4x), 0.9f, 5),
+        test::noise ((int) (0.5 * fs4x), 0.003f, 6),
+        makeDemoPhrase (fs4x, 0.75),
+    };
+    for (const float sustain : { 0.0f, 10.0f })
+        for (const float attack : { 0.1f, 100.0f })
+            for (const float blend : { 0.0f, 1.0f })
+                for (const float level : { -12.0f, 12.0f })
+                    for (size_t k = 0; k < std::size (signals); ++k)
+                    {
+                        auto s = compSettings (sustain, blend, level);
+                        s.compAttack = attack;
+                        Compressor comp;
+                        comp.prepare (fs4x);
+                        comp.update (s);
+                        PlainCompressor plain { s };
+
+                        auto y = signals[k], reference = signals[k];
+                        for (size_t start = 0; start < y.size(); start += 500)
+                        {
+                            const int n = (int) std::min<size_t> (500, y.size() - start);
+                            comp.process (y.data() + start, n);
+                            plain.process (reference.data() + start, n);
+                            ASSERT_NEAR (comp.compReductionDb, plain.largest, 1e-3f);
+                        }
+                        EXPECT_LT (test::relativeRms (y, reference), 1e-5)
+                            << "sustain " << sustain << ", attack " << attack << ", blend " << blend << ", level "
+                            << level << ", signal " << k;
+                    }
 }

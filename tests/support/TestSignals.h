@@ -40,6 +40,18 @@ inline double energy (const std::vector<float>& x, size_t from, size_t to)
     return e;
 }
 
+// RMS of the difference over the RMS of the reference.
+inline double relativeRms (const std::vector<float>& x, const std::vector<float>& reference)
+{
+    double error = 0.0, level = 0.0;
+    for (size_t i = 0; i < reference.size(); ++i)
+    {
+        error += ((double) x[i] - reference[i]) * ((double) x[i] - reference[i]);
+        level += (double) reference[i] * reference[i];
+    }
+    return std::sqrt (error / level);
+}
+
 // Steady-state gain in dB of an in-place processor at one frequency: runs a
 // long sine through it and compares the RMS of the last quarter.
 inline double steadyGainDb (const std::function<void (float*, int)>& process, double frequency, double sampleRate)
