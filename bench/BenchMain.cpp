@@ -104,8 +104,9 @@ int main (int argc, char** argv)
             seconds = juce::jlimit (0.5, 600.0, juce::String (argv[++i]).getDoubleValue());
         else
         {
-            std::fprintf (stderr, "usage: rigmont-bench [--seconds S] [--json] [--editor] "
-                                  "[--processor default|everything] [--only NAME]\n");
+            std::fprintf (stderr,
+                          "usage: rigmont-bench [--seconds S] [--json] [--editor] "
+                          "[--processor default|everything] [--only NAME]\n");
             return 1;
         }
     }

@@ -72,8 +72,7 @@ void Compressor::process (float* samples, int count) noexcept
     const float msCoef = meanSquareCoef;
 
     float ms = meanSquare, env = envelopeDb, loudest = std::numeric_limits<float>::lowest();
-    auto meanSquareStep = [&ms, msCoef] (float x) noexcept
-    {
+    auto meanSquareStep = [&ms, msCoef] (float x) noexcept {
         const float x2 = x * x;
         ms = (ms - x2) * msCoef + x2;
         return ms + 1.0e-12f;

@@ -53,15 +53,14 @@ inline float fastExp2 (float x) noexcept
     const float f = clamped - (float) n;
     // Taylor series of 2^f = e^(f ln 2) to the 7th power; |f| <= 0.5.
     const float u = f * 0.6931471805599453f;
-    const float p = 1.0f
-                    + u
-                          * (1.0f
-                             + u
-                                   * (1.0f / 2.0f
-                                      + u
-                                            * (1.0f / 6.0f
-                                               + u * (1.0f / 24.0f
-                                                      + u * (1.0f / 120.0f + u * (1.0f / 720.0f + u * (1.0f / 5040.0f)))))));
+    float p = 1.0f / 5040.0f;
+    p = p * u + 1.0f / 720.0f;
+    p = p * u + 1.0f / 120.0f;
+    p = p * u + 1.0f / 24.0f;
+    p = p * u + 1.0f / 6.0f;
+    p = p * u + 1.0f / 2.0f;
+    p = p * u + 1.0f;
+    p = p * u + 1.0f;
     return p * bitsToFloat ((uint32_t) (n + 127) << 23);
 }
 

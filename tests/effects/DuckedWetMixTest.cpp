@@ -109,8 +109,8 @@ TEST (DuckedWetMix, SpanMatchesSampleBySampleExactly)
     for (size_t start = 0; start < dry.size(); start += 37)
     {
         const int n = (int) std::min<size_t> (37, dry.size() - start);
-        spans.addSpan (a.left.data() + start, a.right.data() + start, wet.left.data() + start,
-                       wet.right.data() + start, n);
+        spans.addSpan (a.left.data() + start, a.right.data() + start, wet.left.data() + start, wet.right.data() + start,
+                       n);
         for (size_t i = start; i < start + (size_t) n; ++i)
             samples.add (b.left[i], b.right[i], wet.left[i], wet.right[i]);
     }

@@ -68,7 +68,8 @@ struct PlainTapeDelay
             for (int c = 0; c < 2; ++c)
             {
                 const float heard = lines[c].read (delays[c]);
-                const auto filtered = (float) lowPass[c].process ((double) (float) highPass[c].process ((double) heard));
+                const auto filtered =
+                    (float) lowPass[c].process ((double) (float) highPass[c].process ((double) heard));
                 echoes[c] = std::tanh (1.3f * flushTiny (filtered)) / 1.3f;
                 lines[c].push (flushTiny (inputs[c] + feedback * echoes[c]));
             }
