@@ -3,8 +3,9 @@
 // as vector extensions; other compilers (MSVC) get SSE2 wrappers with the
 // same operators and results. The stages use only what both offer:
 // element access, arithmetic, comparisons into masks, and the functions
-// loadFloat4, storeFloat4, select, squareRoot and absolute. VRIG_SSE2_LANES picks the wrappers on
-// GCC and Clang as well, so that their path is built and tested here.
+// loadFloat4, storeFloat4, select, squareRoot and absolute.
+// VRIG_SSE2_LANES picks the wrappers on GCC and Clang as well, so that
+// their path is built and tested here.
 #if (defined(__GNUC__) || defined(__clang__)) && ! defined(VRIG_SSE2_LANES)
 #define VRIG_VECTOR_EXTENSIONS 1
 #include <cmath>

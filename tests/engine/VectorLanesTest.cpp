@@ -24,11 +24,20 @@ uint32_t bitsOf (float x)
     return b;
 }
 
+// Equal bits, but any NaN matches any NaN: which operand's NaN an
+// operation passes on depends on the order the compiler puts its operands
+// in, which commutative operations leave free.
 template <typename A, typename B>
 void expectSameLanes (const A& native, const B& wrapped, const char* what)
 {
     for (int l = 0; l < 4; ++l)
-        EXPECT_EQ (bitsOf (native[l]), bitsOf (wrapped[l])) << what << ", lane " << l;
+    {
+        const float n = native[l], w = wrapped[l];
+        if (std::isnan (n))
+            EXPECT_TRUE (std::isnan (w)) << what << ", lane " << l;
+        else
+            EXPECT_EQ (bitsOf (n), bitsOf (w)) << what << ", lane " << l;
+    }
 }
 
 template <typename A, typename B>
