@@ -10,18 +10,18 @@ namespace vrig
 
 namespace
 {
-// One butterfly, the same arithmetic as the loop below.
+// One butterfly: a and b become a + w b and a - w b.
 template <typename T>
-inline void butterfly (T* re, T* im, int a, int b, T wr, T wi) noexcept
+inline void butterfly (T& aRe, T& aIm, T& bRe, T& bIm, T wr, T wi) noexcept
 {
-    const T br = re[b], bi = im[b];
+    const T br = bRe, bi = bIm;
     const T tr = wr * br - wi * bi;
     const T ti = wr * bi + wi * br;
-    const T ar = re[a], ai = im[a];
-    re[b] = ar - tr;
-    im[b] = ai - ti;
-    re[a] = ar + tr;
-    im[a] = ai + ti;
+    const T ar = aRe, ai = aIm;
+    bRe = ar - tr;
+    bIm = ai - ti;
+    aRe = ar + tr;
+    aIm = ai + ti;
 }
 
 template <typename T>
@@ -29,17 +29,7 @@ void butterflies (T* __restrict aRe, T* __restrict aIm, T* __restrict bRe, T* __
                   const T* __restrict wIm, T sign, int half) noexcept
 {
     for (int k = 0; k < half; ++k)
-    {
-        const T wr = wRe[k], wi = sign * wIm[k];
-        const T br = bRe[k], bi = bIm[k];
-        const T tr = wr * br - wi * bi;
-        const T ti = wr * bi + wi * br;
-        const T ar = aRe[k], ai = aIm[k];
-        bRe[k] = ar - tr;
-        bIm[k] = ai - ti;
-        aRe[k] = ar + tr;
-        aIm[k] = ai + ti;
-    }
+        butterfly (aRe[k], aIm[k], bRe[k], bIm[k], wRe[k], sign * wIm[k]);
 }
 } // namespace
 
@@ -144,7 +134,7 @@ void ComplexFft<T>::performSplit (T* re, T* im, bool inverse) const noexcept
     {
         const T wr = spanTwiddleRe[0], wi = sign * spanTwiddleIm[0];
         for (int block = 0; block < n; block += 2)
-            butterfly (re, im, block, block + 1, wr, wi);
+            butterfly (re[block], im[block], re[block + 1], im[block + 1], wr, wi);
     }
     if (n >= 4)
     {
@@ -152,8 +142,8 @@ void ComplexFft<T>::performSplit (T* re, T* im, bool inverse) const noexcept
         const T wr1 = spanTwiddleRe[2], wi1 = sign * spanTwiddleIm[2];
         for (int block = 0; block < n; block += 4)
         {
-            butterfly (re, im, block, block + 2, wr0, wi0);
-            butterfly (re, im, block + 1, block + 3, wr1, wi1);
+            butterfly (re[block], im[block], re[block + 2], im[block + 2], wr0, wi0);
+            butterfly (re[block + 1], im[block + 1], re[block + 3], im[block + 3], wr1, wi1);
         }
     }
     for (int span = 8; span <= n; span <<= 1)
