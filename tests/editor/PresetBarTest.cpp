@@ -2,7 +2,7 @@
 // files, choosing an entry, and saving through the name dialog. Each test has
 // its own home folder, so the user's real presets are never seen or touched.
 #include "EditorTestSupport.h"
-#include "XDisplaySupport.h"
+#include "DisplaySupport.h"
 
 #include "shell/FactoryPresets.h"
 #include "support/StateTestSupport.h"
@@ -214,9 +214,9 @@ class OnScreenPresetSave : public PresetBarTest
 protected:
     void SetUp() override
     {
-        if (! hasXDisplay())
-            GTEST_SKIP() << "needs an X display: run under xvfb-run -a";
-        prepareBareXServer();
+        if (! hasDisplay())
+            GTEST_SKIP() << "needs a display: on Linux, run under xvfb-run -a";
+        prepareBareDisplay();
     }
 
     juce::AlertWindow* openDialog()

@@ -25,9 +25,9 @@ protected:
 };
 } // namespace
 
-TEST_F (UserPresets, FolderLivesInTheUsersConfigurationFolder)
+TEST_F (UserPresets, FolderLivesInTheUsersApplicationDataFolder)
 {
-    EXPECT_EQ (folder(), home.folder.getChildFile (".config/Velmor Audio/Velmor-Rigmont/Presets"));
+    EXPECT_EQ (folder(), home.applicationData.getChildFile ("Velmor Audio/Velmor-Rigmont/Presets"));
     EXPECT_FALSE (folder().exists()); // made by the first save only
 }
 
