@@ -125,6 +125,32 @@ TEST_F (UserPresets, SavingTheSameNameOverwrites)
     EXPECT_FLOAT_EQ (valueOf (other, "ampGain"), 7.0f);
 }
 
+TEST_F (UserPresets, AReadOnlyFolderRefusesTheSaveAndKeepsEverything)
+{
+    setValue (processor, "ampGain", 3.0f);
+    ASSERT_TRUE (processor.saveUserPreset ("Kept"));
+    const auto kept = folder().getChildFile ("Kept.vrig").loadFileAsString();
+    ASSERT_TRUE (folder().setReadOnly (true));
+
+    // An administrator (root) may write into read-only folders anyway.
+    const auto probe = folder().getChildFile ("probe");
+    if (probe.create().wasOk() && probe.existsAsFile())
+    {
+        probe.deleteFile();
+        folder().setReadOnly (false);
+        GTEST_SKIP() << "this user may write into read-only folders (an administrator or root)";
+    }
+
+    setValue (processor, "ampGain", 8.0f);
+    EXPECT_FALSE (processor.saveUserPreset ("Kept"));
+    EXPECT_FALSE (processor.saveUserPreset ("New One"));
+    folder().setReadOnly (false);
+    EXPECT_EQ (processor.getCurrentPresetName(), "Kept");
+    EXPECT_EQ (folder().getChildFile ("Kept.vrig").loadFileAsString(), kept);
+    EXPECT_EQ (presetFiles().size(), 1);
+    EXPECT_FLOAT_EQ (valueOf (processor, "ampGain"), 8.0f);
+}
+
 TEST_F (UserPresets, NameComesFromInsideTheFileOrElseFromItsName)
 {
     ASSERT_TRUE (processor.saveUserPreset ("Inside Name"));
