@@ -30,7 +30,8 @@ packages=(
     "libjpeg-turbo 2.1.5"
 )
 stamp="$prefix/.built-from"
-wanted="$(printf '%s\n' "${packages[@]}") googletest $(dpkg-query -W -f='${Version}' googletest)"
+# Also rebuilt when this script changes.
+wanted="$(printf '%s\n' "${packages[@]}") googletest $(dpkg-query -W -f='${Version}' googletest) $(sha1sum < "$0")"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]; then
     echo "Static Windows libraries already built in $prefix"
     exit 0
@@ -103,6 +104,9 @@ cmake_build png "$sources/libpng1.6" -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXEC
 # The SIMD paths need nasm and only speed up JPEG decoding, which the
 # product never does on a hot path.
 cmake_build jpeg "$sources/libjpeg-turbo" -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
+# JUCE asks for libjpeg's internal declarations too, as Debian's package
+# provides them.
+cp "$sources/libjpeg-turbo/jpegint.h" "$prefix/include/"
 # JUCE includes jpeglib.h inside a namespace and then names that
 # namespace's "boolean"; the Windows header declares it only when the
 # Windows headers have not (they have, in JUCE), so declare it always. The

@@ -12,10 +12,9 @@ binaries=(
     "$build/rigmont-render.exe"
 )
 # Windows' own system DLLs (compared in lower case).
-system_dlls=" advapi32.dll comctl32.dll comdlg32.dll crypt32.dll d2d1.dll d3d11.dll dwrite.dll dxgi.dll gdi32.dll
- imm32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll opengl32.dll rpcrt4.dll shell32.dll shlwapi.dll
- user32.dll version.dll winhttp.dll wininet.dll winmm.dll ws2_32.dll wsock32.dll dwmapi.dll uxtheme.dll
- setupapi.dll bcrypt.dll "
+system_dlls=(advapi32 bcrypt comctl32 comdlg32 crypt32 d2d1 d3d11 dwmapi dwrite dxgi gdi32 imm32 kernel32 msvcrt
+    ole32 oleaut32 opengl32 rpcrt4 setupapi shell32 shlwapi user32 uxtheme version winhttp wininet winmm ws2_32 wsock32)
+allowed=" $(printf '%s.dll ' "${system_dlls[@]}")"
 status=0
 for binary in "${binaries[@]}"; do
     imports="$(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\tDLL Name: //p' | sort -f | tr '\n' ' ')"
@@ -24,7 +23,7 @@ for binary in "${binaries[@]}"; do
         case "$dll" in
             api-ms-win-*) continue ;;
         esac
-        if [[ "$system_dlls" != *" ${dll,,} "* ]]; then
+        if [[ "$allowed" != *" ${dll,,} "* ]]; then
             echo "  $dll is not part of Windows: it would have to ship beside $(basename "$binary")" >&2
             status=1
         fi

@@ -19,6 +19,7 @@ log_dir="$PWD/build-windows/logs"
 mkdir -p "$log_dir"
 
 export WINEPREFIX="$PWD/build-windows/wine"
+export WINEARCH=win64
 export WINEDEBUG=-all
 # No Mono or Gecko installer dialogs while the prefix is made.
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -31,9 +32,19 @@ step windows-references "Rendering the demo phrase and the 16 factory presets wi
     bash scripts/windows/render-references.sh build/rigmont-render "$references"
 export RIGMONT_LINUX_RENDERS="$references"
 
+# One wineserver for the whole run. The tests move the user's application
+# data folder and put it back; a run that was killed midway may have left
+# it moved, so it is set back first.
+start_wine()
+{
+    [ -f "$WINEPREFIX/system.reg" ] || wineboot -i
+    wineserver -p
+    wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
+        /v AppData /t REG_EXPAND_SZ /d '%USERPROFILE%\AppData\Roaming' /f
+}
 stop_wine() { wineserver -k > /dev/null 2>&1 || true; }
 trap stop_wine EXIT
-step windows-wine "Starting Wine (prefix build-windows/wine/)" bash -c 'wineboot -i && wineserver -p'
+step windows-wine "Starting Wine (prefix build-windows/wine/)" start_wine
 
 step test-windows "Testing build-windows/ under Wine (each test program once)" \
     ctest --test-dir build-windows --output-on-failure -j"$(nproc)"

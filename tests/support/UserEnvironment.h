@@ -5,8 +5,16 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <memory>
 #include <utility>
 #include <vector>
+
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 namespace vrig::test
 {
@@ -27,10 +35,61 @@ inline void setEnvironmentVariable (const juce::String& name, const juce::String
 #endif
 }
 
+#if defined(_WIN32)
+// Windows' application data folder is the user's "AppData" shell folder,
+// read from the registry (the environment's APPDATA does not move it).
+// Programs started meanwhile see the change too; test programs that use it
+// must not run side by side (tests/CMakeLists.txt locks them).
+class ShellFolderRedirect
+{
+public:
+    explicit ShellFolderRedirect (const juce::File& to)
+    {
+        if (RegOpenKeyExW (HKEY_CURRENT_USER,
+                           L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", 0,
+                           KEY_QUERY_VALUE | KEY_SET_VALUE, &key)
+            != ERROR_SUCCESS)
+        {
+            key = nullptr;
+            return;
+        }
+        DWORD size = sizeof (previous);
+        hadPrevious =
+            RegQueryValueExW (key, L"AppData", nullptr, &previousType, (BYTE*) previous, &size) == ERROR_SUCCESS;
+        set (REG_EXPAND_SZ, to.getFullPathName().toWideCharPointer());
+    }
+
+    ~ShellFolderRedirect()
+    {
+        if (key == nullptr)
+            return;
+        if (hadPrevious)
+            set (previousType, previous);
+        else
+            RegDeleteValueW (key, L"AppData");
+        RegCloseKey (key);
+    }
+
+    ShellFolderRedirect (const ShellFolderRedirect&) = delete;
+    ShellFolderRedirect& operator= (const ShellFolderRedirect&) = delete;
+
+private:
+    void set (DWORD type, const wchar_t* path)
+    {
+        RegSetValueExW (key, L"AppData", 0, type, (const BYTE*) path, (DWORD) ((wcslen (path) + 1) * sizeof (wchar_t)));
+    }
+
+    HKEY key = nullptr;
+    wchar_t previous[1024] {};
+    DWORD previousType = REG_EXPAND_SZ;
+    bool hadPrevious = false;
+};
+#endif
+
 // Points the user's folders, and with them JUCE's userApplicationDataDirectory
 // (the base of the user presets folder), into a temporary folder for the
-// lifetime of the object: HOME and ~/.config on Linux, USERPROFILE and
-// %APPDATA% on Windows.
+// lifetime of the object: HOME and so ~/.config on Linux, the "AppData"
+// shell folder on Windows.
 class TemporaryHome
 {
 public:
@@ -40,8 +99,8 @@ public:
         folder.createDirectory();
 #if defined(_WIN32)
         applicationData = folder.getChildFile ("AppData").getChildFile ("Roaming");
-        redirect ("USERPROFILE", folder);
-        redirect ("APPDATA", applicationData);
+        applicationData.createDirectory();
+        shellFolder = std::make_unique<ShellFolderRedirect> (applicationData);
 #else
         applicationData = folder.getChildFile (".config");
         redirect ("HOME", folder);
@@ -50,6 +109,9 @@ public:
 
     ~TemporaryHome()
     {
+#if defined(_WIN32)
+        shellFolder.reset();
+#endif
         for (const auto& [name, value] : previous)
             setEnvironmentVariable (name, value);
         folder.deleteRecursively();
@@ -70,6 +132,9 @@ private:
 
     juce::TemporaryFile holder;
     std::vector<std::pair<juce::String, juce::String>> previous;
+#if defined(_WIN32)
+    std::unique_ptr<ShellFolderRedirect> shellFolder;
+#endif
 };
 
 } // namespace vrig::test
