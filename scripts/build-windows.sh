@@ -37,9 +37,10 @@ step windows-libraries "Building the static Windows libraries (FLAC, Ogg, Vorbis
 configure build-windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DRIGMONT_WINDOWS_PREFIX="$libraries/prefix" \
     -DRIGMONT_TESTS="$([ "$run_tests" = 1 ] && echo ON || echo OFF)"
 products=(Rigmont_VST3 Rigmont_Standalone rigmont-render)
+tests=(rigmont_dsp_tests rigmont_shell_tests rigmont_state_fuzz rigmont_host_tests rigmont_editor_tests)
 if [ "$run_tests" = 1 ]; then
     step build-windows "Building build-windows/ (VST3, standalone, renderer and the test programs)" \
-        cmake --build build-windows -j"$jobs"
+        cmake --build build-windows -j"$jobs" --target "${products[@]}" "${tests[@]}"
 else
     step build-windows "Building build-windows/ (VST3, standalone, renderer)" \
         cmake --build build-windows -j"$jobs" --target "${products[@]}"
