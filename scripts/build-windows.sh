@@ -17,7 +17,7 @@ jobs="$(nproc)"
 
 # A machine whose packages were installed by hand may still miss one.
 for tool in x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix \
-    x86_64-w64-mingw32-objdump:binutils-mingw-w64-x86-64 wine:wine wine64:wine64 \
+    x86_64-w64-mingw32-objdump:binutils-mingw-w64-x86-64 wine:wine \
     dpkg-source:dpkg-dev xvfb-run:xvfb; do
     if ! command -v "${tool%%:*}" > /dev/null 2>&1; then
         echo "Missing Debian package ${tool#*:} (no ${tool%%:*}): install it with apt-get install ${tool#*:}" >&2
