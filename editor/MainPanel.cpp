@@ -139,7 +139,8 @@ MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getPar
     };
     chainStrip.onOrderChanged = [this] { layoutPanel(); };
     responseDisplay.onBandSelected = [this] (int band) { selectEqBand (band); };
-    // The cabinet curve is drawn from the first tick, audio device or not.
+    // The response display shows the real cabinet even before audio runs
+    // (a standalone without an audio device, a host yet to prepare).
     processor.getCabinetImpulses().requestResponseCurve();
 
     for (auto* c :
