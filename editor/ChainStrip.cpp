@@ -256,7 +256,8 @@ juce::String ChainStrip::tileInfo (int index) const
     if (key == "input")
         return juce::String (value ("inGain"), 1) + " dB";
     if (key == "output")
-        return "LIM " + reductionText (processor.getLimiterReductionDb());
+        return value ("limOn") > 0.5f ? "LIM " + reductionText (processor.getLimiterReductionDb())
+                                      : juce::String ("LIM OFF");
     if (key == "amp")
         return juce::String (value ("ampGain"), 1) + "  "
             + ampModelInfo (juce::roundToInt (value ("ampModel"))).shortName;

@@ -146,6 +146,14 @@ juce::String SpeakerView::getHeaderText() const
                                 : juce::String ("CAB OFF (DI)");
 }
 
+juce::Font SpeakerView::headerFont() { return boldFont (11.0f, 0.06f); }
+
+juce::Rectangle<int> SpeakerView::getHeaderNameBox() const
+{
+    const int left = 10 + (int) std::ceil (headerFont().getStringWidthFloat (headerTitle)) + 12;
+    return { left, 3, juce::jmax (0, getWidth() - 10 - left), 18 };
+}
+
 juce::String SpeakerView::getAccessibleValueText() const
 {
     const int mic = getFocusedMic();
@@ -308,14 +316,12 @@ void SpeakerView::paint (juce::Graphics& g)
     const auto bounds = getLocalBounds().toFloat();
     screen.draw (g, getLocalBounds(), 0, [&] (juce::Graphics& sg) { drawScreen (sg, bounds, 6.0f); });
 
-    const int w = getWidth();
-    g.setFont (boldFont (11.0f, 0.06f));
+    g.setFont (headerFont());
     g.setColour (Palette::orange);
-    g.drawText ("CAB / MICS", juce::Rectangle<int> (10, 3, 120, 18), juce::Justification::centredLeft, false);
+    g.drawText (headerTitle, juce::Rectangle<int> (10, 3, 120, 18), juce::Justification::centredLeft, false);
     g.setColour (cabOn->load() > 0.5f ? Palette::teal : Palette::dimText);
-    // Long cabinet names are squeezed a little before they lose letters.
-    g.drawFittedText (getHeaderText(), juce::Rectangle<int> (w - 110, 3, 100, 18), juce::Justification::centredRight, 1,
-                      0.75f);
+    // Squeezed a little before it loses letters, should a smaller view need it.
+    g.drawFittedText (getHeaderText(), getHeaderNameBox(), juce::Justification::centredRight, 1, 0.75f);
 
     const auto geometry = getGeometry();
     paintSpeaker (g, geometry);

@@ -93,6 +93,8 @@ public:
     double getPublishedSampleRate() const noexcept { return publishedSampleRate.load(); }
     // The name the preset bar shows (message thread).
     const juce::String& getCurrentPresetName() const noexcept { return selection.presetName; }
+    // The user preset file the current preset came from or went to, if any.
+    const juce::File& getCurrentPresetFile() const noexcept { return selection.presetFile; }
     // The editor window's last size, kept for the life of the instance so a
     // reopened editor comes back as the user left it (message thread only,
     // not part of the saved state).

@@ -4,6 +4,7 @@
 
 #include "editor/Fader.h"
 #include "editor/Knob.h"
+#include "editor/RigmontLookAndFeel.h"
 
 namespace vrig::test
 {
@@ -301,6 +302,38 @@ TEST_F (SliderWidgetTest, UnknownParameterGivesAFreeControl)
     drag (knob.getSlider(), centre, centre.translated (0.0f, -50.0f));
     EXPECT_GT (knob.getSlider().getValue(), 0.0);
     EXPECT_EQ (state().copyState().toXmlString(), before);
+}
+
+TEST_F (SliderWidgetTest, BipolarKnobsArcFromZero)
+{
+    constexpr auto pi = juce::MathConstants<float>::pi;
+    const auto start = 1.25f * pi, end = 2.75f * pi;
+    const struct
+    {
+        const char* id;
+        bool bipolar;
+        float origin; // of the travel
+    } cases[] {
+        { "outGain", true, 2.0f / 3.0f }, // -24..+12 dB: 0 dB two thirds along
+        { "ampLevel", true, 2.0f / 3.0f }, { "drvLevel", true, 2.0f / 3.0f }, { "inGain", true, 0.5f }, // -24..+24 dB
+        { "compLevel", true, 0.5f },       { "bstTone", true, 0.5f }, // 0..10, flat in the middle
+        { "ampBass", false, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        Knob knob (state(), c.id, "Knob", juce::Colours::teal, c.bipolar);
+        auto& slider = knob.getSlider();
+        EXPECT_NEAR (RigmontLookAndFeel::arcOrigin (slider), c.origin, 1e-6f) << c.id;
+
+        // Where a bipolar knob's value means "no change", no arc is lit.
+        if (c.bipolar && slider.getMinimum() < 0.0)
+        {
+            slider.setValue (0.0);
+            const auto p = (float) slider.valueToProportionOfLength (slider.getValue());
+            EXPECT_TRUE (RigmontLookAndFeel::valueArc (start, end, p, RigmontLookAndFeel::arcOrigin (slider)).isEmpty())
+                << c.id;
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // one gesture.
 #include "EditorTestSupport.h"
 
+#include "cabinet/CabinetTables.h"
 #include "editor/SpeakerView.h"
 
 #include <gtest/gtest.h>
@@ -358,6 +359,20 @@ TEST_F (SpeakerViewTest, StatesAndTexts)
         EXPECT_EQ (view.getHeaderText(), c.header) << c.name;
         EXPECT_EQ (view.getInfoText (0), "A  Dynamic 57  Cap edge  2.0 cm") << c.name;
         EXPECT_EQ (view.getInfoText (1), c.infoB) << c.name;
+    }
+}
+
+TEST_F (SpeakerViewTest, EveryCabinetNameFitsTheHeaderBesideTheTitle)
+{
+    const auto font = SpeakerView::headerFont();
+    const auto box = view.getHeaderNameBox();
+    EXPECT_GE ((float) box.getX(), 10.0f + font.getStringWidthFloat (SpeakerView::headerTitle));
+    EXPECT_EQ (box.getRight(), view.getWidth() - 10);
+
+    for (int model = 0; model < numCabinetModels; ++model)
+    {
+        set ("cabModel", (float) model);
+        EXPECT_LE (font.getStringWidthFloat (view.getHeaderText()), (float) box.getWidth()) << view.getHeaderText();
     }
 }
 
