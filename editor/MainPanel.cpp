@@ -175,7 +175,8 @@ MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getPar
 
     rebuildPresetMenu();
     selectEqBand (2);
-    selectPage (0);
+    // A reopened editor shows the page the player left, like its size.
+    selectPage (processor.getLastEditorPage());
     setSize (panelWidth, panelHeight);
 }
 
@@ -369,6 +370,7 @@ juce::Component* MainPanel::findControl (const juce::String& parameterId) const
 void MainPanel::selectPage (int page)
 {
     currentPage = juce::jlimit (0, numPages - 1, page);
+    processor.setLastEditorPage (currentPage);
     for (int i = 0; i < numPages; ++i)
         pageButtons[(size_t) i]->setToggleState (i == currentPage, juce::dontSendNotification);
 

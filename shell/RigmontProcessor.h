@@ -98,6 +98,9 @@ public:
     // not part of the saved state).
     juce::Point<int> getLastEditorSize() const noexcept { return lastEditorSize; }
     void setLastEditorSize (juce::Point<int> size) noexcept { lastEditorSize = size; }
+    // The same for the page the editor showed last.
+    int getLastEditorPage() const noexcept { return lastEditorPage; }
+    void setLastEditorPage (int page) noexcept { lastEditorPage = page; }
 
 private:
     void setParameterNotifyingHost (const char* id, float value);
@@ -127,6 +130,7 @@ private:
     ParameterAnnouncer announcer { *this };
 
     juce::Point<int> lastEditorSize;
+    int lastEditorPage = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RigmontProcessor)
 };
