@@ -717,13 +717,18 @@ void MainPanel::presetChosen()
     if (id <= 0)
         return;
     if (id < firstUserPresetId)
+    {
         processor.setCurrentProgram (id - 1);
+        processor.stateEditedInEditor();
+    }
     else if (const int k = id - firstUserPresetId; k < userPresetCount)
     {
         // The file may have gone or been damaged since the menu was built; the
         // rig stays as it was, and the user is told why nothing happened.
         const auto& file = userPresetFiles[(size_t) k];
-        if (! processor.loadUserPreset (file))
+        if (processor.loadUserPreset (file))
+            processor.stateEditedInEditor();
+        else
             showStatus ("Could not load preset \"" + presetMenuLabel (file) + "\"");
     }
     // A preset may store another name than its entry's.
@@ -745,7 +750,10 @@ void MainPanel::promptForPresetName()
                                      return;
                                  const auto name = window->getTextEditorContents ("name");
                                  if (panel->processor.saveUserPreset (name))
+                                 {
+                                     panel->processor.stateEditedInEditor();
                                      panel->showStatus ("Saved preset \"" + name + "\"");
+                                 }
                                  else
                                      panel->showStatus ("Could not save the preset");
                                  panel->rebuildPresetMenu();

@@ -7,6 +7,7 @@
 #include "engine/ToneEngine.h"
 #include "shell/CabinetImpulses.h"
 #include "shell/ChainOrder.h"
+#include "shell/EditAnnouncer.h"
 #include "shell/Parameters.h"
 #include "shell/PluginState.h"
 #include "shell/ParameterAnnouncer.h"
@@ -65,6 +66,12 @@ public:
 
     // setStateInformation's work; false when the blob was ignored.
     bool restoreState (const void* data, int sizeInBytes);
+
+    // The editor calls this after the player changed what the host cannot
+    // see as a parameter (pedal order, impulse files, presets), so the host
+    // marks its project modified. Parameter edits are announced by
+    // themselves.
+    void stateEditedInEditor() { editAnnouncer.announce(); }
 
     // User preset files (message thread).
     static juce::File presetsFolder();
@@ -128,6 +135,7 @@ private:
 
     // After a program change, so a host that chose it sees its values.
     ParameterAnnouncer announcer { *this };
+    EditAnnouncer editAnnouncer { *this };
 
     juce::Point<int> lastEditorSize;
     int lastEditorPage = 0;
