@@ -120,6 +120,8 @@ TEST (HostModified, EveryEditInTheEditorAndNothingElseMarksTheProjectModified)
           [&] (Rig& r) { r.panel().getIrLoader (0).loadChosenFile (folder.getChildFile ("none.wav")); }, 0 },
         { "a factory preset chosen", lv2,
           [] (Rig& r) { r.panel().getPresetBox().setSelectedId (6, juce::sendNotificationSync); }, 1 },
+        { "a click on a knob that moves nothing", lv2,
+          [] (Rig& r) { const juce::Slider::ScopedDragNotification click (r.knob ("ampGain")); }, 0 },
         // A VST3 host records parameter edits itself.
         { "a knob turned with a key (VST3)", vst3, [] (Rig& r) { r.knob ("ampGain").keyPressed (K (K::upKey)); }, 0 },
         // What the host did itself is no news to it.
