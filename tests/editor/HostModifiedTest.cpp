@@ -26,12 +26,19 @@ struct StateNotices : juce::AudioProcessorListener
     int count = 0;
 };
 
+// A processor as the given plug-in format's wrapper makes it.
+std::unique_ptr<RigmontProcessor> makeProcessorFor (juce::AudioProcessor::WrapperType type)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (type);
+    auto processor = std::make_unique<RigmontProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    return processor;
+}
+
 struct Rig
 {
-    explicit Rig (juce::AudioProcessor::WrapperType type)
-        : processor ((juce::AudioProcessor::setTypeOfNextNewPlugin (type), new RigmontProcessor()))
+    explicit Rig (juce::AudioProcessor::WrapperType type) : processor (makeProcessorFor (type))
     {
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
         processor->addListener (&notices);
     }
     ~Rig()
