@@ -290,6 +290,7 @@ void ChainStrip::movePedal (int fromSlot, int toSlot)
     std::copy (kinds.begin(), kinds.end(), order.begin());
 
     processor.setChainOrder (order);
+    processor.stateEditedInEditor();
     rebuildTiles();
 
     if (onOrderChanged != nullptr)

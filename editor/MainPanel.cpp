@@ -181,7 +181,8 @@ MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getPar
 
     rebuildPresetMenu();
     selectEqBand (2);
-    selectPage (0);
+    // A reopened editor shows the page the player left, like its size.
+    selectPage (processor.getLastEditorPage());
     setSize (panelWidth, panelHeight);
 }
 
@@ -376,6 +377,7 @@ juce::Component* MainPanel::findControl (const juce::String& parameterId) const
 void MainPanel::selectPage (int page)
 {
     currentPage = juce::jlimit (0, numPages - 1, page);
+    processor.setLastEditorPage (currentPage);
     for (int i = 0; i < numPages; ++i)
         pageButtons[(size_t) i]->setToggleState (i == currentPage, juce::dontSendNotification);
 
@@ -744,13 +746,18 @@ void MainPanel::presetChosen()
     if (id <= 0)
         return;
     if (id < firstUserPresetId)
+    {
         processor.setCurrentProgram (id - 1);
+        processor.stateEditedInEditor();
+    }
     else if (const int k = id - firstUserPresetId; k < userPresetCount)
     {
         // The file may have gone or been damaged since the menu was built; the
         // rig stays as it was, and the user is told why nothing happened.
         const auto& file = userPresetFiles[(size_t) k];
-        if (! processor.loadUserPreset (file))
+        if (processor.loadUserPreset (file))
+            processor.stateEditedInEditor();
+        else
             showStatus ("Could not load preset \"" + presetMenuLabel (file) + "\"");
     }
     // A preset may store another name than its entry's.
@@ -772,7 +779,10 @@ void MainPanel::promptForPresetName()
                                      return;
                                  const auto name = window->getTextEditorContents ("name");
                                  if (panel->processor.saveUserPreset (name))
+                                 {
+                                     panel->processor.stateEditedInEditor();
                                      panel->showStatus ("Saved preset \"" + name + "\"");
+                                 }
                                  else
                                      panel->showStatus ("Could not save the preset");
                                  panel->rebuildPresetMenu();

@@ -3,6 +3,7 @@
 #include "cabinet/CabinetTables.h"
 #include "editor/DisplayAccessibility.h"
 #include "editor/DrawingHelpers.h"
+#include "editor/KeyboardSteps.h"
 #include "editor/Palette.h"
 #include "editor/ParameterLookup.h"
 #include "shell/RigmontProcessor.h"
@@ -282,19 +283,24 @@ bool SpeakerView::keyPressed (const juce::KeyPress& key)
         return false;
     }
 
-    const int code = key.getKeyCode();
-    const bool horizontal = code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey;
-    const bool vertical = code == juce::KeyPress::upKey || code == juce::KeyPress::downKey;
-    if (! horizontal && ! vertical)
+    const auto step = keyStepFor (key);
+    if (step.kind == KeyStep::none)
         return false;
 
-    auto& parameter = horizontal ? *mics[(size_t) mic].position : *mics[(size_t) mic].distance;
-    const auto& range = parameter.getNormalisableRange();
-    const float direction = (code == juce::KeyPress::rightKey || code == juce::KeyPress::upKey) ? 1.0f : -1.0f;
-    const float steps = key.getModifiers().isShiftDown() ? 10.0f : 1.0f;
-    const float current = range.convertFrom0to1 (parameter.getValue());
-    setPlainValueAsGesture (parameter, range.getRange().clipValue (current + direction * steps * range.interval));
-    valueChangedByUser();
+    // Across the cone is left and right, so are Home (centre) and End (edge);
+    // the distance is up and down, Page Up/Down, and Shift with Home or End.
+    const int code = key.getKeyCode();
+    const bool onDistance = code == juce::KeyPress::upKey || code == juce::KeyPress::downKey
+        || code == juce::KeyPress::pageUpKey || code == juce::KeyPress::pageDownKey
+        || (step.kind != KeyStep::byFraction && key.getModifiers().isShiftDown());
+
+    auto& parameter = onDistance ? *mics[(size_t) mic].distance : *mics[(size_t) mic].position;
+    const auto target = keyStepTarget (parameter, step);
+    if (target != (double) parameter.convertFrom0to1 (parameter.getValue()))
+    {
+        setPlainValueAsGesture (parameter, target);
+        valueChangedByUser();
+    }
     return true;
 }
 
@@ -306,8 +312,9 @@ std::unique_ptr<juce::AccessibilityHandler> SpeakerView::createAccessibilityHand
 {
     return std::make_unique<DisplayAccessibilityHandler> (
         *this, [this] { return getAccessibleValueText(); },
-        "Left and right arrows move the mic between the centre and the edge of the cone, "
-        "up and down arrows its distance; Tab switches to the other mic");
+        "Left and right arrows move the mic between the centre and the edge of the cone, Home and End "
+        "to either; up and down arrows and Page Up and Down change its distance, Shift with Home or End "
+        "to either end; Tab switches to the other mic");
 }
 
 //==============================================================================
