@@ -10,6 +10,7 @@
 #include "editor/MainPanelLayout.h"
 #include "editor/Palette.h"
 #include "editor/PillButton.h"
+#include "editor/PresetBox.h"
 #include "editor/ResponseDisplay.h"
 #include "editor/Section.h"
 #include "editor/SpeakerView.h"
@@ -77,8 +78,11 @@ public:
     TunerPanel& getTunerPanel() noexcept { return tunerPanel; }
     IrLoader& getIrLoader (int slot) noexcept { return *irLoaders[(size_t) juce::jlimit (0, 1, slot)]; }
 
+    // Lists the factory presets and the user preset files as they are now,
+    // and shows the current preset, its entry ticked.
     void rebuildPresetMenu();
-    // The menu text of a user preset file: its name without the extension.
+    // The menu text of a user preset file: the name stored in it, else its
+    // file name without the extension.
     static juce::String presetMenuLabel (const juce::File& file);
     static constexpr int firstUserPresetId = 1000;
     static constexpr int maxUserPresets = 256;
@@ -98,6 +102,9 @@ private:
     void promptForPresetName();
     void presetChosen();
     void showPresetName();
+    // The entry of the current preset: the user file it came from, or the
+    // factory program it still is; 0 when neither is listed.
+    int currentPresetEntry() const;
 
     void watchAmpModel();
     void updateDelayTime();
@@ -106,12 +113,13 @@ private:
     RigmontProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
 
-    juce::ComboBox presetBox;
+    PresetBox presetBox;
     PillButton saveButton { "SAVE", Palette::teal };
     PillButton tunerButton { "TUNER", Palette::red };
     std::array<juce::File, maxUserPresets> userPresetFiles;
     int userPresetCount = 0;
     juce::String shownPresetName;
+    juce::File shownPresetFile;
 
     ChainStrip chainStrip { processor };
     SpeakerView speakerView { processor };
