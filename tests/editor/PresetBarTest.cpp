@@ -270,10 +270,10 @@ protected:
         if (dialog == nullptr || dialog->getTextEditor ("name") == nullptr)
             return false;
         dialog->getTextEditor ("name")->setText (name);
-        juce::Component::SafePointer<juce::Component> open (dialog);
+        juce::Component::SafePointer<juce::Component> shown (dialog);
         // As the window receives the key (the dialog hides its own override).
         static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (keyCode));
-        return pumpUntil ([&open] { return open == nullptr; });
+        return pumpUntil ([&shown] { return shown == nullptr; });
     }
 };
 } // namespace
