@@ -1,10 +1,18 @@
 # The plug-in and everything built on the JUCE side of the product.
 find_package(JUCE 7.0.5 CONFIG REQUIRED)
-find_package(PkgConfig REQUIRED)
 # Debian's JUCE ships without its bundled codecs and compression libraries;
-# the system's copies stand in for them.
-pkg_check_modules(RIGMONT_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
-    zlib flac vorbis vorbisenc vorbisfile ogg libpng libjpeg)
+# the system's copies stand in for them (on Windows, the static builds that
+# cmake/Windows.cmake names).
+if(NOT TARGET rigmont_codecs)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(RIGMONT_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
+        zlib flac vorbis vorbisenc vorbisfile ogg libpng libjpeg)
+    add_library(rigmont_codecs INTERFACE)
+    target_link_libraries(rigmont_codecs INTERFACE PkgConfig::RIGMONT_SYSTEM_LIBS)
+endif()
+if(NOT RIGMONT_PLUGIN_FORMATS)
+    set(RIGMONT_PLUGIN_FORMATS VST3 LV2 Standalone)
+endif()
 
 set(RIGMONT_LV2_URI "https://velmor-audio.example/plugins/velmor-rigmont")
 
@@ -16,7 +24,7 @@ juce_add_plugin(Rigmont
     VERSION 0.1.0
     PLUGIN_MANUFACTURER_CODE VeAu
     PLUGIN_CODE VeRg
-    FORMATS VST3 LV2 Standalone
+    FORMATS ${RIGMONT_PLUGIN_FORMATS}
     IS_SYNTH FALSE
     NEEDS_MIDI_INPUT FALSE
     NEEDS_MIDI_OUTPUT FALSE
@@ -27,11 +35,13 @@ juce_add_plugin(Rigmont
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
 # Hosts list LV2 plug-ins by class; JUCE writes none but the generic one.
-add_custom_command(TARGET Rigmont_LV2 POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -DDSP_TTL=$<TARGET_FILE_DIR:Rigmont_LV2>/dsp.ttl
-        -DURI=${RIGMONT_LV2_URI} -DCLASSES=lv2:AmplifierPlugin,lv2:DistortionPlugin
-        -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/Lv2PluginClass.cmake
-    VERBATIM)
+if(TARGET Rigmont_LV2)
+    add_custom_command(TARGET Rigmont_LV2 POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -DDSP_TTL=$<TARGET_FILE_DIR:Rigmont_LV2>/dsp.ttl
+            -DURI=${RIGMONT_LV2_URI} -DCLASSES=lv2:AmplifierPlugin,lv2:DistortionPlugin
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/Lv2PluginClass.cmake
+        VERBATIM)
+endif()
 
 # The target named Rigmont is JUCE's shared-code static library: the JUCE
 # modules and all product code compile into it once, and the plug-in
@@ -71,7 +81,7 @@ target_link_libraries(Rigmont
         juce::juce_dsp
     PUBLIC
         rigmont_dsp
-        PkgConfig::RIGMONT_SYSTEM_LIBS
+        rigmont_codecs
         juce::juce_recommended_config_flags)
 
 target_include_directories(Rigmont PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

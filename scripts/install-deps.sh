@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything the build, the tests and the plug-in need from
 # Debian's archive. Safe to run again; needs root (directly or through
-# sudo) only when something is missing.
+# sudo) only when something is missing. With the argument "windows", also
+# what the Windows cross-build and its tests under Wine need.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/steps.sh
@@ -16,6 +17,11 @@ packages=(
     lv2-dev lilv-utils clang-format
     xvfb xauth xdotool imagemagick
 )
+if [ "${1:-}" = windows ]; then
+    # MinGW-w64 with posix threads (JUCE uses std::thread), zlib built for
+    # it, Wine to run the tests, dpkg-dev to unpack the codecs' sources.
+    packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 dpkg-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -15,7 +15,7 @@ vrig::test::RenderRun render (const juce::StringArray& args) { return vrig::test
 class RendererPresets : public ::testing::Test
 {
 protected:
-    TemporaryHome home; // the child inherits HOME, so its presets folder is ours
+    TemporaryHome home; // the renderer it starts sees the same user folders, so its presets folder is ours
     juce::File file (const char* name) const { return home.folder.getChildFile (name); }
 };
 } // namespace

@@ -3,7 +3,7 @@
 // builds accessibility handlers for components on the desktop, so these
 // tests need an X display (CTest runs them under xvfb-run).
 #include "WidgetTestSupport.h"
-#include "XDisplaySupport.h"
+#include "DisplaySupport.h"
 
 #include "editor/Choice.h"
 #include "editor/Fader.h"
@@ -22,10 +22,10 @@ class OnScreenTest : public WidgetTest
 protected:
     void SetUp() override
     {
-        if (! hasXDisplay())
-            GTEST_SKIP() << "needs an X display: run under xvfb-run -a";
+        if (! hasDisplay())
+            GTEST_SKIP() << "needs a display: on Linux, run under xvfb-run -a";
 
-        prepareBareXServer();
+        prepareBareDisplay();
 
         window.setLookAndFeel (&lookAndFeel);
         window.setBounds (0, 0, 400, 300);

@@ -2,7 +2,7 @@
 // files, choosing an entry, and saving through the name dialog. Each test has
 // its own home folder, so the user's real presets are never seen or touched.
 #include "EditorTestSupport.h"
-#include "XDisplaySupport.h"
+#include "DisplaySupport.h"
 
 #include "shell/FactoryPresets.h"
 #include "support/StateTestSupport.h"
@@ -247,9 +247,9 @@ class OnScreenPresetSave : public PresetBarTest
 protected:
     void SetUp() override
     {
-        if (! hasXDisplay())
-            GTEST_SKIP() << "needs an X display: run under xvfb-run -a";
-        prepareBareXServer();
+        if (! hasDisplay())
+            GTEST_SKIP() << "needs a display: on Linux, run under xvfb-run -a";
+        prepareBareDisplay();
     }
 
     juce::AlertWindow* openDialog()
@@ -259,16 +259,21 @@ protected:
         return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
     }
 
-    // Types a name and presses a key in the dialog; true once it has gone.
+    // Types a name and presses a key in the dialog; true once its answer
+    // has been acted on. The dialog stops being modal first and runs its
+    // callback (the save) in a later message, then deletes itself: waiting
+    // for the deletion, not the end of the modal state, sees the save done
+    // however slowly messages come (as under Wine on a busy machine).
     bool answer (const juce::String& name, int keyCode)
     {
         auto* dialog = openDialog();
         if (dialog == nullptr || dialog->getTextEditor ("name") == nullptr)
             return false;
         dialog->getTextEditor ("name")->setText (name);
+        juce::Component::SafePointer<juce::Component> shown (dialog);
         // As the window receives the key (the dialog hides its own override).
         static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (keyCode));
-        return pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; });
+        return pumpUntil ([&shown] { return shown == nullptr; });
     }
 };
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -16,6 +17,16 @@ struct LoadedPlugin
     std::unique_ptr<juce::AudioPluginInstance> instance;
     juce::String error;
 };
+
+// The formats built here: the LV2 is not built for every platform.
+std::vector<const char*> builtFormats()
+{
+#ifdef RIGMONT_LV2_BUNDLE
+    return { "VST3", "LV2" };
+#else
+    return { "VST3" };
+#endif
+}
 
 std::unique_ptr<juce::AudioPluginFormat> makeFormat (const juce::String& name)
 {
@@ -33,6 +44,7 @@ LoadedPlugin load (const juce::String& formatName)
     {
         format->findAllTypesForFile (found, juce::File (RIGMONT_VST3_BUNDLE).getFullPathName());
     }
+#ifdef RIGMONT_LV2_BUNDLE
     else
     {
         // JUCE's LV2 host looks plug-ins up by URI on its search path.
@@ -40,6 +52,7 @@ LoadedPlugin load (const juce::String& formatName)
             if (id == RIGMONT_LV2_URI)
                 format->findAllTypesForFile (found, id);
     }
+#endif
     if (found.isEmpty())
     {
         loaded.error = "no plug-in found in the bundle";
@@ -304,7 +317,7 @@ TEST_F (HostedVst3, ReportsTheValuesOfAProgramTheHostSelects)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values ("VST3", "LV2"));
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (builtFormats()));
 
 int main (int argc, char** argv)
 {

@@ -25,9 +25,9 @@ protected:
 };
 } // namespace
 
-TEST_F (UserPresets, FolderLivesInTheUsersConfigurationFolder)
+TEST_F (UserPresets, FolderLivesInTheUsersApplicationDataFolder)
 {
-    EXPECT_EQ (folder(), home.folder.getChildFile (".config/Velmor Audio/Velmor-Rigmont/Presets"));
+    EXPECT_EQ (folder(), home.applicationData.getChildFile ("Velmor Audio/Velmor-Rigmont/Presets"));
     EXPECT_FALSE (folder().exists()); // made by the first save only
 }
 
@@ -140,6 +140,32 @@ TEST_F (UserPresets, SavingTheSameNameOverwrites)
     RigmontProcessor other;
     ASSERT_TRUE (other.loadUserPreset (folder().getChildFile ("Lead.vrig")));
     EXPECT_FLOAT_EQ (valueOf (other, "ampGain"), 7.0f);
+}
+
+TEST_F (UserPresets, AReadOnlyFolderRefusesTheSaveAndKeepsEverything)
+{
+    setValue (processor, "ampGain", 3.0f);
+    ASSERT_TRUE (processor.saveUserPreset ("Kept"));
+    const auto kept = folder().getChildFile ("Kept.vrig").loadFileAsString();
+    ASSERT_TRUE (folder().setReadOnly (true));
+
+    // An administrator (root) may write into read-only folders anyway.
+    const auto probe = folder().getChildFile ("probe");
+    if (probe.create().wasOk() && probe.existsAsFile())
+    {
+        probe.deleteFile();
+        folder().setReadOnly (false);
+        GTEST_SKIP() << "this user may write into read-only folders (an administrator or root)";
+    }
+
+    setValue (processor, "ampGain", 8.0f);
+    EXPECT_FALSE (processor.saveUserPreset ("Kept"));
+    EXPECT_FALSE (processor.saveUserPreset ("New One"));
+    folder().setReadOnly (false);
+    EXPECT_EQ (processor.getCurrentPresetName(), "Kept");
+    EXPECT_EQ (folder().getChildFile ("Kept.vrig").loadFileAsString(), kept);
+    EXPECT_EQ (presetFiles().size(), 1);
+    EXPECT_FLOAT_EQ (valueOf (processor, "ampGain"), 8.0f);
 }
 
 TEST_F (UserPresets, NameComesFromInsideTheFileOrElseFromItsName)

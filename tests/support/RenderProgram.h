@@ -14,9 +14,13 @@ struct RenderRun
     juce::String output; // stdout and stderr together
 };
 
-inline RenderRun runRenderer (const juce::StringArray& args)
+// Quiet unless asked otherwise: the output is a pipe, not a terminal, so
+// the progress bar must stay off either way.
+inline RenderRun runRenderer (const juce::StringArray& args, bool quiet = true)
 {
-    juce::StringArray command { RIGMONT_RENDER_PROGRAM, "--quiet" };
+    juce::StringArray command { RIGMONT_RENDER_PROGRAM };
+    if (quiet)
+        command.add ("--quiet");
     command.addArray (args);
     juce::ChildProcess process;
     RenderRun run;

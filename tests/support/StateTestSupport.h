@@ -2,6 +2,7 @@
 // Helpers shared by the state, preset and fuzz tests.
 #include "shell/RigmontProcessor.h"
 #include "support/ParameterHelpers.h"
+#include "support/UserEnvironment.h"
 
 #include <cstdlib>
 
@@ -57,35 +58,5 @@ inline juce::File writeTestImpulse (const juce::File& file)
     writer->writeFromAudioSampleBuffer (impulse, 0, impulse.getNumSamples());
     return file;
 }
-
-// Points HOME, and with it the user presets folder, at a temporary folder
-// for the lifetime of the object.
-class TemporaryHome
-{
-public:
-    TemporaryHome()
-    {
-        folder = holder.getFile();
-        folder.createDirectory();
-        if (const char* old = std::getenv ("HOME"))
-            previous = old;
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~TemporaryHome()
-    {
-        if (previous.isNotEmpty())
-            ::setenv ("HOME", previous.toRawUTF8(), 1);
-        else
-            ::unsetenv ("HOME");
-        folder.deleteRecursively();
-    }
-
-    juce::File folder;
-
-private:
-    juce::TemporaryFile holder;
-    juce::String previous;
-};
 
 } // namespace vrig::test

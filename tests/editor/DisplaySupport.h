@@ -1,20 +1,31 @@
 #pragma once
-// Tests that open real windows: they need an X display, and a bare one (as
-// under xvfb-run) needs a little help first.
+// Tests that open real windows: they need a display. Windows always has
+// its desktop; on Linux that is an X display, and a bare one (as under
+// xvfb-run) needs a little help first.
 #include <juce_core/juce_core.h>
 
+#if ! defined(_WIN32)
 #include <dlfcn.h>
+#endif
 
 namespace vrig::test
 {
 
-inline bool hasXDisplay() { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
+inline bool hasDisplay()
+{
+#if defined(_WIN32)
+    return true;
+#else
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+#endif
+}
 
 // A bare X server (no window manager, as under xvfb-run) lacks atoms the
 // framework only looks up and then uses unchecked; create them before the
 // first window opens. The connection stays open so the server keeps them.
-inline void prepareBareXServer()
+inline void prepareBareDisplay()
 {
+#if ! defined(_WIN32)
     [[maybe_unused]] static const bool prepared = [] {
         auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY);
 
@@ -37,6 +48,7 @@ inline void prepareBareXServer()
 
         return true;
     }();
+#endif
 }
 
 } // namespace vrig::test
