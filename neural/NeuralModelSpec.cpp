@@ -17,7 +17,7 @@ std::string waveNetSizeProblem (const NeuralModelSpec& spec)
     for (size_t i = 0; i < arrays.size(); ++i)
     {
         const auto& a = arrays[i];
-        const std::string which = "layer array " + std::to_string (i + 1);
+        const std::string which = "its layer array " + std::to_string (i + 1);
         if (! inRange (a.channels, 1, NeuralLimits::maxChannels) || ! inRange (a.headSize, 1, NeuralLimits::maxChannels)
             || ! inRange (a.inputSize, 1, NeuralLimits::maxChannels))
             return which + " has a size outside 1.." + std::to_string (NeuralLimits::maxChannels);
@@ -43,9 +43,9 @@ std::string waveNetSizeProblem (const NeuralModelSpec& spec)
                 + std::to_string (arrays[i - 1].headSize);
     }
     if (arrays.back().headSize != 1)
-        return "the last layer array must give one output, not " + std::to_string (arrays.back().headSize);
+        return "its last layer array must give one output, not " + std::to_string (arrays.back().headSize);
     if (receptiveField > NeuralLimits::maxReceptiveField)
-        return "the receptive field is too long";
+        return "its receptive field is too long";
     return {};
 }
 
@@ -58,24 +58,24 @@ std::string sizeProblem (const NeuralModelSpec& spec)
             if (! inRange (spec.lstmLayers, 1, NeuralLimits::maxLayers))
                 return "an LSTM needs 1 to " + std::to_string (NeuralLimits::maxLayers) + " layers";
             if (spec.lstmInputSize != 1)
-                return "an LSTM input size of " + std::to_string (spec.lstmInputSize) + " (only 1 is supported)";
+                return "it has an LSTM input size of " + std::to_string (spec.lstmInputSize) + " (only 1 is supported)";
             if (! inRange (spec.lstmHiddenSize, 1, NeuralLimits::maxChannels))
-                return "an LSTM hidden size outside 1.." + std::to_string (NeuralLimits::maxChannels);
+                return "it has an LSTM hidden size outside 1.." + std::to_string (NeuralLimits::maxChannels);
             return {};
         case NeuralArchitecture::convNet:
         {
             if (! inRange (spec.convChannels, 1, NeuralLimits::maxChannels))
-                return "a ConvNet channel count outside 1.." + std::to_string (NeuralLimits::maxChannels);
+                return "it has a ConvNet channel count outside 1.." + std::to_string (NeuralLimits::maxChannels);
             if (spec.convDilations.empty() || (int) spec.convDilations.size() > NeuralLimits::maxLayers)
                 return "a ConvNet needs 1 to " + std::to_string (NeuralLimits::maxLayers) + " blocks";
             for (int d : spec.convDilations)
                 if (! inRange (d, 1, NeuralLimits::maxDilation))
-                    return "a ConvNet dilation outside 1.." + std::to_string (NeuralLimits::maxDilation);
+                    return "it has a ConvNet dilation outside 1.." + std::to_string (NeuralLimits::maxDilation);
             return {};
         }
         case NeuralArchitecture::linear:
             if (! inRange (spec.linearReceptiveField, 1, NeuralLimits::maxReceptiveField))
-                return "a Linear receptive field outside 1.." + std::to_string (NeuralLimits::maxReceptiveField);
+                return "it has a Linear receptive field outside 1.." + std::to_string (NeuralLimits::maxReceptiveField);
             return {};
     }
     return "an unknown architecture";
@@ -140,21 +140,21 @@ double expectedWeightCount (const NeuralModelSpec& spec)
 std::string describeSpecProblem (const NeuralModelSpec& spec, bool checkWeights)
 {
     if (auto problem = sizeProblem (spec); ! problem.empty())
-        return "Unsupported capture: " + problem;
+        return problem;
     if (! (spec.sampleRate >= NeuralLimits::minSampleRate && spec.sampleRate <= NeuralLimits::maxSampleRate))
-        return "Unsupported capture sample rate (" + std::to_string ((long long) std::llround (spec.sampleRate))
-            + " Hz)";
+        return "its sample rate (" + std::to_string ((long long) std::llround (spec.sampleRate))
+            + " Hz) is outside 8 to 384 kHz";
     const double expected = expectedWeightCount (spec);
     if (expected > NeuralLimits::maxWeights)
-        return "The capture is too large (" + std::to_string ((long long) expected) + " weights)";
+        return "it is too large (" + std::to_string ((long long) expected) + " weights)";
     if (! checkWeights)
         return {};
     if ((double) spec.weights.size() != expected)
-        return "The capture holds " + std::to_string (spec.weights.size()) + " weights where its layout needs "
+        return "it holds " + std::to_string (spec.weights.size()) + " weights where its layout needs "
             + std::to_string ((long long) expected);
     for (float w : spec.weights)
         if (! std::isfinite (w))
-            return "The capture holds weights that are not finite numbers";
+            return "its weights hold numbers that are not finite";
     return {};
 }
 

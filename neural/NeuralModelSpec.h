@@ -80,7 +80,7 @@ struct NeuralLimits
     static constexpr int maxLayers = 256;
     static constexpr int maxLayerArrays = 16;
     static constexpr int maxReceptiveField = 1 << 20;
-    static constexpr double maxWeights = 16.0 * 1024.0 * 1024.0;
+    static constexpr double maxWeights = 4.0 * 1024.0 * 1024.0;
     static constexpr double minSampleRate = 8000.0;
     static constexpr double maxSampleRate = 384000.0;
 };
@@ -90,7 +90,7 @@ struct NeuralLimits
 double expectedWeightCount (const NeuralModelSpec&);
 
 // "" when the sizes are usable and the weights match them in number and are
-// all finite; otherwise a sentence saying what is wrong. Sizes are checked
+// all finite; otherwise what is wrong, to follow "Could not load FILE: ". Sizes are checked
 // before the weights, so a spec may be checked with its weights still empty
 // (checkWeights false).
 std::string describeSpecProblem (const NeuralModelSpec&, bool checkWeights = true);
