@@ -54,6 +54,9 @@ juce::String applySettings (vrig::RigmontProcessor& processor, const vrig::Rende
         if (options.impulseFiles[slot] != juce::File())
             if (auto error = processor.loadImpulseFile (slot, options.impulseFiles[slot]); error.isNotEmpty())
                 return error;
+    if (options.captureFile != juce::File())
+        if (auto error = processor.loadCapture (options.captureFile); error.isNotEmpty())
+            return error;
 
     for (const auto& [id, value] : options.sets)
     {

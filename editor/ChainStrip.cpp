@@ -258,8 +258,13 @@ juce::String ChainStrip::tileInfo (int index) const
     if (key == "output")
         return "LIM " + reductionText (processor.getLimiterReductionDb());
     if (key == "amp")
+    {
+        if (value ("ampSource") > 0.5f)
+            if (const auto capture = processor.getCaptureInfo(); capture.name.isNotEmpty())
+                return "CAPTURE  " + capture.name;
         return juce::String (value ("ampGain"), 1) + "  "
             + ampModelInfo (juce::roundToInt (value ("ampModel"))).shortName;
+    }
     if (key == "cab")
     {
         if (value ("micASource") > 0.5f && processor.getImpulseName (0).isNotEmpty())

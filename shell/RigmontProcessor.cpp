@@ -7,6 +7,17 @@
 namespace vrig
 {
 
+class RigmontProcessor::CaptureWatcher : private juce::Timer
+{
+public:
+    explicit CaptureWatcher (RigmontProcessor& p) : processor (p) { startTimer (100); }
+    ~CaptureWatcher() override { stopTimer(); }
+
+private:
+    void timerCallback() override { processor.watchCapture(); }
+    RigmontProcessor& processor;
+};
+
 RigmontProcessor::RigmontProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -15,9 +26,14 @@ RigmontProcessor::RigmontProcessor()
       rawParameters (resolveRawParameters (parameters))
 {
     impulses.startBuilder();
+    captureWatcher = std::make_unique<CaptureWatcher> (*this);
 }
 
-RigmontProcessor::~RigmontProcessor() { impulses.stopBuilder(); }
+RigmontProcessor::~RigmontProcessor()
+{
+    captureWatcher.reset();
+    impulses.stopBuilder();
+}
 
 void RigmontProcessor::setChainOrder (const ChainOrder& order)
 {
@@ -29,6 +45,8 @@ void RigmontProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     // No builder pass may run while the engine is being prepared.
     const juce::ScopedLock buildScope (impulses.getBuildLock());
+    // Nor may a capture be handed over for the rate being left.
+    const juce::ScopedLock captureScope (capture.getLock());
 
     maxBlockSize = juce::jmax (samplesPerBlock, 32);
 
@@ -43,7 +61,7 @@ void RigmontProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     impulses.rebuildAllNow (sampleRate);
     engine.reset();
 
-    setLatencySamples (ToneEngine::latencySamples);
+    setLatencySamples (latencyInUse());
 }
 
 void RigmontProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -185,6 +203,74 @@ void RigmontProcessor::clearImpulseSlot (int slot)
         return;
     impulses.emptySlot (slot);
     setParameterNotifyingHost (sourceParameterFor (slot), builtInSource);
+}
+
+juce::String RigmontProcessor::loadCapture (const juce::File& file)
+{
+    if (auto message = capture.load (file); message.isNotEmpty())
+        return message;
+    setParameterNotifyingHost ("ampSource", 1.0f);
+    setLatencySamples (latencyInUse());
+    return {};
+}
+
+void RigmontProcessor::clearCapture()
+{
+    capture.clear();
+    setParameterNotifyingHost ("ampSource", 0.0f);
+    setLatencySamples (latencyInUse());
+}
+
+void RigmontProcessor::restoreCapture (const juce::String& path)
+{
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+    {
+        capture.clear();
+        return;
+    }
+    const juce::File file (path);
+    if (! file.existsAsFile())
+    {
+        capture.clear();
+        captureMessage = "Capture " + file.getFileName() + " was not found; the amp model plays";
+        return;
+    }
+    if (path == capture.getPath())
+        return;
+    auto* source = parameters.getParameter ("ampSource");
+    const float sourceValue = source->getValue();
+    if (auto message = loadCapture (file); message.isNotEmpty())
+        captureMessage = message;
+    source->setValueNotifyingHost (sourceValue);
+    setLatencySamples (latencyInUse());
+}
+
+juce::String RigmontProcessor::takeCaptureMessage()
+{
+    auto message = captureMessage;
+    captureMessage.clear();
+    return message;
+}
+
+int RigmontProcessor::latencyInUse() const
+{
+    const auto info = capture.getInfo();
+    const bool capturePlays =
+        info.path.isNotEmpty() && rawParameters[(size_t) toIndex (Param::ampSource)]->load() > 0.5f;
+    return ToneEngine::latencySamples
+        + (capturePlays ? RateBridge::latencyFor (publishedSampleRate.load(), info.sampleRate) : 0);
+}
+
+void RigmontProcessor::watchCapture()
+{
+    if (engine.getCapture().takeFailure())
+    {
+        const auto name = capture.getInfo().name;
+        clearCapture();
+        captureMessage = "The capture " + name + " stopped giving valid output and was removed; the amp model plays";
+    }
+    if (const int latency = latencyInUse(); latency != getLatencySamples())
+        setLatencySamples (latency);
 }
 
 juce::AudioProcessorEditor* RigmontProcessor::createEditor() { return new RigmontEditor (*this); }
