@@ -178,9 +178,12 @@ bool TunerPanel::tunerUpdate()
 
 juce::String TunerPanel::getAmpDescription() const
 {
+    const juce::String muted = showsOutputMuted() ? "Output muted. " : "";
     const auto amp = getAmpText();
-    return juce::String (showsOutputMuted() ? "Output muted. " : "") + amp.kind.toLowerCase() + " " + amp.name + ", "
-        + amp.reference.toLowerCase();
+    if (amp.kind.startsWith ("CAPTURE"))
+        return muted + "Capture " + amp.name + ", " + amp.reference;
+    const auto& model = ampModelInfo (getAmpModel());
+    return muted + (model.isBass ? "Bass amp " : "Guitar amp ") + model.name + ", voiced after the " + model.reference;
 }
 
 std::unique_ptr<juce::AccessibilityHandler> TunerPanel::createAccessibilityHandler()

@@ -32,7 +32,10 @@ vrig::bench::Figure runCapture (const std::string& name, double seconds, vrig::N
         }
         network->process (in.data(), out.data(), n);
     });
-    figure.note = std::string (kernels.name) + " kernels, " + std::to_string (spec.weights.size()) + " weights";
+    // The LSTM's cells run sample by sample in plain loops, not on the kernels.
+    const std::string code =
+        spec.architecture == vrig::NeuralArchitecture::lstm ? "plain loops" : std::string (kernels.name) + " kernels";
+    figure.note = code + ", " + std::to_string (spec.weights.size()) + " weights";
     return figure;
 }
 
