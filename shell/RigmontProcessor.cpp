@@ -7,14 +7,26 @@
 namespace vrig
 {
 
-class RigmontProcessor::CaptureWatcher : private juce::Timer
+// A thread of its own rather than a timer: the processor may be built and
+// destroyed on any thread, and a thread is stopped and joined safely.
+class RigmontProcessor::CaptureWatcher : public juce::Thread
 {
 public:
-    explicit CaptureWatcher (RigmontProcessor& p) : processor (p) { startTimer (100); }
-    ~CaptureWatcher() override { stopTimer(); }
+    explicit CaptureWatcher (RigmontProcessor& p) : juce::Thread ("Velmor-Rigmont capture watch"), processor (p)
+    {
+        startThread();
+    }
+    ~CaptureWatcher() override { stopThread (2000); }
 
 private:
-    void timerCallback() override { processor.watchCapture(); }
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            processor.watchCapture();
+            wait (100);
+        }
+    }
     RigmontProcessor& processor;
 };
 
@@ -232,6 +244,7 @@ void RigmontProcessor::restoreCapture (const juce::String& path)
     if (! file.existsAsFile())
     {
         capture.clear();
+        const juce::ScopedLock scope (messageLock);
         captureMessage = "Capture " + file.getFileName() + " was not found; the amp model plays";
         return;
     }
@@ -240,13 +253,17 @@ void RigmontProcessor::restoreCapture (const juce::String& path)
     auto* source = parameters.getParameter ("ampSource");
     const float sourceValue = source->getValue();
     if (auto message = loadCapture (file); message.isNotEmpty())
+    {
+        const juce::ScopedLock scope (messageLock);
         captureMessage = message;
+    }
     source->setValueNotifyingHost (sourceValue);
     setLatencySamples (latencyInUse());
 }
 
 juce::String RigmontProcessor::takeCaptureMessage()
 {
+    const juce::ScopedLock scope (messageLock);
     auto message = captureMessage;
     captureMessage.clear();
     return message;
@@ -267,6 +284,7 @@ void RigmontProcessor::watchCapture()
     {
         const auto name = capture.getInfo().name;
         clearCapture();
+        const juce::ScopedLock scope (messageLock);
         captureMessage = "The capture " + name + " stopped giving valid output and was removed; the amp model plays";
     }
     if (const int latency = latencyInUse(); latency != getLatencySamples())

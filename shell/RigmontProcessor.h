@@ -76,7 +76,8 @@ public:
     // A saved state's capture: a file that no longer exists clears the slot
     // and leaves a message; the amp source parameter keeps the state's value.
     void restoreCapture (const juce::String& path);
-    // The last message about the capture for the status line, taken once.
+    // The last message about the capture for the status line, taken once
+    // (any thread).
     juce::String takeCaptureMessage();
     // The latency the host is told: the oversampler's, plus the capture's
     // rate bridge while a capture plays at another rate than the host's.
@@ -145,9 +146,10 @@ private:
 
     // After the engine, whose capture stage it feeds.
     CaptureSlot capture { engine.getCapture() };
-    juce::String captureMessage;
-    // On the message thread: drops a capture whose output failed and tells
-    // the host when the latency changed with the amp source.
+    juce::CriticalSection messageLock;
+    juce::String captureMessage; // guarded by messageLock
+    // Every 100 ms: drops a capture whose output failed and tells the host
+    // when the latency changed with the amp source.
     class CaptureWatcher;
     std::unique_ptr<CaptureWatcher> captureWatcher;
 
