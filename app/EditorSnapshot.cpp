@@ -25,25 +25,37 @@ bool parseSize (const juce::String& text, int& width, int& height)
     return std::abs (height - RigmontEditor::constrainSize ({ width, height }).y) <= 1;
 }
 
-// Writes next to the target and renames, so a failure leaves no partial file.
-juce::String writeAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
+juce::String cannotWrite (const juce::File& target, const juce::String& why = {})
 {
-    if (target.isDirectory())
-        return "cannot write " + target.getFullPathName() + ": it is a folder";
+    return "cannot write " + target.getFullPathName() + (why.isEmpty() ? juce::String() : ": " + why);
+}
 
-    juce::TemporaryFile temp (target);
-    {
-        juce::FileOutputStream stream (temp.getFile());
-        if (! stream.openedOk() || ! write (stream))
-            return "cannot write " + target.getFullPathName();
-        stream.flush();
-        if (stream.getStatus().failed())
-            return "cannot write " + target.getFullPathName();
-    }
-    if (! temp.overwriteTargetFileWithTemporary())
-        return "cannot write " + target.getFullPathName();
+// A file written beside its target, moved into place only when every file
+// of the set was written whole.
+struct StagedFile
+{
+    juce::File target;
+    std::unique_ptr<juce::TemporaryFile> temp;
+};
+
+juce::String stage (StagedFile& staged, const std::function<bool (juce::OutputStream&)>& write)
+{
+    const auto& target = staged.target;
+    if (auto error = checkSnapshotTarget (target); error.isNotEmpty())
+        return error;
+
+    staged.temp = std::make_unique<juce::TemporaryFile> (target);
+    juce::FileOutputStream stream (staged.temp->getFile());
+    if (! stream.openedOk() || ! write (stream))
+        return cannotWrite (target);
+    stream.flush();
+    if (stream.getStatus().failed())
+        return cannotWrite (target);
     return {};
 }
+
+// The time the builder may take for its first response curve.
+constexpr juce::uint32 curveWaitMilliseconds = 5000;
 } // namespace
 
 juce::String applySnapshotOption (SnapshotOptions& options, const juce::String& option, const juce::String& value)
@@ -75,8 +87,19 @@ juce::String applySnapshotOption (SnapshotOptions& options, const juce::String& 
     return {};
 }
 
-EditorSnapshot::EditorSnapshot (RigmontProcessor& processor, const SnapshotOptions& snapshotOptions)
-    : options (snapshotOptions), editor (std::make_unique<RigmontEditor> (processor))
+juce::String checkSnapshotTarget (const juce::File& target)
+{
+    if (target == juce::File())
+        return {};
+    if (target.isDirectory())
+        return cannotWrite (target, "it is a folder");
+    if (! target.getParentDirectory().isDirectory())
+        return cannotWrite (target, "no folder " + target.getParentDirectory().getFullPathName());
+    return {};
+}
+
+EditorSnapshot::EditorSnapshot (RigmontProcessor& p, const SnapshotOptions& snapshotOptions)
+    : processor (p), options (snapshotOptions), editor (std::make_unique<RigmontEditor> (processor))
 {
     editor->setSize (options.width, options.height);
     editor->getMainPanel().selectPage (options.page);
@@ -101,23 +124,32 @@ juce::String EditorSnapshot::write()
 {
     if (! captured)
     {
-        editor->getMainPanel().tick(); // what a tick shows: latency line, amp model switches, delay time
+        // Nothing was rendered, so the builder has been making the cabinet
+        // curve for the editor at the default rate; the picture waits for it.
+        const auto giveUp = juce::Time::getMillisecondCounter() + curveWaitMilliseconds;
+        while (processor.getResponseVersion() == 0 && juce::Time::getMillisecondCounter() < giveUp)
+            juce::Thread::sleep (2);
+        editor->getMainPanel().tick(); // what a tick shows: latency line, amp model switches, delay time, curve
         capture();
     }
 
-    if (options.snapshot != juce::File())
-        if (auto error = writeAtomically (
-                options.snapshot,
+    StagedFile png { options.snapshot, {} }, json { options.layout, {} };
+    if (png.target != juce::File())
+        if (auto error = stage (
+                png,
                 [&] (juce::OutputStream& out) { return juce::PNGImageFormat().writeImageToStream (picture, out); });
             error.isNotEmpty())
             return error;
 
-    if (options.layout != juce::File())
-        if (auto error = writeAtomically (
-                options.layout,
-                [&] (juce::OutputStream& out) { return out.writeText (layoutJson + "\n", false, false, "\n"); });
+    if (json.target != juce::File())
+        if (auto error = stage (
+                json, [&] (juce::OutputStream& out) { return out.writeText (layoutJson + "\n", false, false, "\n"); });
             error.isNotEmpty())
-            return error;
+            return error; // the picture's temporary file goes with `png`
+
+    for (auto* staged : { &png, &json })
+        if (staged->temp != nullptr && ! staged->temp->overwriteTargetFileWithTemporary())
+            return cannotWrite (staged->target);
     return {};
 }
 

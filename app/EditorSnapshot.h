@@ -26,6 +26,9 @@ struct SnapshotOptions
 // Returns an error message, or an empty string.
 juce::String applySnapshotOption (SnapshotOptions& options, const juce::String& option, const juce::String& value);
 
+// "" when the file may be written: not a folder, and its folder exists.
+juce::String checkSnapshotTarget (const juce::File& target);
+
 // The editor opened on the processor, off screen. Ticked in audio time while
 // a render plays, its meters, spectrum and tuner show that audio as a live
 // window would, and the pictures are taken from it afterwards.
@@ -43,11 +46,12 @@ public:
     // The editor's tuner, which reads the processor's input tap while open.
     const TunerAnalysis& getTuner() const;
 
-    // Writes the files asked for. Each file appears whole or not at all.
-    // Returns an error message or "".
+    // Writes the files asked for: all of them whole, or none. Returns an
+    // error message or "".
     juce::String write();
 
 private:
+    RigmontProcessor& processor;
     const SnapshotOptions options;
     std::unique_ptr<RigmontEditor> editor;
     juce::Image picture;

@@ -48,6 +48,17 @@ bool parseReal (const juce::String& text, double& value)
 }
 
 juce::String numberText (float v) { return juce::String (v, 2).trimCharactersAtEnd ("0").trimCharactersAtEnd ("."); }
+
+// What a value for the parameter may be, for the message that refuses one.
+juce::String expectedValues (const juce::RangedAudioParameter& parameter)
+{
+    if (auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter))
+        return "takes one of " + choice->choices.joinIntoString (", ") + " (or their numbers 0.."
+            + juce::String (choice->choices.size() - 1) + ")";
+    if (dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr)
+        return "takes on or off (or 1 or 0)";
+    return "needs a number (see --list-params)";
+}
 } // namespace
 
 juce::String describeParameters (juce::AudioProcessor& processor)
@@ -107,7 +118,7 @@ juce::String setParameterFromText (juce::AudioProcessor& processor, const juce::
              && (text.equalsIgnoreCase ("off") || text.equalsIgnoreCase ("false")))
         value = 0.0;
     else if (! parseReal (text, value))
-        return "parameter " + id + " needs a number, not '" + valueText + "' (see --list-params)";
+        return "parameter " + id + " " + expectedValues (*parameter) + ", not '" + valueText + "'";
 
     // Out-of-range values are clamped and snapped to the parameter's grid,
     // exactly as a host's automation would be; a clamp is worth telling.
@@ -130,7 +141,7 @@ juce::String describePresets()
     std::sort (files.begin(), files.end(),
                [] (const juce::File& a, const juce::File& b) { return a.getFullPathName() < b.getFullPathName(); });
     for (const auto& file : files)
-        text << "user\t" << file.getFileNameWithoutExtension() << "\t" << file.getFullPathName() << "\n";
+        text << "user\t" << readPresetName (file) << "\t" << file.getFullPathName() << "\n";
     return text;
 }
 

@@ -51,9 +51,13 @@ juce::String applySettings (vrig::RigmontProcessor& processor, const vrig::Rende
     // Loading switches the microphone's source (and mic B) on; a --set of
     // those parameters comes after and wins.
     for (int slot = 0; slot < 2; ++slot)
-        if (options.impulseFiles[slot] != juce::File())
-            if (auto error = processor.loadImpulseFile (slot, options.impulseFiles[slot]); error.isNotEmpty())
+        if (const auto& file = options.impulseFiles[slot]; file != juce::File())
+        {
+            if (! file.existsAsFile() && ! file.isDirectory())
+                return juce::String (slot == 0 ? "--ir-a: " : "--ir-b: ") + file.getFullPathName() + " not found";
+            if (auto error = processor.loadImpulseFile (slot, file); error.isNotEmpty())
                 return error;
+        }
     if (options.captureFile != juce::File())
         if (auto error = processor.loadCapture (options.captureFile); error.isNotEmpty())
             return error;
@@ -137,6 +141,10 @@ int run (const juce::StringArray& args)
         return fail (error + " (see --help)");
     if (printListing (options))
         return 0;
+    // A picture that cannot be written fails the run before anything else is.
+    for (const auto& target : { options.snapshot.snapshot, options.snapshot.layout })
+        if (auto error = vrig::checkSnapshotTarget (target); error.isNotEmpty())
+            return fail (error);
 
     vrig::RigmontProcessor processor;
     if (auto error = applySettings (processor, options); error.isNotEmpty())

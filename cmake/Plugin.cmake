@@ -89,6 +89,14 @@ function(rigmont_use_shared_code target)
     rigmont_warnings_for(${target})
 endfunction()
 
+# The standalone application is JUCE's with an About item in its Options
+# menu: our application class replaces JUCE's default one.
+set(RIGMONT_STANDALONE_APP ${CMAKE_CURRENT_SOURCE_DIR}/standalone/RigmontStandaloneApp.cpp)
+target_sources(Rigmont_Standalone PRIVATE ${RIGMONT_STANDALONE_APP})
+target_compile_definitions(Rigmont_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+target_include_directories(Rigmont_Standalone SYSTEM PRIVATE ${JUCE_MODULES_DIR})
+set_source_files_properties(${RIGMONT_STANDALONE_APP} PROPERTIES COMPILE_OPTIONS "${RIGMONT_WARNING_FLAGS}")
+
 # JUCE's FLAC reader shifts negative samples left, which the undefined-
 # behaviour sanitizer stops on; the rest of JUCE and all our code stay checked.
 if(RIGMONT_SANITIZE MATCHES "undefined")

@@ -256,7 +256,8 @@ juce::String ChainStrip::tileInfo (int index) const
     if (key == "input")
         return juce::String (value ("inGain"), 1) + " dB";
     if (key == "output")
-        return "LIM " + reductionText (processor.getLimiterReductionDb());
+        return value ("limOn") > 0.5f ? "LIM " + reductionText (processor.getLimiterReductionDb())
+                                      : juce::String ("LIM OFF");
     if (key == "amp")
     {
         if (value ("ampSource") > 0.5f)
@@ -294,6 +295,7 @@ void ChainStrip::movePedal (int fromSlot, int toSlot)
     std::copy (kinds.begin(), kinds.end(), order.begin());
 
     processor.setChainOrder (order);
+    processor.stateEditedInEditor();
     rebuildTiles();
 
     if (onOrderChanged != nullptr)

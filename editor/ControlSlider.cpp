@@ -1,5 +1,6 @@
 #include "editor/ControlSlider.h"
 
+#include "editor/KeyboardSteps.h"
 #include "editor/ParameterLookup.h"
 
 #include <cstring>
@@ -30,6 +31,28 @@ void ControlSlider::setTooltipAndHelp (const juce::String& text)
 {
     setTooltip (text);
     setHelpText (text);
+}
+
+bool ControlSlider::keyPressed (const juce::KeyPress& key)
+{
+    const auto step = keyStepFor (key);
+    if (step.kind == KeyStep::none)
+        return false;
+
+    // The slider's own travel: with an attachment, its parameter's skewed range.
+    juce::NormalisableRange<double> travel (
+        getMinimum(), getMaximum(), [this] (double, double, double p) { return proportionOfLengthToValue (p); },
+        [this] (double, double, double v) { return valueToProportionOfLength (v); });
+    travel.interval = getInterval();
+
+    const auto target = keyStepTarget (
+        travel, [this] (double value) { return getTextFromValue (value); }, getValue(), step);
+    if (target != getValue())
+    {
+        const ScopedDragNotification gesture (*this);
+        setValue (target, juce::sendNotificationSync);
+    }
+    return true;
 }
 
 void ControlSlider::focusGained (FocusChangeType cause)

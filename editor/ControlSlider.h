@@ -1,8 +1,9 @@
 #pragma once
-// The slider inside a knob or fader. It takes arrow keys, and has its owner
-// repaint when the value changes (the owner draws the value text) and when
-// focus comes or goes (the owner draws the focus outline). onValueChange
-// stays free for the owner's owner.
+// The slider inside a knob or fader. It takes the keys of KeyboardSteps.h,
+// each press one host gesture, and has its owner repaint when the value
+// changes (the owner draws the value text) and when focus comes or goes (the
+// owner draws the focus outline). onValueChange stays free for the owner's
+// owner.
 #include "editor/CachedBackground.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -33,6 +34,10 @@ public:
     // so a mouse click on a knob does not leave an outline behind.
     bool showsFocusOutline() const noexcept { return focusFromKeyboard && hasKeyboardFocus (false); }
 
+    // Arrows step by what the display shows or 1 % of the travel, Shift and
+    // Page Up/Down by 10 %, Home/End go to the ends; the host records each
+    // press as one gesture, as it does a drag.
+    bool keyPressed (const juce::KeyPress&) override;
     void focusGained (FocusChangeType cause) override;
     void focusLost (FocusChangeType cause) override;
     void valueChanged() override;

@@ -97,6 +97,8 @@ void IrLoader::loadChosenFile (const juce::File& file)
         return;
 
     const auto error = processor.loadImpulseFile (slot, file);
+    if (error.isEmpty())
+        processor.stateEditedInEditor();
     if (onMessage)
         onMessage (error.isNotEmpty() ? error : "Loaded impulse response \"" + file.getFileName() + "\"");
     refresh();
@@ -105,6 +107,7 @@ void IrLoader::loadChosenFile (const juce::File& file)
 void IrLoader::removeFile()
 {
     processor.clearImpulseSlot (slot);
+    processor.stateEditedInEditor();
     refresh();
 }
 

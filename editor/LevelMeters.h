@@ -65,7 +65,8 @@ private:
     int holdSegment (int meter, int count) const noexcept;
     int litCount (int meter, int count) const noexcept;
 
-    std::array<float, 2> levels { 0.0f, 0.0f }, holds { floorDb, floorDb };
+    // Dark until audio arrives: a meter never shows a level nothing played.
+    std::array<float, 2> levels { floorDb, floorDb }, holds { floorDb, floorDb };
     std::array<int, 2> holdAges { 0, 0 };
     float reductionLevel = 0.0f;
     std::array<int, numMeters * 2> shownSegments {};

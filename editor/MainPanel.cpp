@@ -10,6 +10,7 @@
 #include "engine/AmpModels.h"
 #include "shell/FactoryPresets.h"
 #include "shell/RigmontProcessor.h"
+#include "shell/UserPresets.h"
 
 namespace vrig
 {
@@ -20,7 +21,8 @@ struct SectionInfo
     const char* title;
     const char* enableId; // empty: no power switch
     juce::Colour accent;
-    const char* key; // empty: not reachable from the chain strip
+    const char* key;             // empty: not reachable from the chain strip
+    const char* shortTitle = ""; // drawn when the title does not fit its card
 };
 
 const SectionInfo& sectionInfo (SectionId section)
@@ -38,7 +40,7 @@ const SectionInfo& sectionInfo (SectionId section)
         { "Mic A", "", Palette::teal, "" },
         { "Mic B", "micBOn", Palette::violet, "" },
         { "Post EQ", "eqOn", Palette::amber, "eq" },
-        { "Modulation (Loop)", "modOn", Palette::blue, "mod" },
+        { "Modulation (Loop)", "modOn", Palette::blue, "mod", "Mod (Loop)" },
         { "Delay (Loop)", "dlyOn", Palette::yellow, "delay" },
         { "Doubler", "dblOn", Palette::violet, "doubler" },
         { "Reverb", "revOn", Palette::teal, "reverb" },
@@ -133,6 +135,7 @@ MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getPar
                             "the right sets the distance");
 
     presetBox.onChange = [this] { presetChosen(); };
+    presetBox.onMenuOpening = [this] { rebuildPresetMenu(); };
     saveButton.onClick = [this] { promptForPresetName(); };
     tunerButton.onClick = [this] { processor.setTunerMuted (tunerButton.getToggleState()); };
     chainStrip.onStageClicked = [this] (int page, const juce::String& key) {
@@ -141,6 +144,9 @@ MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getPar
     };
     chainStrip.onOrderChanged = [this] { layoutPanel(); };
     responseDisplay.onBandSelected = [this] (int band) { selectEqBand (band); };
+    // The response display shows the real cabinet even before audio runs
+    // (a standalone without an audio device, a host yet to prepare).
+    processor.getCabinetImpulses().requestResponseCurve();
 
     for (auto* c :
          std::initializer_list<juce::Component*> { &presetBox, &saveButton, &tunerButton, &chainStrip, &speakerView,
@@ -180,7 +186,8 @@ MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getPar
 
     rebuildPresetMenu();
     selectEqBand (2);
-    selectPage (0);
+    // A reopened editor shows the page the player left, like its size.
+    selectPage (processor.getLastEditorPage());
     setSize (panelWidth, panelHeight);
 }
 
@@ -193,6 +200,7 @@ void MainPanel::buildSections()
         const auto& info = sectionInfo ((SectionId) i);
         auto& section = sections[(size_t) i];
         section = std::make_unique<Section> (info.title, &parameters, info.enableId, info.accent);
+        section->setShortTitle (info.shortTitle);
         section->setComponentID (info.title);
         if (auto* power = section->getPowerButton())
             power->setComponentID (info.enableId);
@@ -379,6 +387,7 @@ juce::Component* MainPanel::findControl (const juce::String& parameterId) const
 void MainPanel::selectPage (int page)
 {
     currentPage = juce::jlimit (0, numPages - 1, page);
+    processor.setLastEditorPage (currentPage);
     for (int i = 0; i < numPages; ++i)
         pageButtons[(size_t) i]->setToggleState (i == currentPage, juce::dontSendNotification);
 
@@ -412,6 +421,9 @@ void MainPanel::showStatus (const juce::String& message)
 
 void MainPanel::flashSection (const juce::String& key)
 {
+    // Only one section flashes at a time: the one flashing before goes dark now.
+    if (auto* previous = findSectionByKey (highlightKey); previous != nullptr && key != highlightKey)
+        previous->setHighlight (0.0f);
     highlightKey = key;
     highlightLevel = 1.0f;
 }
@@ -420,8 +432,10 @@ void MainPanel::applyDimming (SectionId id)
 {
     auto& section = getSection (id);
     const float alpha = section.isOn() ? 1.0f : 0.5f;
+    // A disabled control keeps the alpha of the rule that disabled it (amp
+    // model, delay sync), so it never looks usable while inert.
     for (auto* child : section.getChildren())
-        if (isDimmable (child))
+        if (isDimmable (child) && child->isEnabled())
             child->setAlpha (alpha);
 }
 
@@ -473,7 +487,8 @@ void MainPanel::tick()
 
     // Compared with the name last shown, not with the box's text: a choice
     // whose change message is still on its way must not be undone here.
-    if (processor.getCurrentPresetName() != shownPresetName && ! presetBox.isPopupActive())
+    if ((processor.getCurrentPresetName() != shownPresetName || processor.getCurrentPresetFile() != shownPresetFile)
+        && ! presetBox.isPopupActive())
         showPresetName();
 }
 
@@ -725,16 +740,29 @@ void MainPanel::rebuildPresetMenu()
 void MainPanel::showPresetName()
 {
     shownPresetName = processor.getCurrentPresetName();
-    presetBox.setText (shownPresetName, juce::dontSendNotification);
+    shownPresetFile = processor.getCurrentPresetFile();
+    // The entry is ticked only while it reads as the name shown.
+    const int entry = currentPresetEntry();
+    if (entry > 0 && presetBox.getItemText (presetBox.indexOfItemId (entry)) == shownPresetName)
+        presetBox.setSelectedId (entry, juce::dontSendNotification);
+    else
+        presetBox.setText (shownPresetName, juce::dontSendNotification);
 }
 
-juce::String MainPanel::presetMenuLabel (const juce::File& file)
+int MainPanel::currentPresetEntry() const
 {
-    // A name whose only dot leads (".vrig") is shown whole.
-    const auto name = file.getFileName();
-    const int dot = name.lastIndexOfChar ('.');
-    return dot > 0 ? name.substring (0, dot) : name;
+    if (const auto& file = processor.getCurrentPresetFile(); file != juce::File())
+    {
+        for (int k = 0; k < userPresetCount; ++k)
+            if (userPresetFiles[(size_t) k] == file)
+                return firstUserPresetId + k;
+        return 0;
+    }
+    const int program = processor.getCurrentProgram();
+    return program >= 0 && processor.getProgramName (program) == shownPresetName ? program + 1 : 0;
 }
+
+juce::String MainPanel::presetMenuLabel (const juce::File& file) { return readPresetName (file); }
 
 void MainPanel::presetChosen()
 {
@@ -742,13 +770,18 @@ void MainPanel::presetChosen()
     if (id <= 0)
         return;
     if (id < firstUserPresetId)
+    {
         processor.setCurrentProgram (id - 1);
+        processor.stateEditedInEditor();
+    }
     else if (const int k = id - firstUserPresetId; k < userPresetCount)
     {
         // The file may have gone or been damaged since the menu was built; the
         // rig stays as it was, and the user is told why nothing happened.
         const auto& file = userPresetFiles[(size_t) k];
-        if (! processor.loadUserPreset (file))
+        if (processor.loadUserPreset (file))
+            processor.stateEditedInEditor();
+        else
             showStatus ("Could not load preset \"" + presetMenuLabel (file) + "\"");
     }
     // A preset may store another name than its entry's.
@@ -770,7 +803,10 @@ void MainPanel::promptForPresetName()
                                      return;
                                  const auto name = window->getTextEditorContents ("name");
                                  if (panel->processor.saveUserPreset (name))
+                                 {
+                                     panel->processor.stateEditedInEditor();
                                      panel->showStatus ("Saved preset \"" + name + "\"");
+                                 }
                                  else
                                      panel->showStatus ("Could not save the preset");
                                  panel->rebuildPresetMenu();

@@ -11,6 +11,7 @@
 #include "editor/MainPanelLayout.h"
 #include "editor/Palette.h"
 #include "editor/PillButton.h"
+#include "editor/PresetBox.h"
 #include "editor/ResponseDisplay.h"
 #include "editor/Section.h"
 #include "editor/SpeakerView.h"
@@ -79,8 +80,11 @@ public:
     IrLoader& getIrLoader (int slot) noexcept { return *irLoaders[(size_t) juce::jlimit (0, 1, slot)]; }
     CaptureLoader& getCaptureLoader() noexcept { return *captureLoader; }
 
+    // Lists the factory presets and the user preset files as they are now,
+    // and shows the current preset, its entry ticked.
     void rebuildPresetMenu();
-    // The menu text of a user preset file: its name without the extension.
+    // The menu text of a user preset file: the name stored in it, else its
+    // file name without the extension.
     static juce::String presetMenuLabel (const juce::File& file);
     static constexpr int firstUserPresetId = 1000;
     static constexpr int maxUserPresets = 256;
@@ -100,6 +104,9 @@ private:
     void promptForPresetName();
     void presetChosen();
     void showPresetName();
+    // The entry of the current preset: the user file it came from, or the
+    // factory program it still is; 0 when neither is listed.
+    int currentPresetEntry() const;
 
     void watchAmpModel();
     void updateDelayTime();
@@ -108,12 +115,13 @@ private:
     RigmontProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
 
-    juce::ComboBox presetBox;
+    PresetBox presetBox;
     PillButton saveButton { "SAVE", Palette::teal };
     PillButton tunerButton { "TUNER", Palette::red };
     std::array<juce::File, maxUserPresets> userPresetFiles;
     int userPresetCount = 0;
     juce::String shownPresetName;
+    juce::File shownPresetFile;
 
     ChainStrip chainStrip { processor };
     SpeakerView speakerView { processor };

@@ -1,6 +1,8 @@
 #pragma once
 // The plug-in's window: one main panel, designed at 1440 x 780 and scaled as
-// a whole to the window, which the user resizes at a fixed aspect ratio.
+// a whole to the window, which the user resizes at a fixed aspect ratio. A
+// host may still force other proportions on the window: the panel then
+// scales to fit inside it and sits in its middle.
 #include "editor/MainPanel.h"
 #include "editor/RigmontLookAndFeel.h"
 
@@ -31,9 +33,30 @@ public:
     // ratio (the width decides, the height follows).
     static juce::Point<int> constrainSize (juce::Point<int> wanted) noexcept;
 
+    // Where the panel sits in a window of this size: as large as fits at its
+    // own proportions, centred, on whole pixels.
+    static juce::AffineTransform panelTransform (int width, int height) noexcept;
+
 private:
+    // The window's own sizes keep its aspect ratio (the corner resizer, a
+    // host asking which size it may take), but a size that fills the window
+    // the editor sits in was decided by the host and is taken as it is.
+    class WindowConstrainer : public juce::ComponentBoundsConstrainer
+    {
+    public:
+        explicit WindowConstrainer (juce::Component& editorToFit) : editor (editorToFit) {}
+        void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                          const juce::Rectangle<int>& limits, bool stretchingTop, bool stretchingLeft,
+                          bool stretchingBottom, bool stretchingRight) override;
+
+    private:
+        bool fillsParentWindow (const juce::Rectangle<int>& bounds) const;
+        juce::Component& editor;
+    };
+
     void timerCallback() override;
 
+    WindowConstrainer windowConstrainer { *this };
     RigmontProcessor& rigmont;
     RigmontLookAndFeel lookAndFeel;
     std::unique_ptr<MainPanel> mainPanel;

@@ -252,11 +252,20 @@ RigmontLookAndFeel::RotaryGeometry RigmontLookAndFeel::rotaryGeometry (int width
     return geometry;
 }
 
+float RigmontLookAndFeel::arcOrigin (juce::Slider& slider)
+{
+    if (! (bool) slider.getProperties().getWithDefault ("bipolar", false))
+        return 0.0f;
+    if (slider.getMinimum() < 0.0 && slider.getMaximum() > 0.0)
+        return juce::jlimit (0.0f, 1.0f, (float) slider.valueToProportionOfLength (0.0));
+    return 0.5f;
+}
+
 juce::Range<float> RigmontLookAndFeel::valueArc (float startAngle, float endAngle, float proportion,
-                                                 bool bipolar) noexcept
+                                                 float originProportion) noexcept
 {
     const auto angle = startAngle + proportion * (endAngle - startAngle);
-    const auto origin = bipolar ? (startAngle + endAngle) / 2.0f : startAngle;
+    const auto origin = startAngle + originProportion * (endAngle - startAngle);
     return { juce::jmin (origin, angle), juce::jmax (origin, angle) };
 }
 
@@ -294,8 +303,7 @@ void RigmontLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
         g.setColour (black (204));
         strokeArc (g, m, ar, start, end, aw + 1.5f);
 
-        const auto bipolar = (bool) slider.getProperties().getWithDefault ("bipolar", false);
-        const auto arc = valueArc (start, end, proportion, bipolar);
+        const auto arc = valueArc (start, end, proportion, arcOrigin (slider));
 
         if (enabled)
         {

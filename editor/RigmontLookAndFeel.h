@@ -47,9 +47,15 @@ public:
 
     static RotaryGeometry rotaryGeometry (int width, int height) noexcept;
 
-    // The angles the value arc spans: from its origin (the start, or the top
-    // centre for a bipolar control) to the current value, lower angle first.
-    static juce::Range<float> valueArc (float startAngle, float endAngle, float proportion, bool bipolar) noexcept;
+    // Where a slider's value arc starts, as a proportion of its travel: the
+    // start, or for a bipolar control ("bipolar" property) its zero when the
+    // range runs from below zero to above it (0 dB on a -24..+12 dB knob),
+    // otherwise the middle (a tone knob's flat setting).
+    static float arcOrigin (juce::Slider&);
+    // The angles the value arc spans, from its origin to the current value,
+    // lower angle first.
+    static juce::Range<float> valueArc (float startAngle, float endAngle, float proportion,
+                                        float originProportion) noexcept;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RigmontLookAndFeel)

@@ -57,6 +57,27 @@ juce::Rectangle<int> Section::getContentBounds() const noexcept
     return { 8, 32, juce::jmax (0, getWidth() - 16), juce::jmax (0, getHeight() - 36) };
 }
 
+void Section::setShortTitle (const juce::String& text)
+{
+    shortTitle = text;
+    repaint();
+}
+
+juce::Font Section::titleFont() { return boldFont (12.5f, 0.06f); }
+
+juce::Rectangle<float> Section::getTitleBox() const noexcept
+{
+    return { 21.0f, 6.0f, juce::jmax (0.0f, (float) getWidth() - 52.0f), 20.0f };
+}
+
+juce::String Section::getDrawnTitle() const
+{
+    const auto full = title.toUpperCase();
+    if (shortTitle.isEmpty() || titleFont().getStringWidthFloat (full) <= getTitleBox().getWidth())
+        return full;
+    return shortTitle.toUpperCase();
+}
+
 void Section::childrenChanged()
 {
     // The focus order otherwise sorts by position; controls tab in the order
@@ -94,9 +115,8 @@ void Section::paint (juce::Graphics& g)
     drawLed (g, { 9.0f, 12.0f, 7.0f, 7.0f }, accent, lit);
 
     g.setColour (Palette::orange.withAlpha ((juce::uint8) (lit ? 255 : 128)));
-    g.setFont (boldFont (12.5f, 0.06f));
-    g.drawText (title.toUpperCase(), juce::Rectangle<float> (21.0f, 6.0f, juce::jmax (0.0f, w - 52.0f), 20.0f),
-                juce::Justification::centredLeft, true);
+    g.setFont (titleFont());
+    g.drawText (getDrawnTitle(), getTitleBox(), juce::Justification::centredLeft, true);
 
     if (w > 16.0f)
     {

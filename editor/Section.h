@@ -40,9 +40,18 @@ public:
     // Where the main panel lays out this section's controls.
     juce::Rectangle<int> getContentBounds() const noexcept;
 
+    // A shorter text drawn when the title does not fit the card's title box;
+    // screen readers still hear the full title.
+    void setShortTitle (const juce::String& text);
+    // The text the card draws: the title upper-cased, or the short title
+    // when only that fits.
+    juce::String getDrawnTitle() const;
+    juce::Rectangle<float> getTitleBox() const noexcept;
+    static juce::Font titleFont();
+
 private:
     std::unique_ptr<PowerButton> powerButton;
-    juce::String title;
+    juce::String title, shortTitle;
     juce::Colour accent;
     float highlight = 0.0f;
     CachedBackground card;

@@ -3,6 +3,7 @@
 #include "cabinet/CabinetTables.h"
 #include "editor/DisplayAccessibility.h"
 #include "editor/DrawingHelpers.h"
+#include "editor/KeyboardSteps.h"
 #include "editor/Palette.h"
 #include "editor/ParameterLookup.h"
 #include "shell/RigmontProcessor.h"
@@ -146,6 +147,14 @@ juce::String SpeakerView::getHeaderText() const
                                 : juce::String ("CAB OFF (DI)");
 }
 
+juce::Font SpeakerView::headerFont() { return boldFont (11.0f, 0.06f); }
+
+juce::Rectangle<int> SpeakerView::getHeaderNameBox() const
+{
+    const int left = 10 + (int) std::ceil (headerFont().getStringWidthFloat (headerTitle)) + 12;
+    return { left, 3, juce::jmax (0, getWidth() - 10 - left), 18 };
+}
+
 juce::String SpeakerView::getAccessibleValueText() const
 {
     const int mic = getFocusedMic();
@@ -274,19 +283,24 @@ bool SpeakerView::keyPressed (const juce::KeyPress& key)
         return false;
     }
 
-    const int code = key.getKeyCode();
-    const bool horizontal = code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey;
-    const bool vertical = code == juce::KeyPress::upKey || code == juce::KeyPress::downKey;
-    if (! horizontal && ! vertical)
+    const auto step = keyStepFor (key);
+    if (step.kind == KeyStep::none)
         return false;
 
-    auto& parameter = horizontal ? *mics[(size_t) mic].position : *mics[(size_t) mic].distance;
-    const auto& range = parameter.getNormalisableRange();
-    const float direction = (code == juce::KeyPress::rightKey || code == juce::KeyPress::upKey) ? 1.0f : -1.0f;
-    const float steps = key.getModifiers().isShiftDown() ? 10.0f : 1.0f;
-    const float current = range.convertFrom0to1 (parameter.getValue());
-    setPlainValueAsGesture (parameter, range.getRange().clipValue (current + direction * steps * range.interval));
-    valueChangedByUser();
+    // Across the cone is left and right, so are Home (centre) and End (edge);
+    // the distance is up and down, Page Up/Down, and Shift with Home or End.
+    const int code = key.getKeyCode();
+    const bool onDistance = code == juce::KeyPress::upKey || code == juce::KeyPress::downKey
+        || code == juce::KeyPress::pageUpKey || code == juce::KeyPress::pageDownKey
+        || (step.kind != KeyStep::byFraction && key.getModifiers().isShiftDown());
+
+    auto& parameter = onDistance ? *mics[(size_t) mic].distance : *mics[(size_t) mic].position;
+    const auto target = keyStepTarget (parameter, step);
+    if (target != (double) parameter.convertFrom0to1 (parameter.getValue()))
+    {
+        setPlainValueAsGesture (parameter, target);
+        valueChangedByUser();
+    }
     return true;
 }
 
@@ -298,8 +312,9 @@ std::unique_ptr<juce::AccessibilityHandler> SpeakerView::createAccessibilityHand
 {
     return std::make_unique<DisplayAccessibilityHandler> (
         *this, [this] { return getAccessibleValueText(); },
-        "Left and right arrows move the mic between the centre and the edge of the cone, "
-        "up and down arrows its distance; Tab switches to the other mic");
+        "Left and right arrows move the mic between the centre and the edge of the cone, Home and End "
+        "to either; up and down arrows and Page Up and Down change its distance, Shift with Home or End "
+        "to either end; Tab switches to the other mic");
 }
 
 //==============================================================================
@@ -308,14 +323,12 @@ void SpeakerView::paint (juce::Graphics& g)
     const auto bounds = getLocalBounds().toFloat();
     screen.draw (g, getLocalBounds(), 0, [&] (juce::Graphics& sg) { drawScreen (sg, bounds, 6.0f); });
 
-    const int w = getWidth();
-    g.setFont (boldFont (11.0f, 0.06f));
+    g.setFont (headerFont());
     g.setColour (Palette::orange);
-    g.drawText ("CAB / MICS", juce::Rectangle<int> (10, 3, 120, 18), juce::Justification::centredLeft, false);
+    g.drawText (headerTitle, juce::Rectangle<int> (10, 3, 120, 18), juce::Justification::centredLeft, false);
     g.setColour (cabOn->load() > 0.5f ? Palette::teal : Palette::dimText);
-    // Long cabinet names are squeezed a little before they lose letters.
-    g.drawFittedText (getHeaderText(), juce::Rectangle<int> (w - 110, 3, 100, 18), juce::Justification::centredRight, 1,
-                      0.75f);
+    // Squeezed a little before it loses letters, should a smaller view need it.
+    g.drawFittedText (getHeaderText(), getHeaderNameBox(), juce::Justification::centredRight, 1, 0.75f);
 
     const auto geometry = getGeometry();
     paintSpeaker (g, geometry);

@@ -56,6 +56,11 @@ public:
     // What the info line says about the microphone.
     juce::String getInfoText (int mic) const;
     juce::String getHeaderText() const;
+    // Where the header's cabinet name goes: right of the "CAB / MICS" title,
+    // to the screen's right margin, wide enough for the longest name.
+    juce::Rectangle<int> getHeaderNameBox() const;
+    static juce::Font headerFont();
+    static constexpr const char* headerTitle = "CAB / MICS";
     // What a screen reader says about the focused microphone.
     juce::String getAccessibleValueText() const override;
     // Marker diameter on the speaker for a distance in cm.

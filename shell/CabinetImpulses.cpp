@@ -52,6 +52,15 @@ void CabinetImpulses::stopBuilder()
     }
 }
 
+void CabinetImpulses::requestResponseCurve()
+{
+    if (responseWanted.exchange (true))
+        return;
+    // The first curve comes at once rather than with the next 40 ms wake-up.
+    if (builder != nullptr)
+        builder->notify();
+}
+
 void CabinetImpulses::rebuildAllNow (double sampleRate)
 {
     const juce::ScopedLock buildScope (buildLock);

@@ -7,6 +7,8 @@
 // Thread contract
 // - Builder thread: wakes every 40 ms and runs rebuildImpulses (false).
 //   Started by startBuilder, stopped by stopBuilder or the destructor.
+//   Until the first preparation a pass does nothing, or, once an editor
+//   asked for the response curve, builds the impulses for the curve alone.
 // - Preparation (audio stopped): holds getBuildLock() across the engine's
 //   preparation and calls rebuildAllNow, which builds both slots for the
 //   new rate and installs them at once.
@@ -71,6 +73,10 @@ public:
     ResponseCurve getCabResponse() const;
     // Bumped after every change of the response curve.
     int getResponseVersion() const noexcept { return responseVersion.load(); }
+    // Asked by an open editor: until the first preparation the builder keeps
+    // the response curve current at the default rate, without installing any
+    // kernel, so the display shows the real cabinet even with no audio device.
+    void requestResponseCurve();
     // Whether a kernel the builder handed over still waits for the audio thread.
     bool isKernelWaiting (int slot) noexcept;
 
@@ -85,7 +91,11 @@ private:
     CabinetStage& cabinet;
 
     juce::CriticalSection impulseLock, buildLock;
-    double builderSampleRate = 0.0; // guarded by buildLock; a pass does nothing until it is set
+    double builderSampleRate = 0.0; // guarded by buildLock; 0 until the first preparation
+    // Before the first preparation a pass only runs for the response curve,
+    // once an editor asked for it, at the rate the engine starts at.
+    static constexpr double unpreparedCurveRate = 48000.0;
+    std::atomic<bool> responseWanted { false };
 
     // Guarded by impulseLock, except the atomic version.
     std::array<ImpulseSlot, numImpulseSlots> slots;

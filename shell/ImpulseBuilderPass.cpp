@@ -37,9 +37,13 @@ void CabinetImpulses::rebuildImpulses (bool immediate)
 {
     const juce::ScopedLock buildScope (buildLock);
     cabinet.reclaimRetiredKernels();
-    const double fs = builderSampleRate;
-    if (fs <= 0.0)
+    // Unprepared, the kernels would be built for a rate nothing plays at: only
+    // the response curve is wanted then, and the first preparation builds
+    // every kernel afresh for its rate.
+    const bool prepared = builderSampleRate > 0.0;
+    if (! prepared && ! responseWanted.load())
         return;
+    const double fs = prepared ? builderSampleRate : unpreparedCurveRate;
 
     EngineSettings s;
     snapshotSettings (rawParameters, s);
@@ -92,11 +96,14 @@ void CabinetImpulses::rebuildImpulses (bool immediate)
         if (impulse.empty())
             impulse = { 1.0f }; // pass-through rather than silence
 
-        auto kernel = makeKernel (impulse, kernelBlockSize);
-        if (immediate)
-            cabinet.installKernelNow (i, std::move (kernel));
-        else
-            cabinet.installKernelDeferred (i, std::move (kernel));
+        if (prepared)
+        {
+            auto kernel = makeKernel (impulse, kernelBlockSize);
+            if (immediate)
+                cabinet.installKernelNow (i, std::move (kernel));
+            else
+                cabinet.installKernelDeferred (i, std::move (kernel));
+        }
 
         {
             const juce::ScopedLock impulseScope (impulseLock);

@@ -156,6 +156,7 @@ bool restoreStateBlob (RigmontProcessor& processor, PresetSelection& selection, 
 
     selection.program = programFromTree (tree, processor.getNumPrograms());
     selection.presetName = tree.getProperty ("presetName", "Default").toString();
+    selection.presetFile = juce::File();
     replaceParameterState (parameters, tree);
     applyExtraState (processor, tree);
     return true;

@@ -18,6 +18,9 @@ struct PresetSelection
 {
     int program = 0;
     juce::String presetName { "Default" };
+    // The user preset file last loaded or saved; none after a factory program
+    // or a restored state. The preset menu ticks its entry.
+    juce::File presetFile;
 };
 
 // Adds "order", "irA" and "irB" to a copy of the parameter tree.

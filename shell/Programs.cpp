@@ -23,6 +23,7 @@ void selectFactoryProgram (RigmontProcessor& processor, PresetSelection& selecti
     const auto& preset = factoryPresets()[(size_t) index];
     selection.program = index;
     selection.presetName = juce::String (preset.name);
+    selection.presetFile = juce::File();
 
     // Everything the preset does not list returns to its default.
     for (auto* parameter : processor.getParameters())

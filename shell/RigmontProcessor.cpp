@@ -37,6 +37,9 @@ RigmontProcessor::RigmontProcessor()
       parameters (*this, nullptr, "VelmorRigmont", createParameterLayout()),
       rawParameters (resolveRawParameters (parameters))
 {
+    // The latency is fixed by the oversampler: report it from the start, so
+    // whoever asks before the first preparation hears the true figure.
+    setLatencySamples (ToneEngine::latencySamples);
     impulses.startBuilder();
     captureWatcher = std::make_unique<CaptureWatcher> (*this);
 }

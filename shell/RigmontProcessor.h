@@ -8,6 +8,7 @@
 #include "shell/CabinetImpulses.h"
 #include "shell/CaptureSlot.h"
 #include "shell/ChainOrder.h"
+#include "shell/EditAnnouncer.h"
 #include "shell/Parameters.h"
 #include "shell/PluginState.h"
 #include "shell/ParameterAnnouncer.h"
@@ -86,6 +87,12 @@ public:
     // setStateInformation's work; false when the blob was ignored.
     bool restoreState (const void* data, int sizeInBytes);
 
+    // The editor calls this after the player changed what the host cannot
+    // see as a parameter (pedal order, impulse files, presets), so the host
+    // marks its project modified. Parameter edits are announced by
+    // themselves.
+    void stateEditedInEditor() { editAnnouncer.announce(); }
+
     // User preset files (message thread).
     static juce::File presetsFolder();
     bool saveUserPreset (const juce::String& name);
@@ -113,11 +120,16 @@ public:
     double getPublishedSampleRate() const noexcept { return publishedSampleRate.load(); }
     // The name the preset bar shows (message thread).
     const juce::String& getCurrentPresetName() const noexcept { return selection.presetName; }
+    // The user preset file the current preset came from or went to, if any.
+    const juce::File& getCurrentPresetFile() const noexcept { return selection.presetFile; }
     // The editor window's last size, kept for the life of the instance so a
     // reopened editor comes back as the user left it (message thread only,
     // not part of the saved state).
     juce::Point<int> getLastEditorSize() const noexcept { return lastEditorSize; }
     void setLastEditorSize (juce::Point<int> size) noexcept { lastEditorSize = size; }
+    // The same for the page the editor showed last.
+    int getLastEditorPage() const noexcept { return lastEditorPage; }
+    void setLastEditorPage (int page) noexcept { lastEditorPage = page; }
 
 private:
     void setParameterNotifyingHost (const char* id, float value);
@@ -155,8 +167,10 @@ private:
 
     // After a program change, so a host that chose it sees its values.
     ParameterAnnouncer announcer { *this };
+    EditAnnouncer editAnnouncer { *this };
 
     juce::Point<int> lastEditorSize;
+    int lastEditorPage = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RigmontProcessor)
 };

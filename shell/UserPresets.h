@@ -6,15 +6,19 @@
 namespace vrig
 {
 
-// The file name (without ".vrig") for a preset name: trimmed, without the
-// characters file systems refuse, without leading dots (no hidden files, no
-// "." or ".."), and short enough for any file system. Empty when nothing
-// usable is left.
+// The file name (without ".vrig") for a preset name: the trimmed name with
+// every character a file name cannot hold (anywhere) written as %XX, as are
+// "%" itself, a leading or trailing dot and the first letter of a Windows
+// device name; shortened to fit any file system. Empty for a blank name.
 juce::String presetFileName (const juce::String& presetName);
 
-// The name shown for a preset file that stores none: its file name without
-// the extension.
+// The name a preset file's name stands for: its name without the extension,
+// with presetFileName's %XX undone.
 juce::String presetNameFromFile (const juce::File& file);
+
+// The name stored in a preset file, read from its outer element alone (cheap
+// enough for a whole menu); the file's own name when it stores none.
+juce::String readPresetName (const juce::File& file);
 
 // The user's presets folder (it need not exist yet); empty when the user
 // has neither an application-data nor a home folder.

@@ -7,6 +7,8 @@
 #include "support/CaptureFileWriter.h"
 #include "support/RenderProgram.h"
 
+#include "shell/ChoiceLists.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -142,7 +144,7 @@ TEST_F (Renderer, BadInputGivesOneLineErrorsAndNeverClobbersTheOutput)
     struct Case
     {
         juce::StringArray args;
-        const char* expectedText;
+        juce::String expectedText;
     };
     const Case cases[] = {
         { { folder.getChildFile ("missing.wav").getFullPathName(), out.getFullPathName() }, "no such file" },
@@ -155,9 +157,12 @@ TEST_F (Renderer, BadInputGivesOneLineErrorsAndNeverClobbersTheOutput)
         { { "--frobnicate", sine.getFullPathName(), out.getFullPathName() }, "unknown option" },
         { { sine.getFullPathName() }, "expected an input and an output" },
         { { sine.getFullPathName(), folder.getChildFile ("no/such/dir/x.wav").getFullPathName() }, "does not exist" },
+        { { "--set", "ampModel=Nope", sine.getFullPathName(), out.getFullPathName() },
+          "takes one of " + vrig::ampModelChoices().joinIntoString (", ") },
+        { { "--set", "revOn=maybe", sine.getFullPathName(), out.getFullPathName() }, "takes on or off" },
         { { "--ir-a", folder.getChildFile ("missing.wav").getFullPathName(), sine.getFullPathName(),
             out.getFullPathName() },
-          "rigmont-render: Could not read missing.wav" },
+          "rigmont-render: --ir-a: " + folder.getChildFile ("missing.wav").getFullPathName() + " not found" },
         { { "--ir-b", notAudio.getFullPathName(), sine.getFullPathName(), out.getFullPathName() },
           "rigmont-render: Could not read notes.wav" },
         { { sine.getFullPathName(), out.getFullPathName(), "--ir-b" }, "--ir-b needs a file" },

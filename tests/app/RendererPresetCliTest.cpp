@@ -90,7 +90,7 @@ TEST_F (RendererPresets, ErrorsAreOneLineAndFail)
         { "--state", file ("missing.state").getFullPathName() },
         { "--state", file ("junk.state").getFullPathName() },
         { "--state", home.folder.getFullPathName() },
-        { "--save-preset", "???" },
+        { "--save-preset", "   " },
         { "--save-state", home.folder.getFullPathName() },
     };
     for (const auto& args : cases)

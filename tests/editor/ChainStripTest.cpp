@@ -332,6 +332,10 @@ TEST_F (ChainStripTest, TilesShowTheirStagesLiveSummary)
     };
     for (auto& [key, text] : cases)
         EXPECT_EQ (strip.tileInfo (strip.findTile (key)), text) << key;
+
+    // With the limiter off the output tile says so instead of a reduction.
+    set ("limOn", 0.0f);
+    EXPECT_EQ (strip.tileInfo (strip.findTile ("output")), "LIM OFF");
 }
 
 TEST_F (ChainStripTest, KeysWalkTheTilesMovePedalsAndSwitchStages)

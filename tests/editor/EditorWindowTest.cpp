@@ -23,6 +23,45 @@ juce::Rectangle<float> onScreen (const juce::Component& c)
 {
     return c.localAreaToGlobal (c.getLocalBounds().toFloat());
 }
+
+// The panel fills the window in one direction and sits in its middle in the
+// other, and every part on every page is inside the window.
+void expectPanelFitsAndIsCentred (RigmontEditor& editor)
+{
+    auto& panel = editor.getMainPanel();
+    const auto window = onScreen (editor);
+    const auto shown = onScreen (panel);
+    const auto where = editor.getBounds().toString().toStdString();
+    EXPECT_NEAR (panel.getTransform().mat00, panel.getTransform().mat11, 1.0e-6f) << where;
+    EXPECT_TRUE (std::abs (shown.getWidth() - window.getWidth()) <= 1.0f
+                 || std::abs (shown.getHeight() - window.getHeight()) <= 1.0f)
+        << where << ": the panel fills neither the width nor the height";
+    EXPECT_NEAR (shown.getX() - window.getX(), window.getRight() - shown.getRight(), 1.0f) << where;
+    EXPECT_NEAR (shown.getY() - window.getY(), window.getBottom() - shown.getBottom(), 1.0f) << where;
+
+    const int page = panel.getCurrentPage();
+    for (int p = 0; p < numPages; ++p)
+    {
+        panel.selectPage (p);
+        for (const auto& item : listPanelItems (panel))
+            if (item.visible)
+            {
+                EXPECT_TRUE (window.expanded (0.01f).contains (onScreen (*item.component)))
+                    << item.identifier << " is outside the window at " << where;
+            }
+    }
+    panel.selectPage (page);
+}
+
+// What JUCE's LV2 wrapper does with the window a host gives it: the editor is
+// its only child and is offered the window's whole area.
+struct HostWindow : juce::Component
+{
+    explicit HostWindow (RigmontEditor& e) : editor (e) { addAndMakeVisible (editor); }
+    ~HostWindow() override { removeChildComponent (&editor); }
+    void resized() override { editor.setBoundsConstrained ({ getWidth(), getHeight() }); }
+    RigmontEditor& editor;
+};
 } // namespace
 
 TEST (EditorWindow, TheProcessorOpensThisEditorAtItsFirstSize)
@@ -115,6 +154,41 @@ TEST (EditorWindow, EveryControlStaysInsideItsSectionAtTheSmallestAndLargestSize
     }
 }
 
+TEST (EditorWindow, AWindowAHostForcesToOtherProportionsShowsTheWholePanelCentred)
+{
+    OpenEditor open;
+    // A host sizes the editor directly (the VST3 wrapper does), without asking.
+    for (auto [w, h] : { std::pair { 2400, 1170 }, std::pair { 2000, 1300 }, std::pair { 1296, 702 },
+                         std::pair { 720, 1000 }, std::pair { 2880, 400 }, std::pair { 600, 300 } })
+    {
+        open.editor->setSize (w, h);
+        EXPECT_EQ (open.editor->getWidth(), w);
+        EXPECT_EQ (open.editor->getHeight(), h);
+        expectPanelFitsAndIsCentred (*open.editor);
+    }
+}
+
+TEST (EditorWindow, TheEditorFillsTheWindowTheHostGivesItWhateverItsSize)
+{
+    OpenEditor open;
+    HostWindow window (*open.editor);
+    // Last seen in a host: widths changed at one height left the panel 58
+    // pixels down (the constrainer centred a height it had picked itself).
+    for (auto [w, h] : { std::pair { 2160, 1170 }, std::pair { 2400, 1170 }, std::pair { 1944, 1170 },
+                         std::pair { 1944, 1053 }, std::pair { 2000, 1300 }, std::pair { 1296, 702 } })
+    {
+        window.setSize (w, h);
+        EXPECT_EQ (open.editor->getBounds().toString(), window.getLocalBounds().toString());
+        expectPanelFitsAndIsCentred (*open.editor);
+    }
+
+    // The player's own resizing inside that window still keeps the proportions.
+    open.editor->getConstrainer()->setBoundsForComponent (open.editor.get(), { 0, 0, 1800, 1200 }, false, false, true,
+                                                          true);
+    EXPECT_TRUE (keepsAspect (open.editor->getWidth(), open.editor->getHeight()))
+        << open.editor->getBounds().toString();
+}
+
 TEST (EditorWindow, HostScaleFactorScalesTheWholeWindow)
 {
     OpenEditor open;
@@ -159,6 +233,36 @@ TEST (EditorWindow, ReopensAtTheLastSizeForTheLifeOfTheInstance)
     RigmontEditor editor (restored);
     EXPECT_EQ (editor.getWidth(), 1296);
     EXPECT_EQ (editor.getHeight(), 702);
+}
+
+TEST (EditorWindow, ReopensOnThePageThePlayerLeftForTheLifeOfTheInstance)
+{
+    RigmontProcessor processor;
+    {
+        RigmontEditor editor (processor);
+        EXPECT_EQ (editor.getMainPanel().getCurrentPage(), 0);
+        editor.getMainPanel().getPageButton (2).triggerClick();
+        EXPECT_TRUE (pumpUntil ([&] { return editor.getMainPanel().getCurrentPage() == 2; }));
+    }
+    {
+        RigmontEditor editor (processor);
+        auto& panel = editor.getMainPanel();
+        EXPECT_EQ (panel.getCurrentPage(), 2);
+        EXPECT_TRUE (panel.getPageButton (2).getToggleState());
+        EXPECT_FALSE (panel.getPageButton (0).getToggleState());
+        EXPECT_TRUE (panel.getSection (SectionId::cabinet).isVisible());
+        EXPECT_FALSE (panel.getSection (SectionId::gate).isVisible());
+        // A page chosen any other way (a chain strip click) counts too.
+        panel.selectPage (3);
+    }
+    EXPECT_EQ (RigmontEditor (processor).getMainPanel().getCurrentPage(), 3);
+
+    // Like the size, the page is not part of the saved state.
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    RigmontProcessor restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (RigmontEditor (restored).getMainPanel().getCurrentPage(), 0);
 }
 
 TEST (EditorWindow, OpensAndClosesWhileAudioRunsAndParametersSweep)

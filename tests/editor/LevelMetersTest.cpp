@@ -61,14 +61,24 @@ TEST_F (LevelMetersTest, MeterAreasAndSegmentCounts)
         }
 }
 
-TEST_F (LevelMetersTest, StartFullAndFallAtSeventyTwoDecibelsASecond)
+TEST_F (LevelMetersTest, StartDarkAndFallAtSeventyTwoDecibelsASecond)
 {
+    // Nothing played yet: every meter is dark, before and after a silent tick.
+    for (int meter : { LevelMeters::input, LevelMeters::output, LevelMeters::reduction })
+        EXPECT_EQ (lit (meter), std::vector<bool> (10, false)) << meter;
+    feed (1, 0.0f);
+    EXPECT_EQ (lit (LevelMeters::input), std::vector<bool> (10, false));
+    EXPECT_EQ (lit (LevelMeters::output), std::vector<bool> (10, false));
+
+    // A full-scale peak lights the whole meter; then the level falls.
+    feed (1, 1.0f, 1.0f);
     EXPECT_EQ (lit (LevelMeters::input), std::vector<bool> (10, true));
     feed (60, 0.0f);
     EXPECT_FLOAT_EQ (meters.getLevel (LevelMeters::input), -72.0f);
     EXPECT_FLOAT_EQ (meters.getLevel (LevelMeters::output), -72.0f);
+    feed (1, 0.0f); // the peak's hold has gone too
     EXPECT_EQ (lit (LevelMeters::input), std::vector<bool> (10, false));
-    feed (60, 0.0f);
+    feed (59, 0.0f);
     EXPECT_FLOAT_EQ (meters.getLevel (LevelMeters::input), LevelMeters::floorDb);
 }
 

@@ -126,25 +126,27 @@ TEST (RigmontLookAndFeel, ValueArcRunsFromItsOrigin)
     constexpr auto pi = juce::MathConstants<float>::pi;
     const auto start = 1.25f * pi, end = 2.75f * pi, top = 2.0f * pi;
 
+    const auto at = [&] (float proportion) { return start + proportion * (end - start); };
     const struct
     {
-        float proportion;
-        bool bipolar;
+        float proportion, origin;
         float from, to;
     } cases[] {
-        { 0.0f, false, start, start },
-        { 0.5f, false, start, top },
-        { 1.0f, false, start, end },
-        { 0.25f, true, start + 0.25f * (end - start), top }, // left of centre: back to the top
-        { 0.75f, true, top, start + 0.75f * (end - start) },
-        { 0.5f, true, top, top },
+        { 0.0f, 0.0f, start, start },
+        { 0.5f, 0.0f, start, top },
+        { 1.0f, 0.0f, start, end },
+        { 0.25f, 0.5f, at (0.25f), top }, // left of centre: back to the top
+        { 0.75f, 0.5f, top, at (0.75f) },
+        { 0.5f, 0.5f, top, top },
+        { 2.0f / 3.0f, 2.0f / 3.0f, at (2.0f / 3.0f), at (2.0f / 3.0f) }, // at its zero: no arc
+        { 0.5f, 2.0f / 3.0f, top, at (2.0f / 3.0f) },                     // below zero: back up to it
     };
 
     for (const auto& c : cases)
     {
-        const auto arc = RigmontLookAndFeel::valueArc (start, end, c.proportion, c.bipolar);
-        EXPECT_FLOAT_EQ (arc.getStart(), c.from) << c.proportion << " " << c.bipolar;
-        EXPECT_FLOAT_EQ (arc.getEnd(), c.to) << c.proportion << " " << c.bipolar;
+        const auto arc = RigmontLookAndFeel::valueArc (start, end, c.proportion, c.origin);
+        EXPECT_FLOAT_EQ (arc.getStart(), c.from) << c.proportion << " " << c.origin;
+        EXPECT_FLOAT_EQ (arc.getEnd(), c.to) << c.proportion << " " << c.origin;
     }
 }
 

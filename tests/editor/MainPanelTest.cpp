@@ -2,6 +2,7 @@
 // parameters from every source, the tick's watches, the header and the preset
 // box, tooltips and keyboard order.
 #include "EditorTestSupport.h"
+#include "MouseEvents.h"
 
 #include "editor/StatusText.h"
 #include "engine/AmpModels.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -285,6 +287,28 @@ TEST_F (MainPanelTest, StatusMessageStaysFor360TicksThenTheLatencyLineReturns)
     EXPECT_EQ (panel.getStatusLines(), juce::StringArray (latency));
 }
 
+// No audio device yet (or a snapshot without a render): the editor shows
+// what the plug-in will do, not zeros.
+TEST_F (MainPanelTest, BeforeAnyAudioTheEditorShowsTheRealCabinetTheLatencyAndDarkMeters)
+{
+    ASSERT_TRUE (pumpUntil ([&] { return processor.getResponseVersion() > 0; }));
+    panel.tick();
+
+    const auto& curve = panel.getResponseDisplay().getCabinetCurve();
+    const auto [low, high] = std::minmax_element (curve.begin(), curve.end());
+    EXPECT_GT (*high - *low, 10.0f); // a cabinet, not a flat line
+
+    RigmontProcessor prepared;
+    prepared.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (processor.getLatencySamples(), prepared.getLatencySamples());
+    EXPECT_EQ (panel.getStatusLines(), juce::StringArray (latencyText (prepared.getLatencySamples(), 48000.0)));
+
+    auto& meters = panel.getLevelMeters();
+    for (int meter : { LevelMeters::input, LevelMeters::output, LevelMeters::reduction })
+        for (int i = 0; i < LevelMeters::segmentCount (meters.getHeight()); ++i)
+            EXPECT_FALSE (meters.getSegment (meter, i).lit) << meter << " " << i;
+}
+
 TEST (StatusText, LatencyLineInMillisecondsAndKilohertz)
 {
     EXPECT_EQ (latencyText (23, 48000.0), "Latency 0.48 ms    48.0 kHz    4x oversampled amp");
@@ -349,6 +373,113 @@ TEST_F (MainPanelTest, ChainStripClicksSelectThePageAndFlashTheSection)
     EXPECT_EQ (panel.findSectionByKey ("nothing"), nullptr);
     panel.flashSection ("nothing");
     panel.tick();
+}
+
+// A point on a chain-strip tile's body, clear of its lamp.
+juce::Point<float> tileBody (ChainStrip& strip, const juce::String& key)
+{
+    for (auto& tile : strip.getTiles())
+        if (tile.key == key)
+            return tile.bounds.getCentre().translated (12.0f, 8.0f);
+    ADD_FAILURE() << "no tile " << key;
+    return {};
+}
+
+TEST_F (MainPanelTest, ANewFlashEndsThePreviousOne)
+{
+    auto& strip = panel.getChainStrip();
+    auto& amp = panel.getSection (SectionId::ampHead);
+    auto& geq = panel.getSection (SectionId::graphicEq);
+
+    click (strip, tileBody (strip, "amp"));
+    for (int i = 0; i < 10; ++i) // a sixth of a second
+        panel.tick();
+    ASSERT_GT (amp.getHighlight(), 0.5f);
+
+    click (strip, tileBody (strip, "geq"));
+    EXPECT_EQ (amp.getHighlight(), 0.0f);
+    panel.tick();
+    EXPECT_NEAR (geq.getHighlight(), 0.98f, 1e-4f);
+
+    for (int i = 0; i < 60; ++i)
+        panel.tick();
+    EXPECT_EQ (amp.getHighlight(), 0.0f);
+    EXPECT_EQ (geq.getHighlight(), 0.0f);
+
+    // Flashing the same section again restarts its fade.
+    click (strip, tileBody (strip, "geq"));
+    panel.tick();
+    click (strip, tileBody (strip, "geq"));
+    panel.tick();
+    EXPECT_NEAR (geq.getHighlight(), 0.98f, 1e-4f);
+}
+
+TEST_F (MainPanelTest, ADisabledControlStaysDimWhateverItsSectionSwitchDoes)
+{
+    auto& power = *panel.getSection (SectionId::ampHead).getPowerButton();
+    const auto clickPower = [&] {
+        click (power, power.getLocalBounds().getCentre().toFloat());
+        pumpMessages();
+        panel.tick();
+    };
+    const auto midFreqAlpha = [&] { return control ("ampMidFreq").getAlpha(); };
+
+    setParameter (processor, "ampModel", 0.0f); // a model without the mid sweep
+    pumpMessages();
+    panel.tick();
+    ASSERT_FALSE (control ("ampMidFreq").isEnabled());
+    EXPECT_NEAR (midFreqAlpha(), 0.35f, alphaStep);
+
+    clickPower(); // off
+    ASSERT_EQ (parameterValue (processor, "ampOn"), 0.0);
+    EXPECT_NEAR (midFreqAlpha(), 0.35f, alphaStep);
+    EXPECT_NEAR (control ("ampGain").getAlpha(), 0.5f, alphaStep);
+    clickPower(); // on
+    ASSERT_EQ (parameterValue (processor, "ampOn"), 1.0);
+    EXPECT_NEAR (midFreqAlpha(), 0.35f, alphaStep);
+    EXPECT_FALSE (control ("ampMidFreq").isEnabled());
+
+    // Host automation and presets switch the head the same way.
+    for (float on : { 0.0f, 1.0f })
+    {
+        std::thread host ([&] { setParameter (processor, "ampOn", on); });
+        host.join();
+        pumpMessages();
+        EXPECT_NEAR (midFreqAlpha(), 0.35f, alphaStep) << on;
+    }
+    setParameter (processor, "ampOn", 0.0f);
+    pumpMessages();
+    processor.setCurrentProgram (0); // switches the head back on
+    pumpMessages();
+    panel.tick();
+    ASSERT_EQ (parameterValue (processor, "ampOn"), 1.0);
+    ASSERT_NE (parameterValue (processor, "ampModel"), 5.0);
+    EXPECT_NEAR (midFreqAlpha(), 0.35f, alphaStep);
+
+    // Enabled by the bass model while the head is off, it dims with its section.
+    clickPower(); // off
+    setParameter (processor, "ampModel", 5.0f);
+    pumpMessages();
+    panel.tick();
+    EXPECT_TRUE (control ("ampMidFreq").isEnabled());
+    EXPECT_NEAR (midFreqAlpha(), 0.5f, alphaStep);
+    clickPower(); // on
+    EXPECT_NEAR (midFreqAlpha(), 1.0f, alphaStep);
+}
+
+TEST_F (MainPanelTest, EverySectionTitleFitsItsCardAndKeepsItsNameForScreenReaders)
+{
+    const auto font = Section::titleFont();
+    for (int i = 0; i < numSections; ++i)
+    {
+        auto& section = panel.getSection ((SectionId) i);
+        const auto drawn = section.getDrawnTitle();
+        EXPECT_LE (font.getStringWidthFloat (drawn), section.getTitleBox().getWidth()) << drawn;
+        if (drawn != section.getTitle().toUpperCase())
+        {
+            EXPECT_EQ (section.getTitle(), "Modulation (Loop)") << drawn; // the one card too narrow for its name
+        }
+    }
 }
 
 TEST_F (MainPanelTest, TunerButtonMutesTheOutputAndFollowsTheProcessor)

@@ -130,6 +130,7 @@ TEST_F (PresetBarTest, ChoosingAUserEntryLoadsIt)
     EXPECT_EQ (box.getItemText (box.indexOfItemId (1001)), "b");
 
     processor.setCurrentProgram (3);
+    panel.tick(); // the box shows the program before the user picks, as on screen
     box.setSelectedId (1001);
     pumpMessages();
     EXPECT_EQ (processor.getCurrentPresetName(), "b");
@@ -150,19 +151,51 @@ TEST_F (PresetBarTest, ATickBeforeTheChoiceArrivesDoesNotUndoIt)
     EXPECT_EQ (box.getText(), processor.getProgramName (5));
 }
 
-TEST_F (PresetBarTest, AStoredNameDifferentFromTheFileNameShowsWithNoEntrySelected)
+// The name shown, the name in the file and the menu entry agree, and the
+// ticked entry is the file the preset came from, whatever its file is called.
+TEST_F (PresetBarTest, TheEntryShowsTheStoredNameAndTheLoadedFileIsTicked)
 {
+    const auto choose = [&] (int id) {
+        box.setSelectedId (id);
+        pumpMessages();
+        panel.tick();
+    };
+
+    ASSERT_TRUE (processor.saveUserPreset ("AC/DC Tone"));
+    ASSERT_TRUE (processor.saveUserPreset ("ACDC Tone")); // a name of its own, not the same file
+    panel.rebuildPresetMenu();
+    EXPECT_EQ (box.getText(), "ACDC Tone");
+    EXPECT_EQ (box.getSelectedId(), 1001);
+
+    choose (1000);
+    EXPECT_EQ (processor.getCurrentPresetName(), "AC/DC Tone");
+    EXPECT_EQ (box.getItemText (box.indexOfItemId (1000)), "AC/DC Tone");
+    EXPECT_EQ (box.getText(), "AC/DC Tone");
+    EXPECT_EQ (box.getSelectedId(), 1000);
+
+    // A file renamed on disk, or one whose name stores none.
     ASSERT_TRUE (processor.saveUserPreset ("Stored Name"));
     ASSERT_TRUE (folder().getChildFile ("Stored Name.vrig").moveFileTo (folder().getChildFile ("On Disk.vrig")));
+    auto xml = juce::parseXML (folder().getChildFile ("On Disk.vrig"));
+    xml->removeAttribute ("presetName");
+    ASSERT_TRUE (xml->writeTo (folder().getChildFile ("Unnamed.vrig")));
     processor.setCurrentProgram (0);
     panel.rebuildPresetMenu();
-    ASSERT_EQ (box.getItemText (box.indexOfItemId (1000)), "On Disk");
+    ASSERT_EQ (box.getItemText (box.indexOfItemId (1002)), "Stored Name"); // On Disk.vrig
+    ASSERT_EQ (box.getItemText (box.indexOfItemId (1003)), "Unnamed");
 
-    box.setSelectedId (1000);
-    pumpMessages();
-    panel.tick();
-    EXPECT_EQ (box.getText(), "Stored Name");
-    EXPECT_EQ (box.getSelectedId(), 0);
+    for (int id : { 1002, 1003 })
+    {
+        choose (id);
+        EXPECT_EQ (box.getText(), box.getItemText (box.indexOfItemId (id)));
+        EXPECT_EQ (box.getSelectedId(), id);
+    }
+
+    // A factory program ticks its own entry, not a user preset of the same name.
+    ASSERT_TRUE (processor.saveUserPreset (processor.getProgramName (2)));
+    processor.setCurrentProgram (2);
+    panel.rebuildPresetMenu();
+    EXPECT_EQ (box.getSelectedId(), 3);
 }
 
 TEST_F (PresetBarTest, AUserFileGoneOrDamagedSinceListingLeavesTheRigAndSaysSo)
@@ -288,4 +321,28 @@ TEST_F (OnScreenPresetSave, AnUnusableNameOrFolderSaysTheSaveFailed)
     EXPECT_EQ (panel.getStatusLines().joinIntoString (" "), "Could not save the preset");
     EXPECT_EQ (processor.getCurrentPresetName(), name);
     EXPECT_TRUE (userEntries().empty());
+}
+
+TEST_F (OnScreenPresetSave, TheMenuListsPresetsSavedElsewhereEachTimeItOpens)
+{
+    ASSERT_TRUE (userEntries().empty());
+    RigmontProcessor otherInstance;
+    ASSERT_TRUE (otherInstance.saveUserPreset ("From Elsewhere"));
+
+    box.showPopup();
+    EXPECT_TRUE (pumpUntil ([this] { return box.isPopupActive(); }));
+    const auto entries = userEntries();
+    ASSERT_EQ (entries.size(), 1u);
+    EXPECT_EQ (entries[0].text, "From Elsewhere");
+    EXPECT_EQ (box.getText(), processor.getCurrentPresetName()); // the box still shows the current preset
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_TRUE (pumpUntil ([this] { return ! box.isPopupActive(); }));
+
+    // Gone since: gone from the next menu.
+    RigmontProcessor::presetsFolder().getChildFile ("From Elsewhere.vrig").deleteFile();
+    box.showPopup();
+    EXPECT_TRUE (userEntries().empty());
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpUntil ([this] { return ! box.isPopupActive(); });
 }

@@ -112,6 +112,14 @@ TEST_F (RendererSnapshot, BadValuesFailWithOneLineAndWriteNothing)
         { "--snapshot", folder.getChildFile ("missing/folder/x.png").getFullPathName() },
         { "--layout", folder.getChildFile ("missing/folder/x.json").getFullPathName() },
         { "--snapshot", folder.getFullPathName() },
+        // One good target and one bad: neither is written.
+        { "--snapshot", target.getFullPathName(), "--layout",
+          folder.getChildFile ("missing/folder/x.json").getFullPathName() },
+        { "--layout", folder.getChildFile ("never.json").getFullPathName(), "--snapshot",
+          folder.getChildFile ("missing/folder/x.png").getFullPathName() },
+        // Nor is the render.
+        { "--demo-input", "1", folder.getChildFile ("never.wav").getFullPathName(), "--snapshot",
+          target.getFullPathName(), "--layout", folder.getChildFile ("missing/x.json").getFullPathName() },
     };
     for (const auto& args : bad)
     {

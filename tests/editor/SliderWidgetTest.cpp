@@ -4,6 +4,7 @@
 
 #include "editor/Fader.h"
 #include "editor/Knob.h"
+#include "editor/RigmontLookAndFeel.h"
 
 namespace vrig::test
 {
@@ -194,36 +195,118 @@ struct KeyCase
     bool fader;
     const char* id;
     float start;
-    int keyCode;
+    juce::KeyPress key;
     int presses;
     float expected;
 };
 
-TEST_F (SliderWidgetTest, ArrowKeysMoveByTheParameterStep)
+TEST_F (SliderWidgetTest, KeysStepByWhatTheDisplayShowsOrOnePercentOfTheTravel)
 {
+    using K = juce::KeyPress;
+    const auto shift = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
     const KeyCase cases[] {
-        { false, "ampGain", 5.0f, juce::KeyPress::upKey, 1, 5.01f },
-        { false, "ampGain", 5.0f, juce::KeyPress::rightKey, 3, 5.03f },
-        { false, "ampGain", 5.0f, juce::KeyPress::downKey, 2, 4.98f },
-        { false, "ampGain", 0.0f, juce::KeyPress::leftKey, 1, 0.0f },
-        { false, "dlyTime", 380.0f, juce::KeyPress::upKey, 2, 382.0f },
-        { true, "inGain", 0.0f, juce::KeyPress::upKey, 1, 0.1f },
-        { true, "outGain", -3.0f, juce::KeyPress::downKey, 4, -3.4f },
+        { false, "ampGain", 5.0f, K (K::upKey), 1, 5.1f }, // 0-10 knob: 0.1 shown, 0.1 is 1 %
+        { false, "ampGain", 5.0f, K (K::rightKey), 3, 5.3f },
+        { false, "ampGain", 5.0f, K (K::downKey), 2, 4.8f },
+        { false, "ampGain", 5.0f, K (K::leftKey), 1, 4.9f },
+        { false, "ampGain", 0.0f, K (K::leftKey), 1, 0.0f }, // already at the end
+        { false, "ampGain", 5.0f, K (K::upKey, shift, 0), 1, 6.0f },
+        { false, "ampGain", 5.0f, K (K::pageDownKey), 2, 3.0f },
+        { false, "ampGain", 3.3f, K (K::homeKey), 1, 0.0f },
+        { false, "ampGain", 3.3f, K (K::endKey), 1, 10.0f },
+        { true, "inGain", 0.0f, K (K::upKey), 1, 0.5f },      // 1 % of 48 dB is 0.48, shown as 0.5
+        { true, "outGain", -3.0f, K (K::downKey), 4, -4.6f }, // 0.36 dB a press, on the 0.1 dB grid
+        { true, "geq1", 0.0f, K (K::upKey), 1, 0.3f },        // 0.24 dB is more than shown: 0.3
+        { false, "compAttack", 0.1f, K (K::upKey), 1, 0.2f }, // skewed low end: the shown 0.1 ms wins
+        { false, "compAttack", 0.1f, K (K::endKey), 1, 100.0f },
+        { false, "micMix", 0.0f, K (K::upKey), 1, 1.0f }, // "A" then "99 / 1"
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.id);
+        SCOPED_TRACE (juce::String (c.id) + " from " + juce::String (c.start) + " " + c.key.getTextDescription());
         setPlain (c.id, c.start);
         auto control = makeControl (c.fader, c.id);
         auto& slider = sliderOf (*control);
         EXPECT_TRUE (slider.getWantsKeyboardFocus());
 
         for (int i = 0; i < c.presses; ++i)
-            EXPECT_TRUE (slider.keyPressed (juce::KeyPress (c.keyCode)));
+            EXPECT_TRUE (slider.keyPressed (c.key));
 
-        EXPECT_NEAR (plainValue (c.id), c.expected, 0.001f);
+        EXPECT_NEAR (plainValue (c.id), c.expected, 1.0e-4f);
     }
+}
+
+TEST_F (SliderWidgetTest, EveryContinuousParameterSweepsInAHundredPressesAndEachPressShows)
+{
+    for (auto* p : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::AudioParameterFloat*> (p);
+        if (ranged == nullptr)
+            continue;
+        const auto id = ranged->getParameterID();
+        SCOPED_TRACE (id);
+        const auto& range = ranged->getNormalisableRange();
+
+        for (int direction : { 1, -1 })
+        {
+            // The grid a range snaps to may stop a float's rounding short of its end.
+            const auto goal = direction > 0 ? range.end : range.start;
+            const auto atGoal = [&] (float v) { return std::abs (v - goal) <= 1.0e-5f * (range.end - range.start); };
+            setPlain (id, direction > 0 ? range.start : range.end);
+            Knob knob (state(), id, "Any", juce::Colours::orange, false);
+            auto& slider = knob.getSlider();
+            const juce::KeyPress key (direction > 0 ? juce::KeyPress::upKey : juce::KeyPress::downKey);
+
+            int presses = 0;
+            while (! atGoal (plainValue (id)) && presses <= 100)
+            {
+                const auto before = plainValue (id);
+                const auto textBefore = slider.getTextFromValue (before);
+                ASSERT_TRUE (slider.keyPressed (key));
+                ++presses;
+                const auto after = plainValue (id);
+                const auto moved = (range.convertTo0to1 (after) - range.convertTo0to1 (before)) * (float) direction;
+                ASSERT_TRUE (moved >= 0.01f - 1.0e-5f || (moved > 0.0f && atGoal (after)))
+                    << "from " << before << " to " << after;
+                // A number on the display changes with every press.
+                if (textBefore.containsAnyOf ("0123456789"))
+                {
+                    EXPECT_NE (slider.getTextFromValue (after), textBefore) << "from " << before;
+                }
+            }
+            EXPECT_LE (presses, 100) << (direction > 0 ? "up" : "down");
+        }
+    }
+}
+
+TEST_F (SliderWidgetTest, EachKeyPressIsOneHostGestureAndOtherKeysPassOn)
+{
+    using K = juce::KeyPress;
+    setPlain ("dlyTime", 380.0f);
+    auto control = makeControl (false, "dlyTime");
+    auto& slider = sliderOf (*control);
+    HostView host (processor, parameter ("dlyTime").getParameterIndex());
+
+    EXPECT_TRUE (slider.keyPressed (K (K::upKey)));
+    EXPECT_TRUE (slider.keyPressed (K (K::pageUpKey)));
+    EXPECT_EQ (host.gestures, 2);
+    EXPECT_EQ (host.gestureEnds, 2);
+    EXPECT_EQ (host.changes, 2);
+
+    // At the end a press changes nothing and tells the host nothing.
+    EXPECT_TRUE (slider.keyPressed (K (K::endKey)));
+    EXPECT_TRUE (slider.keyPressed (K (K::endKey)));
+    EXPECT_EQ (host.gestures, 3);
+    EXPECT_FLOAT_EQ (plainValue ("dlyTime"), 2000.0f);
+
+    // Keys with Ctrl or Alt, and keys without a step, belong to someone else.
+    const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
+    const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier);
+    for (const auto& key : { K (K::downKey, ctrl, 0), K (K::leftKey, alt, 0), K ('x'), K (K::returnKey) })
+        EXPECT_FALSE (slider.keyPressed (key)) << key.getTextDescription();
+    EXPECT_FLOAT_EQ (plainValue ("dlyTime"), 2000.0f);
+    EXPECT_EQ (host.gestures, 3);
 }
 
 TEST_F (SliderWidgetTest, AutomationFromAnotherThreadMovesTheControl)
@@ -301,6 +384,38 @@ TEST_F (SliderWidgetTest, UnknownParameterGivesAFreeControl)
     drag (knob.getSlider(), centre, centre.translated (0.0f, -50.0f));
     EXPECT_GT (knob.getSlider().getValue(), 0.0);
     EXPECT_EQ (state().copyState().toXmlString(), before);
+}
+
+TEST_F (SliderWidgetTest, BipolarKnobsArcFromZero)
+{
+    constexpr auto pi = juce::MathConstants<float>::pi;
+    const auto start = 1.25f * pi, end = 2.75f * pi;
+    const struct
+    {
+        const char* id;
+        bool bipolar;
+        float origin; // of the travel
+    } cases[] {
+        { "outGain", true, 2.0f / 3.0f }, // -24..+12 dB: 0 dB two thirds along
+        { "ampLevel", true, 2.0f / 3.0f }, { "drvLevel", true, 2.0f / 3.0f }, { "inGain", true, 0.5f }, // -24..+24 dB
+        { "compLevel", true, 0.5f },       { "bstTone", true, 0.5f }, // 0..10, flat in the middle
+        { "ampBass", false, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        Knob knob (state(), c.id, "Knob", juce::Colours::teal, c.bipolar);
+        auto& slider = knob.getSlider();
+        EXPECT_NEAR (RigmontLookAndFeel::arcOrigin (slider), c.origin, 1e-6f) << c.id;
+
+        // Where a bipolar knob's value means "no change", no arc is lit.
+        if (c.bipolar && slider.getMinimum() < 0.0)
+        {
+            slider.setValue (0.0);
+            const auto p = (float) slider.valueToProportionOfLength (slider.getValue());
+            EXPECT_TRUE (RigmontLookAndFeel::valueArc (start, end, p, RigmontLookAndFeel::arcOrigin (slider)).isEmpty())
+                << c.id;
+        }
+    }
 }
 
 } // namespace

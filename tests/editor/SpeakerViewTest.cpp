@@ -4,6 +4,7 @@
 // one gesture.
 #include "EditorTestSupport.h"
 
+#include "cabinet/CabinetTables.h"
 #include "editor/SpeakerView.h"
 
 #include <gtest/gtest.h>
@@ -361,6 +362,20 @@ TEST_F (SpeakerViewTest, StatesAndTexts)
     }
 }
 
+TEST_F (SpeakerViewTest, EveryCabinetNameFitsTheHeaderBesideTheTitle)
+{
+    const auto font = SpeakerView::headerFont();
+    const auto box = view.getHeaderNameBox();
+    EXPECT_GE ((float) box.getX(), 10.0f + font.getStringWidthFloat (SpeakerView::headerTitle));
+    EXPECT_EQ (box.getRight(), view.getWidth() - 10);
+
+    for (int model = 0; model < numCabinetModels; ++model)
+    {
+        set ("cabModel", (float) model);
+        EXPECT_LE (font.getStringWidthFloat (view.getHeaderText()), (float) box.getWidth()) << view.getHeaderText();
+    }
+}
+
 TEST_F (SpeakerViewTest, MicPlayingAFileHasNoMarkerButKeepsItsHandle)
 {
     const auto file = juce::File::createTempFile (".wav");
@@ -389,7 +404,7 @@ TEST_F (SpeakerViewTest, MicPlayingAFileHasNoMarkerButKeepsItsHandle)
     file.deleteFile();
 }
 
-TEST_F (SpeakerViewTest, KeysMoveTheFocusedMicByOneStep)
+TEST_F (SpeakerViewTest, KeysMoveTheFocusedMicByAStepThatShows)
 {
     using K = juce::KeyPress;
     const auto shift = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
@@ -402,21 +417,29 @@ TEST_F (SpeakerViewTest, KeysMoveTheFocusedMicByOneStep)
         const char* id;
         float expected;
     };
+    // Distances are skewed (10 cm mid-travel): 1 % of the travel from 5 cm
+    // reaches 5.36 or 4.66 cm, from 20 cm 21.08 or 18.97 cm, shown on the
+    // display's 0.1 cm and 1 cm grids.
     const Case cases[] {
-        { "right moves A out", false, {}, K (K::rightKey), "micAPos", 40.1f },
-        { "left moves A in", false, {}, K (K::leftKey), "micAPos", 39.9f },
-        { "up moves A away", false, {}, K (K::upKey), "micADist", 5.1f },
-        { "down moves A closer", false, {}, K (K::downKey), "micADist", 4.9f },
-        { "shift moves ten steps", false, {}, K (K::rightKey, shift, 0), "micAPos", 41.0f },
-        { "tab picks B", true, { K (K::tabKey) }, K (K::rightKey), "micBPos", 60.1f },
-        { "tab then down", true, { K (K::tabKey) }, K (K::downKey), "micBDist", 19.9f },
+        { "right moves A out", false, {}, K (K::rightKey), "micAPos", 41.0f },
+        { "left moves A in", false, {}, K (K::leftKey), "micAPos", 39.0f },
+        { "up moves A away", false, {}, K (K::upKey), "micADist", 5.4f },
+        { "down moves A closer", false, {}, K (K::downKey), "micADist", 4.6f },
+        { "shift moves a tenth of the way", false, {}, K (K::rightKey, shift, 0), "micAPos", 50.0f },
+        { "page up moves the distance a tenth", false, {}, K (K::pageUpKey), "micADist", 9.8f },
+        { "home goes to the centre", false, {}, K (K::homeKey), "micAPos", 0.0f },
+        { "end goes to the edge", false, {}, K (K::endKey), "micAPos", 100.0f },
+        { "shift-home goes closest", false, {}, K (K::homeKey, shift, 0), "micADist", 1.0f },
+        { "shift-end goes farthest", false, {}, K (K::endKey, shift, 0), "micADist", 100.0f },
+        { "tab picks B", true, { K (K::tabKey) }, K (K::rightKey), "micBPos", 61.0f },
+        { "tab then down", true, { K (K::tabKey) }, K (K::downKey), "micBDist", 18.0f },
         { "shift-tab comes back to A",
           true,
           { K (K::tabKey), K (K::tabKey, shift, 0) },
           K (K::leftKey),
           "micAPos",
-          39.9f },
-        { "tab with B off stays on A", false, { K (K::tabKey) }, K (K::upKey), "micADist", 5.1f },
+          39.0f },
+        { "tab with B off stays on A", false, { K (K::tabKey) }, K (K::upKey), "micADist", 5.4f },
     };
     for (const auto& c : cases)
     {
@@ -433,6 +456,21 @@ TEST_F (SpeakerViewTest, KeysMoveTheFocusedMicByOneStep)
         EXPECT_NEAR (value (c.id), c.expected, 1e-4) << c.name;
         expectOneGestureOn (c.id);
     }
+}
+
+TEST_F (SpeakerViewTest, AKeyAtTheEndChangesNothingAndOtherKeysPassOn)
+{
+    using K = juce::KeyPress;
+    set ("micAPos", 100.0f);
+    host.events.clear();
+    EXPECT_TRUE (view.keyPressed (K (K::rightKey)));
+    EXPECT_TRUE (host.events.empty());
+
+    const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
+    EXPECT_FALSE (view.keyPressed (K (K::leftKey, ctrl, 0)));
+    EXPECT_FALSE (view.keyPressed (K (K::returnKey)));
+    EXPECT_TRUE (host.events.empty());
+    EXPECT_NEAR (value ("micAPos"), 100.0, 1e-4);
 }
 
 TEST_F (SpeakerViewTest, TabLeavesTheViewPastEitherMic)

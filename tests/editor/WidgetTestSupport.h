@@ -1,7 +1,9 @@
 #pragma once
 // Shared pieces of the widget tests: a real processor for the parameter
-// tree, synthesised mouse events and a host-side listener that counts what
-// the host would see.
+// tree, synthesised mouse events (MouseEvents.h) and a host-side listener
+// that counts what the host would see.
+#include "MouseEvents.h"
+
 #include "shell/RigmontProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,36 +15,6 @@
 
 namespace vrig::test
 {
-
-inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position,
-                                    juce::Point<float> downPosition,
-                                    juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier, int clicks = 1,
-                                    juce::Time time = juce::Time::getCurrentTime())
-{
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             mods,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &target,
-             &target,
-             time,
-             downPosition,
-             time,
-             clicks,
-             position != downPosition };
-}
-
-// Press at `from`, move to `to` in one step, release there.
-inline void drag (juce::Component& target, juce::Point<float> from, juce::Point<float> to)
-{
-    target.mouseDown (mouseEvent (target, from, from));
-    target.mouseDrag (mouseEvent (target, to, from));
-    target.mouseUp (mouseEvent (target, to, from));
-}
 
 // Runs the message loop until the condition holds (or two seconds pass).
 inline bool pumpUntil (const std::function<bool()>& condition)

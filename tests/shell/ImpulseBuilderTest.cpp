@@ -139,6 +139,43 @@ TEST (ImpulseBuilder, NothingIsBuiltBeforeTheFirstPrepareAndPrepareBuildsForItsR
     EXPECT_EQ (p.getResponseVersion(), 2);
 }
 
+// An editor opened before any audio device (a standalone without one)
+// still shows the real cabinet: the builder makes the curve at the rate the
+// engine starts at, and installs nothing until the first prepare.
+TEST (ImpulseBuilder, BeforeTheFirstPrepareAnEditorGetsTheCurveButNoKernelIsInstalled)
+{
+    const auto curveAfter = [] (RigmontProcessor& p, int version) {
+        const auto giveUp = juce::Time::getMillisecondCounter() + 5000;
+        while (p.getResponseVersion() == version && juce::Time::getMillisecondCounter() < giveUp)
+            juce::Thread::sleep (2);
+        return p.getResponseVersion() != version;
+    };
+    const auto curveWhenPrepared = [] (int cabModel) {
+        RigmontProcessor prepared;
+        setValue (prepared, "cabModel", (float) cabModel);
+        prepared.prepareToPlay (48000.0, 256);
+        return prepared.getCabResponse();
+    };
+
+    RigmontProcessor p;
+    p.getCabinetImpulses().requestResponseCurve();
+    ASSERT_TRUE (curveAfter (p, 0));
+    EXPECT_EQ (p.getCabResponse(), curveWhenPrepared (0));
+
+    // It follows the cabinet while still unprepared.
+    const int version = p.getResponseVersion();
+    setValue (p, "cabModel", 3.0f);
+    ASSERT_TRUE (curveAfter (p, version));
+    EXPECT_EQ (p.getCabResponse(), curveWhenPrepared (3));
+    for (int slot : { 0, 1 })
+        EXPECT_FALSE (p.getCabinetImpulses().isKernelWaiting (slot)) << slot;
+
+    // The first prepare builds both slots afresh for its own rate.
+    p.prepareToPlay (44100.0, 256);
+    EXPECT_EQ (p.getCabinetImpulses().getBuiltImpulse (0), expectedBuiltIn (p, 0, 44100.0, 0.0));
+    EXPECT_EQ (p.getCabinetImpulses().getBuiltImpulse (1), expectedBuiltIn (p, 1, 44100.0, 0.0));
+}
+
 TEST (ImpulseBuilder, ResponseCurveFollowsTheBlendAndPolarity)
 {
     // Both microphones identical: in phase they add up to one, out of phase

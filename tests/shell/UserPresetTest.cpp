@@ -31,7 +31,10 @@ TEST_F (UserPresets, FolderLivesInTheUsersConfigurationFolder)
     EXPECT_FALSE (folder().exists()); // made by the first save only
 }
 
-TEST_F (UserPresets, FileNamesStayInsideTheFolder)
+// A preset's file keeps its whole name: what a file name cannot hold is
+// written %XX, so the menu shows the name as typed and two names never
+// share a file; and the file always lands in the presets folder itself.
+TEST_F (UserPresets, FileNamesKeepTheNameAndStayInsideTheFolder)
 {
     const juce::String longName = juce::String::repeatedString ("a", 300);
     const juce::String longWide = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 200); // é
@@ -42,20 +45,27 @@ TEST_F (UserPresets, FileNamesStayInsideTheFolder)
     };
     const std::vector<Case> cases {
         { "  My Lead  ", "My Lead" },
-        { "AC/DC: Back", "ACDC Back" },
-        { "\"#@,;:<>*^|?\\/x", "x" },
-        { "???", "" },
+        { "AC/DC: Back", "AC%2FDC%3A Back" },
+        { "ACDC Back", "ACDC Back" },
+        { "\"#@,;:<>*^|?\\/x", "%22#@,;%3A%3C%3E%2A^%7C%3F%5C%2Fx" },
+        { "???", "%3F%3F%3F" },
+        { "50% Wet", "50%25 Wet" },
         { "", "" },
         { "   ", "" },
-        { "..", "" },
-        { ".", "" },
-        { "../x", "x" },
-        { "../../etc/passwd", "etcpasswd" },
-        { "/tmp/abs", "tmpabs" },
-        { ".hidden", "hidden" },
-        { "? . x", "x" },
-        { "tab\there", "tabhere" },
-        { longName, longName.substring (0, 128) },
+        { "..", "%2E%2E" },
+        { ".", "%2E" },
+        { "../x", "%2E.%2Fx" },
+        { "../../etc/passwd", "%2E.%2F..%2Fetc%2Fpasswd" },
+        { "/tmp/abs", "%2Ftmp%2Fabs" },
+        { ".hidden", "%2Ehidden" },
+        { "Fade...", "Fade..%2E" },
+        { "? . x", "%3F . x" },
+        { "tab\there", "tab%09here" },
+        { "con", "%63on" },
+        { "LPT1.tone", "%4CPT1.tone" },
+        { "Console", "Console" },
+        { juce::String::fromUTF8 ("Caf\xc3\xa9 Cr\xc3\xa8me"), juce::String::fromUTF8 ("Caf\xc3\xa9 Cr\xc3\xa8me") },
+        { longName, longName.substring (0, 200) },
         { longWide, longWide.substring (0, 100) }, // 200 bytes of UTF-8
     };
 
@@ -78,7 +88,14 @@ TEST_F (UserPresets, FileNamesStayInsideTheFolder)
         const auto files = presetFiles();
         ASSERT_EQ (files.size(), 1);
         EXPECT_EQ (files[0], folder().getChildFile (c.file + ".vrig"));
+        EXPECT_EQ (processor.getCurrentPresetFile(), files[0]);
         EXPECT_EQ (juce::parseXML (files[0])->getStringAttribute ("presetName"), c.name.trim());
+        EXPECT_EQ (readPresetName (files[0]), c.name.trim());
+        // The file's name alone gives the name back, unless it had to be shortened.
+        if (c.file.getNumBytesAsUTF8() < 200)
+        {
+            EXPECT_EQ (presetNameFromFile (files[0]), c.name.trim());
+        }
     }
 }
 
@@ -139,7 +156,12 @@ TEST_F (UserPresets, NameComesFromInsideTheFileOrElseFromItsName)
     ASSERT_TRUE (xml->writeTo (unnamed));
     ASSERT_TRUE (processor.loadUserPreset (unnamed));
     EXPECT_EQ (processor.getCurrentPresetName(), "Clean Blues");
+    EXPECT_EQ (readPresetName (unnamed), "Clean Blues");
     EXPECT_EQ (presetNameFromFile (juce::File ("/x/My.Tone.vrig")), "My.Tone");
+    // Text that only looks escaped, or decodes to no text, stays as it is.
+    EXPECT_EQ (presetNameFromFile (juce::File ("/x/100%.vrig")), "100%");
+    EXPECT_EQ (presetNameFromFile (juce::File ("/x/a%zz.vrig")), "a%zz");
+    EXPECT_EQ (presetNameFromFile (juce::File ("/x/bad%FF.vrig")), "bad%FF");
 }
 
 TEST_F (UserPresets, FilesThatAreNotOurPresetsChangeNothing)
