@@ -7,27 +7,40 @@
 namespace vrig
 {
 
-// A thread of its own rather than a timer: the processor may be built and
-// destroyed on any thread, and a thread is stopped and joined safely.
-class RigmontProcessor::CaptureWatcher : public juce::Thread
+// Looks every 100 ms, on a thread of its own (the processor may be built and
+// destroyed on any thread, and a thread is stopped and joined safely), and
+// hands what needs doing to the message thread, where the host is told.
+class RigmontProcessor::CaptureWatcher : public juce::Thread, private juce::AsyncUpdater
 {
 public:
     explicit CaptureWatcher (RigmontProcessor& p) : juce::Thread ("Velmor-Rigmont capture watch"), processor (p)
     {
         startThread();
     }
-    ~CaptureWatcher() override { stopThread (2000); }
+    ~CaptureWatcher() override
+    {
+        stopThread (2000);
+        cancelPendingUpdate();
+    }
+
+    bool takeFailure() noexcept { return failed.exchange (false); }
 
 private:
     void run() override
     {
         while (! threadShouldExit())
         {
-            processor.watchCapture();
+            if (processor.engine.getCapture().takeFailure())
+                failed = true;
+            if (failed || processor.latencyInUse() != processor.getLatencySamples())
+                triggerAsyncUpdate();
             wait (100);
         }
     }
+    void handleAsyncUpdate() override { processor.watchCapture(); }
+
     RigmontProcessor& processor;
+    std::atomic<bool> failed { false };
 };
 
 RigmontProcessor::RigmontProcessor()
@@ -283,7 +296,7 @@ int RigmontProcessor::latencyInUse() const
 
 void RigmontProcessor::watchCapture()
 {
-    if (engine.getCapture().takeFailure())
+    if (captureWatcher->takeFailure())
     {
         const auto name = capture.getInfo().name;
         clearCapture();

@@ -29,7 +29,7 @@ std::vector<float> sine (int n, double frequency, double rate, float amplitude =
 {
     std::vector<float> x ((size_t) n);
     for (int i = 0; i < n; ++i)
-        x[(size_t) i] = amplitude * (float) std::sin (2.0 * M_PI * frequency * i / rate);
+        x[(size_t) i] = amplitude * (float) std::sin (2.0 * 3.14159265358979323846 * frequency * i / rate);
     return x;
 }
 

@@ -123,7 +123,9 @@ test::Signal testInput (size_t n)
     for (size_t i = 0; i < n; ++i)
     {
         const double t = (double) i / 48000.0;
-        x[i] = 0.6 * std::exp (-2.0 * t) * (std::sin (2 * M_PI * 110 * t) + 0.5 * std::sin (2 * M_PI * 247 * t))
+        x[i] = 0.6 * std::exp (-2.0 * t)
+                * (std::sin (2.0 * 3.14159265358979323846 * 110 * t)
+                   + 0.5 * std::sin (2.0 * 3.14159265358979323846 * 247 * t))
             + noise (random);
     }
     return x;
