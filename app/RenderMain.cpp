@@ -58,6 +58,9 @@ juce::String applySettings (vrig::RigmontProcessor& processor, const vrig::Rende
             if (auto error = processor.loadImpulseFile (slot, file); error.isNotEmpty())
                 return error;
         }
+    if (options.captureFile != juce::File())
+        if (auto error = processor.loadCapture (options.captureFile); error.isNotEmpty())
+            return error;
 
     for (const auto& [id, value] : options.sets)
     {

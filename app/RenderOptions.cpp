@@ -65,7 +65,7 @@ juce::String setFile (juce::File& field, const OptionValue& v)
     return {};
 }
 
-juce::String setImpulseFile (juce::File& field, const OptionValue& v)
+juce::String setInputFile (juce::File& field, const OptionValue& v)
 {
     if (v.text.isEmpty())
         return v.option + " needs a file";
@@ -122,9 +122,11 @@ const OptionRow optionRows[] = {
     { "--tempo", "BPM", "host tempo for tempo-synced delays (default 120)",
       [] (RenderOptions& o, const OptionValue& v) { return setNumber (o.tempoBpm, v, 20, 400); } },
     { "--ir-a", "FILE", "impulse-response file for microphone A (switches its source to IR File)",
-      [] (RenderOptions& o, const OptionValue& v) { return setImpulseFile (o.impulseFiles[0], v); }, "needs a file" },
+      [] (RenderOptions& o, const OptionValue& v) { return setInputFile (o.impulseFiles[0], v); }, "needs a file" },
     { "--ir-b", "FILE", "impulse-response file for microphone B (also switches mic B on)",
-      [] (RenderOptions& o, const OptionValue& v) { return setImpulseFile (o.impulseFiles[1], v); }, "needs a file" },
+      [] (RenderOptions& o, const OptionValue& v) { return setInputFile (o.impulseFiles[1], v); }, "needs a file" },
+    { "--capture", "FILE.nam", "a neural capture in place of the amp model (switches the amp source to Capture)",
+      [] (RenderOptions& o, const OptionValue& v) { return setInputFile (o.captureFile, v); }, "needs a file" },
     { "--demo-input", "SECONDS", "render a synthetic DI guitar phrase instead of a file",
       [] (RenderOptions& o, const OptionValue& v) { return setNumber (o.demoSeconds, v, 0.1, 600); } },
     { "--tuner-log", "FILE.csv", "log the tuner's readings while the input plays (then OUTPUT.wav is optional)",
@@ -210,7 +212,7 @@ juce::String renderUsage()
             synopsis << " " << row.value;
         text << "  " << synopsis.paddedRight (' ', 20) << " " << row.help << "\n";
     }
-    return text + "\n--state is applied first, then --preset, --ir-a and --ir-b, then every --set.\n";
+    return text + "\n--state is applied first, then --preset, --ir-a, --ir-b and --capture, then every --set.\n";
 }
 
 juce::String parseRenderOptions (const juce::StringArray& args, RenderOptions& o)

@@ -25,6 +25,7 @@ struct RenderOptions
     juce::File stateIn, stateOut;                            // state blobs as a host stores them
     juce::String savePresetName;
     juce::File impulseFiles[2]; // microphone A and B; a default File = none
+    juce::File captureFile;     // a default File = none
     juce::File tunerLog;        // CSV of the tuner's readings; the output file is then optional
     SnapshotOptions snapshot;
     bool monoOut = false, quiet = false, json = false, listParams = false, listPresets = false, help = false;

@@ -259,8 +259,13 @@ juce::String ChainStrip::tileInfo (int index) const
         return value ("limOn") > 0.5f ? "LIM " + reductionText (processor.getLimiterReductionDb())
                                       : juce::String ("LIM OFF");
     if (key == "amp")
+    {
+        if (value ("ampSource") > 0.5f)
+            if (const auto capture = processor.getCaptureInfo(); capture.name.isNotEmpty())
+                return "CAPTURE  " + capture.name;
         return juce::String (value ("ampGain"), 1) + "  "
             + ampModelInfo (juce::roundToInt (value ("ampModel"))).shortName;
+    }
     if (key == "cab")
     {
         if (value ("micASource") > 0.5f && processor.getImpulseName (0).isNotEmpty())

@@ -79,6 +79,9 @@ const Tip controlTooltips[] {
     { "dlySync", "Sync the delay to the host tempo (Free = use the Time knob)" },
     { "dlyDuck", "Ducking: echoes get quieter while you play and bloom in the gaps" },
     { "dblAmount", "Doubler: fakes a second, double-tracked take panned wide (the classic rhythm wall)" },
+    { "ampSource",
+      "Model: the amp head above. Capture: the loaded neural capture plays in its place; the pedals, EQs, "
+      "cabinet and effects stay around it" },
 };
 
 void setControlTooltip (juce::Component* control, const juce::String& text)
@@ -96,7 +99,8 @@ void setControlTooltip (juce::Component* control, const juce::String& text)
 bool isDimmable (juce::Component* child)
 {
     return dynamic_cast<Knob*> (child) != nullptr || dynamic_cast<Choice*> (child) != nullptr
-        || dynamic_cast<Fader*> (child) != nullptr || dynamic_cast<IrLoader*> (child) != nullptr;
+        || dynamic_cast<Fader*> (child) != nullptr || dynamic_cast<IrLoader*> (child) != nullptr
+        || dynamic_cast<CaptureLoader*> (child) != nullptr;
 }
 } // namespace
 
@@ -114,6 +118,7 @@ MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getPar
 
     ampModelValue = parameters.getRawParameterValue ("ampModel");
     delaySyncValue = parameters.getRawParameterValue ("dlySync");
+    ampSourceValue = parameters.getRawParameterValue ("ampSource");
 
     // Header and displays.
     presetBox.setComponentID ("presetBox");
@@ -273,6 +278,11 @@ void MainPanel::buildControls()
     pill (S::ampHead, "ampUltraLo", "ULTRA LO", Palette::amber);
     pill (S::ampHead, "ampUltraHi", "ULTRA HI", Palette::amber);
     choice (S::ampHead, "ampMidFreq", "Mid Freq");
+    choice (S::ampHead, "ampSource");
+    captureLoader = std::make_unique<CaptureLoader> (processor);
+    captureLoader->onMessage = [this] (const juce::String& message) { showStatus (message); };
+    getSection (S::ampHead).addAndMakeVisible (*captureLoader);
+    sectionControls[(size_t) S::ampHead].push_back (captureLoader.get());
 
     fader (S::graphicEq, "geq1", "80", Palette::amber);
     fader (S::graphicEq, "geq2", "240", Palette::amber);
@@ -450,6 +460,9 @@ void MainPanel::tick()
 
     for (auto& loader : irLoaders)
         loader->refresh();
+    captureLoader->refresh();
+    if (auto message = processor.takeCaptureMessage(); message.isNotEmpty())
+        showStatus (message);
 
     watchAmpModel();
 
@@ -481,26 +494,37 @@ void MainPanel::tick()
 
 void MainPanel::watchAmpModel()
 {
-    if (ampModelValue == nullptr)
+    if (ampModelValue == nullptr || ampSourceValue == nullptr)
         return;
     const int model = juce::roundToInt (ampModelValue->load());
-    if (model == lastAmpModel)
-        return;
-    lastAmpModel = model;
+    if (model != lastAmpModel)
+    {
+        lastAmpModel = model;
+        const auto& info = ampModelInfo (model);
+        setControlTooltip (findControl ("ampModel"), juce::String (info.reference) + ": " + info.description);
+    }
 
-    const bool hasSwitches = model == ampModelWithSwitches;
-    for (auto* id : { "ampUltraLo", "ampUltraHi", "ampMidFreq" })
-        if (auto* control = findControl (id))
-        {
-            control->setEnabled (hasSwitches);
-            control->setAlpha (hasSwitches ? 1.0f : 0.35f);
-        }
-    // Enabled again, the mid sweep takes the dimming of a switched-off head.
-    if (hasSwitches)
-        applyDimming (SectionId::ampHead);
-
-    const auto& info = ampModelInfo (model);
-    setControlTooltip (findControl ("ampModel"), juce::String (info.reference) + ": " + info.description);
+    // Inert controls are greyed out and cannot be turned: the bass amp's
+    // switches on the other models, and every control of the head but its
+    // Output level while a capture plays in its place.
+    const bool capturePlays = ampSourceValue->load() > 0.5f && processor.getCapturePath().isNotEmpty();
+    const bool sectionOn = getSection (SectionId::ampHead).isOn();
+    for (auto* id : { "ampModel", "ampGain", "ampBass", "ampMid", "ampTreble", "ampPresence", "ampDepth", "ampMaster",
+                      "ampSag", "ampBlend", "ampBright", "ampUltraLo", "ampUltraHi", "ampMidFreq" })
+    {
+        auto* control = findControl (id);
+        if (control == nullptr)
+            continue;
+        const juce::String name (id);
+        const bool bassOnly = name == "ampUltraLo" || name == "ampUltraHi" || name == "ampMidFreq";
+        const bool inert = capturePlays || (bassOnly && model != ampModelWithSwitches);
+        const float alpha = inert ? 0.35f : (isDimmable (control) && ! sectionOn ? 0.5f : 1.0f);
+        if (control->isEnabled() == inert)
+            control->setEnabled (! inert);
+        // The component keeps its alpha in 8 bits: compare at that precision.
+        if (std::abs (control->getAlpha() - alpha) > 0.5f / 255.0f)
+            control->setAlpha (alpha);
+    }
 }
 
 void MainPanel::updateDelayTime()

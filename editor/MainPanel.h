@@ -5,6 +5,7 @@
 // the panel to its window.
 #include "editor/CachedBackground.h"
 #include "editor/ChainStrip.h"
+#include "editor/CaptureLoader.h"
 #include "editor/IrLoader.h"
 #include "editor/LevelMeters.h"
 #include "editor/MainPanelLayout.h"
@@ -77,6 +78,7 @@ public:
     LevelMeters& getLevelMeters() noexcept { return levelMeters; }
     TunerPanel& getTunerPanel() noexcept { return tunerPanel; }
     IrLoader& getIrLoader (int slot) noexcept { return *irLoaders[(size_t) juce::jlimit (0, 1, slot)]; }
+    CaptureLoader& getCaptureLoader() noexcept { return *captureLoader; }
 
     // Lists the factory presets and the user preset files as they are now,
     // and shows the current preset, its entry ticked.
@@ -140,12 +142,14 @@ private:
     int selectedBand = 2;
 
     std::array<std::unique_ptr<IrLoader>, 2> irLoaders;
+    std::unique_ptr<CaptureLoader> captureLoader;
 
     // Declared last so they go first: each control is gone before its section.
     std::vector<std::unique_ptr<juce::Component>> ownedControls;
 
     std::atomic<float>* ampModelValue = nullptr;
     std::atomic<float>* delaySyncValue = nullptr;
+    std::atomic<float>* ampSourceValue = nullptr;
     int lastAmpModel = -1;
     int statusTicks = 0;
     juce::String latency, statusMessage;

@@ -90,6 +90,13 @@ std::vector<Bounds> ampHeadContents (Bounds c)
 
     const int midWidth = std::min (spanWidth, 200);
     out.push_back (rect (spanX + (spanWidth - midWidth) / 2, secondTop + 14 + (l - 44) / 2, midWidth, 44));
+
+    // The amp source choice and the capture row after BRIGHT.
+    const int sourceX = std::min (c.getRight(), bright.getRight() + 10);
+    const int sourceWidth = std::min (c.getRight() - sourceX, 96);
+    out.push_back (rect (sourceX, c.getY(), sourceWidth, row.getHeight()));
+    const int loaderX = std::min (c.getRight(), sourceX + sourceWidth + 8);
+    out.push_back (rect (loaderX, c.getY(), c.getRight() - loaderX, row.getHeight()));
     return out;
 }
 

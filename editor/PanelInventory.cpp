@@ -4,6 +4,7 @@
 #include "editor/DisplayAccessibility.h"
 #include "editor/Choice.h"
 #include "editor/Fader.h"
+#include "editor/CaptureLoader.h"
 #include "editor/IrLoader.h"
 #include "editor/Knob.h"
 #include "editor/LevelMeters.h"
@@ -39,7 +40,8 @@ juce::String kindOf (const juce::Component& c)
         return "combo";
     if (dynamic_cast<const ChainStrip*> (&c) != nullptr || dynamic_cast<const SpeakerView*> (&c) != nullptr
         || dynamic_cast<const ResponseDisplay*> (&c) != nullptr || dynamic_cast<const TunerPanel*> (&c) != nullptr
-        || dynamic_cast<const LevelMeters*> (&c) != nullptr || dynamic_cast<const IrLoader*> (&c) != nullptr)
+        || dynamic_cast<const LevelMeters*> (&c) != nullptr || dynamic_cast<const IrLoader*> (&c) != nullptr
+        || dynamic_cast<const CaptureLoader*> (&c) != nullptr)
         return "display";
     return {};
 }

@@ -573,7 +573,9 @@ void ResponseDisplay::paintCurves (juce::Graphics& g)
     const juce::PathStrokeType thin (1.6f);
     g.setColour (Palette::teal.withAlpha (settings.cabOn ? 0.9f : 0.25f));
     g.strokePath (cabinetPath, thin);
-    g.setColour (Palette::yellow.withAlpha (settings.ampOn ? 0.9f : 0.25f));
+    // A capture in the head's place is not this curve: it stays as a dim reference.
+    const bool capturePlays = settings.ampSource == 1 && processor.getCapturePath().isNotEmpty();
+    g.setColour (Palette::yellow.withAlpha (settings.ampOn && ! capturePlays ? 0.9f : 0.25f));
     g.strokePath (ampPath, thin);
     g.setColour (Palette::amber.withAlpha (settings.eqOn ? 0.12f : 0.04f));
     g.fillPath (postEqArea);

@@ -119,6 +119,34 @@ bool TunerPanel::showsOutputMuted() const { return processor.isTunerMuted(); }
 
 int TunerPanel::getAmpModel() const { return juce::roundToInt (ampModelValue->load()); }
 
+TunerPanel::AmpText TunerPanel::getAmpText() const
+{
+    const auto capture = processor.getCaptureInfo();
+    const auto* source = processor.getParameterState().getRawParameterValue ("ampSource");
+    if (capture.path.isEmpty() || source == nullptr || source->load() < 0.5f)
+    {
+        const auto& model = ampModelInfo (getAmpModel());
+        return { model.isBass ? "BASS AMP" : "GUITAR AMP", model.name,
+                 juce::String ("Voiced after the ") + model.reference, model.description };
+    }
+    const auto& m = capture.metadata;
+    const auto words = [] (const juce::String& s) { return s.replace ("_", " "); };
+    AmpText text;
+    text.kind = "CAPTURE" + (m.gearType.isNotEmpty() ? " - " + words (m.gearType).toUpperCase() : juce::String());
+    text.name = m.name.isNotEmpty() ? m.name : capture.name;
+    const auto gear = (m.gearMake + " " + m.gearModel).trim();
+    text.reference = gear.isNotEmpty() ? "Modelled on the " + gear : capture.description;
+    juce::StringArray details;
+    if (m.toneType.isNotEmpty())
+        details.add ("Tone: " + words (m.toneType));
+    if (m.modeledBy.isNotEmpty())
+        details.add ("captured by " + m.modeledBy);
+    if (gear.isNotEmpty())
+        details.add (capture.description);
+    text.description = details.joinIntoString (", ");
+    return text;
+}
+
 juce::String TunerPanel::getAccessibleValueText() const
 {
     if (! hasNote())
@@ -135,8 +163,10 @@ bool TunerPanel::tunerUpdate()
 
     // Only what the screen shows counts: a silent input costs no repaints.
     juce::String state;
-    state << (showsOutputMuted() ? "M|" : "-|") << getAmpModel() << '|' << getNoteText() << '|' << getReadoutText()
-          << '|' << (int) getNoteColour().getARGB() << '|' << juce::roundToInt (getNeedleBounds().getX() * 10.0f);
+    const auto amp = getAmpText();
+    state << (showsOutputMuted() ? "M|" : "-|") << amp.name << amp.reference << '|' << getNoteText() << '|'
+          << getReadoutText() << '|' << (int) getNoteColour().getARGB() << '|'
+          << juce::roundToInt (getNeedleBounds().getX() * 10.0f);
     if (state == shownState)
         return false;
     shownState = state;
@@ -148,9 +178,12 @@ bool TunerPanel::tunerUpdate()
 
 juce::String TunerPanel::getAmpDescription() const
 {
+    const juce::String muted = showsOutputMuted() ? "Output muted. " : "";
+    const auto amp = getAmpText();
+    if (amp.kind.startsWith ("CAPTURE"))
+        return muted + "Capture " + amp.name + ", " + amp.reference;
     const auto& model = ampModelInfo (getAmpModel());
-    return juce::String (showsOutputMuted() ? "Output muted. " : "") + (model.isBass ? "Bass amp " : "Guitar amp ")
-        + model.name + ", voiced after the " + model.reference;
+    return muted + (model.isBass ? "Bass amp " : "Guitar amp ") + model.name + ", voiced after the " + model.reference;
 }
 
 std::unique_ptr<juce::AccessibilityHandler> TunerPanel::createAccessibilityHandler()
@@ -167,7 +200,9 @@ void TunerPanel::focusLost (FocusChangeType) { repaint(); }
 void TunerPanel::paint (juce::Graphics& g)
 {
     const auto layout = layoutFor (getWidth(), getHeight());
-    screen.draw (g, getLocalBounds(), getAmpModel(), [&] (juce::Graphics& sg) { paintStatic (sg, layout); });
+    const auto amp = getAmpText();
+    const int key = (amp.kind + amp.name + amp.reference + amp.description).hashCode();
+    screen.draw (g, getLocalBounds(), key, [&] (juce::Graphics& sg) { paintStatic (sg, layout); });
 
     g.setFont (boldFont (11.0f, 0.06f));
     g.setColour (Palette::orange);
@@ -213,19 +248,18 @@ void TunerPanel::paintStatic (juce::Graphics& g, const Layout& layout)
     g.setColour (Palette::outline);
     g.fillRect (layout.divider);
 
-    const auto& model = ampModelInfo (getAmpModel());
+    const auto amp = getAmpText();
     g.setFont (boldFont (11.0f, 0.0f));
     g.setColour (Palette::dimText);
-    g.drawText (model.isBass ? "BASS AMP" : "GUITAR AMP", layout.ampKind, juce::Justification::centredLeft, true);
+    g.drawText (amp.kind, layout.ampKind, juce::Justification::centredLeft, true);
     g.setFont (boldFont (22.0f, 0.0f));
     g.setColour (Palette::amber);
-    g.drawText (juce::String (model.name).toUpperCase(), layout.ampName, juce::Justification::centredLeft, true);
+    g.drawText (amp.name.toUpperCase(), layout.ampName, juce::Justification::centredLeft, true);
     g.setFont (juce::Font (11.0f));
     g.setColour (Palette::cream);
-    g.drawText (juce::String ("Voiced after the ") + model.reference, layout.ampReference,
-                juce::Justification::centredLeft, true);
+    g.drawText (amp.reference, layout.ampReference, juce::Justification::centredLeft, true);
     g.setColour (Palette::dimText);
-    g.drawFittedText (model.description, layout.ampDescription, juce::Justification::topLeft, 3);
+    g.drawFittedText (amp.description, layout.ampDescription, juce::Justification::topLeft, 3);
 }
 
 void TunerPanel::paintOverChildren (juce::Graphics& g)

@@ -50,6 +50,13 @@ public:
     juce::Rectangle<float> getNeedleBounds() const;
     bool showsOutputMuted() const;
     int getAmpModel() const;
+    // The amp description's four lines: the model's, or the playing capture's
+    // metadata (name, modelled gear, tone type) where its file gives them.
+    struct AmpText
+    {
+        juce::String kind, name, reference, description;
+    };
+    AmpText getAmpText() const;
     // What a screen reader says: "A4, +2 cents" or "no note".
     juce::String getAccessibleValueText() const override;
     // The longer note beside it: the mute and the amp model.

@@ -147,6 +147,7 @@ void snapshotSettings (const std::atomic<float>* const* rawParameters, EngineSet
     s.outWidth = p.percent (Param::outWidth);
     s.limOn = p.flag (Param::limOn);
     s.limCeiling = p.value (Param::limCeiling);
+    s.ampSource = clampIndex (p.index (Param::ampSource), 1);
 }
 
 } // namespace vrig

@@ -82,6 +82,8 @@ struct EngineSettings
     bool limOn = true;
     float limCeiling = -1.0f;
 
+    int32_t ampSource = 0; // 0 the amp model, 1 the loaded capture
+
     bool outputMute = false;
     double tempoBpm = 120.0;
 };

@@ -133,7 +133,9 @@ namespace vrig
     X (outGain)                                                                                                        \
     X (outWidth)                                                                                                       \
     X (limOn)                                                                                                          \
-    X (limCeiling)
+    X (limCeiling)                                                                                                     \
+    /* Amp source: appended last, so that every earlier position stays */                                              \
+    X (ampSource)
 
 enum class Param : int
 {

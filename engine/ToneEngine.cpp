@@ -72,6 +72,7 @@ void ToneEngine::prepare (double fs, int maxBlock)
     trackingDelay = latencySamples;
 
     ampHead.prepare (4.0 * fs);
+    capture.prepare (fs, blockSize);
     graphicEq.prepare (fs);
     cabinet.prepare (fs);
     modulation.prepare (fs);
@@ -85,7 +86,7 @@ void ToneEngine::prepare (double fs, int maxBlock)
     for (auto* s : { &outGainSmoother, &widthSmoother, &inGainSmoother, &muteSmoother })
         s->c = smoothing;
 
-    for (auto* b : { &mono, &gateGains, &cabinetOut, &left, &right, &outputTapBuffer, &inputTapBuffer })
+    for (auto* b : { &mono, &gateGains, &cabinetOut, &left, &right, &outputTapBuffer, &inputTapBuffer, &captureIn })
         b->assign ((size_t) blockSize, 0.0f);
     work.assign ((size_t) blockSize * 4, 0.0f);
     gateGains4x.assign ((size_t) blockSize * 4, 1.0f);
@@ -112,6 +113,7 @@ void ToneEngine::applySettingsToStages() noexcept
     drive.update (settings);
     boost.update (settings);
     ampHead.update (settings);
+    capture.update (settings);
     const float geqGains[GraphicEq::numBands] = { settings.geq1, settings.geq2, settings.geq3, settings.geq4,
                                                   settings.geq5 };
     graphicEq.update (geqGains);
@@ -131,6 +133,8 @@ void ToneEngine::reset() noexcept
     boost.reset();
     ampHead.reset();
     oversampler.reset();
+    capture.reset();
+    captureDownsampler.reset();
     graphicEq.reset();
     modulation.reset();
     delay.reset();
@@ -259,10 +263,23 @@ void ToneEngine::runOversampledSection (int m) noexcept
         }
     }
 
-    if (settings.ampOn)
-        ampHead.process (work.data(), m4);
+    if (! settings.ampOn)
+    {
+        oversampler.downsample (work.data(), mono.data(), m);
+        return;
+    }
 
-    oversampler.downsample (work.data(), mono.data(), m);
+    // The capture takes the pedals' signal before the amp head works on it.
+    capture.beginBlock (m);
+    if (capture.runsCapture())
+        captureDownsampler.downsample (work.data(), captureIn.data(), m);
+    if (capture.runsModel())
+    {
+        ampHead.process (work.data(), m4);
+        oversampler.downsample (work.data(), mono.data(), m);
+    }
+    if (capture.runsCapture())
+        capture.process (captureIn.data(), mono.data(), m);
 }
 
 void ToneEngine::applyGateTracking (int m) noexcept

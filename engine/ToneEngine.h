@@ -22,6 +22,7 @@
 #include "engine/NoiseGate.h"
 #include "engine/OutputLimiter.h"
 #include "engine/Oversampler.h"
+#include "neural/CaptureStage.h"
 
 #include <vector>
 
@@ -56,6 +57,8 @@ public:
 
     // Kernel hand-off for the impulse builder (see CabinetStage).
     CabinetStage& getCabinet() noexcept { return cabinet; }
+    // Model hand-off for capture loading (see CaptureStage).
+    CaptureStage& getCapture() noexcept { return capture; }
 
 private:
     void applySettingsToStages() noexcept;
@@ -80,6 +83,11 @@ private:
     BoostPedal boost;
     AmpHead ampHead;
     Oversampler oversampler;
+    // A capture plays at the host rate or its own: the pedals' signal
+    // reaches it through a down-sampler of its own, so the amp head's path
+    // and the capture's can both run while one fades into the other.
+    CaptureStage capture;
+    Oversampler captureDownsampler;
 
     // Gate tracking line: the gate's host-rate gains, delayed by the
     // oversampler's round trip so they line up with the amp's output.
@@ -102,7 +110,7 @@ private:
     ParamSmoother outGainSmoother, widthSmoother, inGainSmoother, muteSmoother;
 
     std::vector<float> mono, gateGains, cabinetOut, left, right, outputTapBuffer, inputTapBuffer;
-    std::vector<float> work, gateGains4x;
+    std::vector<float> work, gateGains4x, captureIn;
 
     float blockGateReduction = 0.0f, blockCompReduction = 0.0f;
 };

@@ -68,6 +68,8 @@ void writeExtraState (RigmontProcessor& processor, juce::ValueTree& tree)
     tree.setProperty ("order", juce::String (formatChainOrder (processor.getChainOrder())), nullptr);
     for (int slot = 0; slot < 2; ++slot)
         tree.setProperty (impulseAttributes[slot], processor.getImpulsePath (slot), nullptr);
+    // Beside the impulse paths: older builds ignore it and play their model.
+    tree.setProperty ("capture", processor.getCapturePath(), nullptr);
 }
 
 void applyExtraState (RigmontProcessor& processor, const juce::ValueTree& tree)
@@ -99,6 +101,9 @@ void applyExtraState (RigmontProcessor& processor, const juce::ValueTree& tree)
         source->setValueNotifyingHost (sourceValue);
         micBOn->setValueNotifyingHost (micBOnValue);
     }
+
+    const auto& capture = tree.getProperty ("capture");
+    processor.restoreCapture (capture.isString() ? capture.toString() : juce::String());
 }
 
 void replaceParameterState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree tree)

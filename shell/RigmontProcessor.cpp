@@ -7,6 +7,42 @@
 namespace vrig
 {
 
+// Looks every 100 ms, on a thread of its own (the processor may be built and
+// destroyed on any thread, and a thread is stopped and joined safely), and
+// hands what needs doing to the message thread, where the host is told.
+class RigmontProcessor::CaptureWatcher : public juce::Thread, private juce::AsyncUpdater
+{
+public:
+    explicit CaptureWatcher (RigmontProcessor& p) : juce::Thread ("Velmor-Rigmont capture watch"), processor (p)
+    {
+        startThread();
+    }
+    ~CaptureWatcher() override
+    {
+        stopThread (2000);
+        cancelPendingUpdate();
+    }
+
+    bool takeFailure() noexcept { return failed.exchange (false); }
+
+private:
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            if (processor.engine.getCapture().takeFailure())
+                failed = true;
+            if (failed || processor.latencyInUse() != processor.getLatencySamples())
+                triggerAsyncUpdate();
+            wait (100);
+        }
+    }
+    void handleAsyncUpdate() override { processor.watchCapture(); }
+
+    RigmontProcessor& processor;
+    std::atomic<bool> failed { false };
+};
+
 RigmontProcessor::RigmontProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -18,9 +54,14 @@ RigmontProcessor::RigmontProcessor()
     // whoever asks before the first preparation hears the true figure.
     setLatencySamples (ToneEngine::latencySamples);
     impulses.startBuilder();
+    captureWatcher = std::make_unique<CaptureWatcher> (*this);
 }
 
-RigmontProcessor::~RigmontProcessor() { impulses.stopBuilder(); }
+RigmontProcessor::~RigmontProcessor()
+{
+    captureWatcher.reset();
+    impulses.stopBuilder();
+}
 
 void RigmontProcessor::setChainOrder (const ChainOrder& order)
 {
@@ -32,6 +73,8 @@ void RigmontProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     // No builder pass may run while the engine is being prepared.
     const juce::ScopedLock buildScope (impulses.getBuildLock());
+    // Nor may a capture be handed over for the rate being left.
+    const juce::ScopedLock captureScope (capture.getLock());
 
     maxBlockSize = juce::jmax (samplesPerBlock, 32);
 
@@ -46,7 +89,7 @@ void RigmontProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     impulses.rebuildAllNow (sampleRate);
     engine.reset();
 
-    setLatencySamples (ToneEngine::latencySamples);
+    setLatencySamples (latencyInUse());
 }
 
 void RigmontProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -188,6 +231,80 @@ void RigmontProcessor::clearImpulseSlot (int slot)
         return;
     impulses.emptySlot (slot);
     setParameterNotifyingHost (sourceParameterFor (slot), builtInSource);
+}
+
+juce::String RigmontProcessor::loadCapture (const juce::File& file)
+{
+    if (auto message = capture.load (file); message.isNotEmpty())
+        return message;
+    setParameterNotifyingHost ("ampSource", 1.0f);
+    setLatencySamples (latencyInUse());
+    return {};
+}
+
+void RigmontProcessor::clearCapture()
+{
+    capture.clear();
+    setParameterNotifyingHost ("ampSource", 0.0f);
+    setLatencySamples (latencyInUse());
+}
+
+void RigmontProcessor::restoreCapture (const juce::String& path)
+{
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+    {
+        capture.clear();
+        return;
+    }
+    const juce::File file (path);
+    if (! file.existsAsFile())
+    {
+        capture.clear();
+        const juce::ScopedLock scope (messageLock);
+        captureMessage = "Capture " + file.getFileName() + " was not found; the amp model plays";
+        return;
+    }
+    if (path == capture.getPath())
+        return;
+    auto* source = parameters.getParameter ("ampSource");
+    const float sourceValue = source->getValue();
+    if (auto message = loadCapture (file); message.isNotEmpty())
+    {
+        const juce::ScopedLock scope (messageLock);
+        captureMessage = message;
+    }
+    source->setValueNotifyingHost (sourceValue);
+    setLatencySamples (latencyInUse());
+}
+
+juce::String RigmontProcessor::takeCaptureMessage()
+{
+    const juce::ScopedLock scope (messageLock);
+    auto message = captureMessage;
+    captureMessage.clear();
+    return message;
+}
+
+int RigmontProcessor::latencyInUse() const
+{
+    const auto info = capture.getInfo();
+    const bool capturePlays =
+        info.path.isNotEmpty() && rawParameters[(size_t) toIndex (Param::ampSource)]->load() > 0.5f;
+    return ToneEngine::latencySamples
+        + (capturePlays ? RateBridge::latencyFor (publishedSampleRate.load(), info.sampleRate) : 0);
+}
+
+void RigmontProcessor::watchCapture()
+{
+    if (captureWatcher->takeFailure())
+    {
+        const auto name = capture.getInfo().name;
+        clearCapture();
+        const juce::ScopedLock scope (messageLock);
+        captureMessage = "The capture " + name + " stopped giving valid output and was removed; the amp model plays";
+    }
+    if (const int latency = latencyInUse(); latency != getLatencySamples())
+        setLatencySamples (latency);
 }
 
 juce::AudioProcessorEditor* RigmontProcessor::createEditor() { return new RigmontEditor (*this); }

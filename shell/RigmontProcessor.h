@@ -6,6 +6,7 @@
 // worked out in PluginState.h, Programs.h and UserPresets.h.
 #include "engine/ToneEngine.h"
 #include "shell/CabinetImpulses.h"
+#include "shell/CaptureSlot.h"
 #include "shell/ChainOrder.h"
 #include "shell/EditAnnouncer.h"
 #include "shell/Parameters.h"
@@ -64,6 +65,25 @@ public:
     CabinetImpulses& getCabinetImpulses() noexcept { return impulses; }
     juce::AudioFormatManager& getFormatManager() noexcept { return impulses.getFormatManager(); }
 
+    // Neural captures (message thread or state restore). Loading reads,
+    // checks and builds the capture, then hands it to the audio thread, and
+    // switches the amp source to "Capture"; it returns "" or the message to
+    // show, and on failure nothing changes. Clearing switches back to the
+    // amp model.
+    juce::String loadCapture (const juce::File& file);
+    void clearCapture();
+    CaptureInfo getCaptureInfo() const { return capture.getInfo(); }
+    juce::String getCapturePath() const { return capture.getPath(); }
+    // A saved state's capture: a file that no longer exists clears the slot
+    // and leaves a message; the amp source parameter keeps the state's value.
+    void restoreCapture (const juce::String& path);
+    // The last message about the capture for the status line, taken once
+    // (any thread).
+    juce::String takeCaptureMessage();
+    // The latency the host is told: the oversampler's, plus the capture's
+    // rate bridge while a capture plays at another rate than the host's.
+    int latencyInUse() const;
+
     // setStateInformation's work; false when the blob was ignored.
     bool restoreState (const void* data, int sizeInBytes);
 
@@ -113,6 +133,7 @@ public:
 
 private:
     void setParameterNotifyingHost (const char* id, float value);
+    void watchCapture();
 
     // Written by the audio thread, read by the editor.
     TapFifo outputTap, inputTap;
@@ -134,6 +155,15 @@ private:
     // After the engine, whose cabinet it feeds: destroyed first, so the
     // builder thread has stopped before the engine goes.
     CabinetImpulses impulses { rawParameters.data(), engine.getCabinet() };
+
+    // After the engine, whose capture stage it feeds.
+    CaptureSlot capture { engine.getCapture() };
+    juce::CriticalSection messageLock;
+    juce::String captureMessage; // guarded by messageLock
+    // Every 100 ms: drops a capture whose output failed and tells the host
+    // when the latency changed with the amp source.
+    class CaptureWatcher;
+    std::unique_ptr<CaptureWatcher> captureWatcher;
 
     // After a program change, so a host that chose it sees its values.
     ParameterAnnouncer announcer { *this };

@@ -125,7 +125,8 @@ TEST (RenderOptionsParsing, UsageListsOptionsTheParserKnowsInOneColumn)
         EXPECT_NE (line[23], ' ') << line;
     }
     EXPECT_GE (listed, 17);
-    EXPECT_TRUE (usage.contains ("--state is applied first, then --preset, --ir-a and --ir-b, then every --set."));
+    EXPECT_TRUE (
+        usage.contains ("--state is applied first, then --preset, --ir-a, --ir-b and --capture, then every --set."));
 }
 
 TEST (RenderJob, ThePlayHeadIsDetachedWhetherTheRenderSucceedsOrFails)

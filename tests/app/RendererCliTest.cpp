@@ -1,7 +1,10 @@
 // rigmont-render as a user runs it: real files, real exit codes.
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include "support/RenderFolderTest.h"
+#include "neural/TrainerLayouts.h"
+#include "support/CaptureFileWriter.h"
 #include "support/RenderProgram.h"
 
 #include "shell/ChoiceLists.h"
@@ -181,7 +184,45 @@ TEST_F (Renderer, ListsEveryParameter)
     const auto run = render ({ "--list-params" });
     ASSERT_EQ (run.exitCode, 0);
     const auto lines = juce::StringArray::fromLines (run.output.trim());
-    ASSERT_EQ (lines.size(), 109);
+    ASSERT_EQ (lines.size(), 110);
     EXPECT_TRUE (lines[0].startsWith ("0\tinGain\tInput Gain\t-24..24\t0\tdB"));
     EXPECT_TRUE (lines[108].startsWith ("108\tlimCeiling"));
+    EXPECT_TRUE (lines[109].startsWith ("109\tampSource\tAmp Source"));
+}
+
+TEST_F (Renderer, RendersThroughACaptureMadeByTheTests)
+{
+    auto spec = vrig::trainerWaveNet (vrig::TrainerSize::nano);
+    vrig::fillRandomWeights (spec, 5);
+    const auto capture = folder.getChildFile ("Test Capture.nam");
+    ASSERT_TRUE (capture.replaceWithText (vrig::test::captureJson (spec, R"({"loudness": -14.0})")));
+    const auto out = folder.getChildFile ("capture.wav");
+
+    auto run = render ({ "--capture", capture.getFullPathName(), "--demo-input", "0.5", "--tail", "0.1", "--quiet",
+                         out.getFullPathName(), "--save-state", folder.getChildFile ("with.state").getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto audio = readWav (out);
+    ASSERT_GT (audio.getNumSamples(), 0);
+    EXPECT_GT (audio.getMagnitude (0, audio.getNumSamples()), 0.01f);
+
+    // The amp source switched to the capture, unless a --set says otherwise.
+    const auto savedSource = [this] (const char* name) {
+        juce::MemoryBlock blob;
+        folder.getChildFile (name).loadFileAsData (blob);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+        for (auto* param : xml->getChildIterator())
+            if (param->getStringAttribute ("id") == "ampSource")
+                return param->getDoubleAttribute ("value");
+        return -1.0;
+    };
+    EXPECT_EQ (savedSource ("with.state"), 1.0);
+    run = render ({ "--capture", capture.getFullPathName(), "--set", "ampSource=Model", "--save-state",
+                    folder.getChildFile ("model.state").getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (savedSource ("model.state"), 0.0);
+
+    run = render ({ "--capture", folder.getChildFile ("missing.nam").getFullPathName(), "--demo-input", "0.1",
+                    folder.getChildFile ("never.wav").getFullPathName() });
+    EXPECT_NE (run.exitCode, 0);
+    EXPECT_TRUE (run.output.contains ("missing.nam")) << run.output;
 }

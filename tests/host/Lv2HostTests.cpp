@@ -66,7 +66,7 @@ TEST (Lv2Host, EveryParameterIsReportedWithItsRestoredValueAfterAStateLoad)
     auto saving = loadLv2();
     ASSERT_NE (saving, nullptr);
     const auto savingParameters = ownParameters (*saving);
-    ASSERT_EQ (savingParameters.size(), 109u);
+    ASSERT_EQ (savingParameters.size(), 110u);
 
     // Every other parameter goes to the end of its range farthest from its
     // default (the ends are exact for every kind of parameter); the rest

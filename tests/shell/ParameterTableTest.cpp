@@ -132,6 +132,8 @@ const Row expected[] = {
     { "outWidth", "Stereo Width", F, 0, 200, 1, 0, 100 },
     { "limOn", "Limiter", B, 0, 1, 1, 0, 1 },
     { "limCeiling", "Limiter Ceiling", F, -12, 0, 0.1f, 0, -1 },
+    // Added with neural captures, after the first 109.
+    { "ampSource", "Amp Source", C, 0, 1, 1, 0, 0 },
 };
 } // namespace
 
@@ -140,8 +142,8 @@ TEST (ParameterTable, MatchesTheIndependentTableInOrder)
     vrig::RigmontProcessor processor;
     const auto& params = processor.getParameters();
     ASSERT_EQ (params.size(), (int) std::size (expected));
-    ASSERT_EQ (params.size(), 109);
-    ASSERT_EQ (vrig::numParameters, 109);
+    ASSERT_EQ (params.size(), 110);
+    ASSERT_EQ (vrig::numParameters, 110);
     EXPECT_EQ (vrig::findParameterIndex ("noSuchParameter"), -1);
 
     for (int i = 0; i < params.size(); ++i)
@@ -186,10 +188,10 @@ TEST (ParameterTable, GroupsAndRawValuesFollowTheLayout)
 {
     vrig::RigmontProcessor processor;
     const auto groups = static_cast<juce::AudioProcessor&> (processor).getParameterTree().getSubgroups (false);
-    const char* groupIds[] = { "input", "gate",  "comp", "drive", "boost",   "amp",    "geq",
-                               "mod",   "delay", "cab",  "eq",    "doubler", "reverb", "output" };
-    ASSERT_EQ (groups.size(), 14);
-    for (int i = 0; i < 14; ++i)
+    const char* groupIds[] = { "input", "gate", "comp", "drive",   "boost",  "amp",    "geq",   "mod",
+                               "delay", "cab",  "eq",   "doubler", "reverb", "output", "source" };
+    ASSERT_EQ (groups.size(), 15);
+    for (int i = 0; i < 15; ++i)
     {
         EXPECT_EQ (groups[i]->getID(), groupIds[i]);
         EXPECT_EQ (groups[i]->getSeparator(), "|");
@@ -198,7 +200,7 @@ TEST (ParameterTable, GroupsAndRawValuesFollowTheLayout)
     // The raw values the audio thread snapshots are the parameters, in order.
     const auto& raw = processor.getRawParameters();
     const auto& params = processor.getParameters();
-    for (int i = 0; i < 109; ++i)
+    for (int i = 0; i < 110; ++i)
     {
         params[i]->setValueNotifyingHost (0.37f);
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[i]);

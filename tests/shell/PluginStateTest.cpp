@@ -48,7 +48,7 @@ TEST (PluginState, BlobIsMagicLengthOneLineOfXmlAndAZero)
     const auto xml = xmlOf (blob);
     ASSERT_NE (xml, nullptr);
     EXPECT_TRUE (xml->hasTagName ("VelmorRigmont"));
-    const juce::StringArray expectedAttributes { "order", "irA", "irB", "program", "presetName" };
+    const juce::StringArray expectedAttributes { "order", "irA", "irB", "capture", "program", "presetName" };
     ASSERT_EQ (xml->getNumAttributes(), expectedAttributes.size());
     for (int i = 0; i < expectedAttributes.size(); ++i)
         EXPECT_EQ (xml->getAttributeName (i), expectedAttributes[i]);

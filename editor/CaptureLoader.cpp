@@ -1,0 +1,160 @@
+#include "editor/CaptureLoader.h"
+
+#include "shell/RigmontProcessor.h"
+
+namespace vrig
+{
+namespace
+{
+constexpr int stepWidth = 22, loadWidth = 104, gap = 2, textGap = 8;
+const char* const emptyText = "no capture loaded";
+
+int compareNames (const juce::File& a, const juce::File& b)
+{
+    const int byName = a.getFileName().compareNatural (b.getFileName());
+    return byName != 0 ? byName : a.getFileName().compare (b.getFileName());
+}
+} // namespace
+
+CaptureLoader::CaptureLoader (RigmontProcessor& p) : processor (p)
+{
+    setComponentID ("CaptureLoader");
+    setTitle ("Neural capture");
+    loadButton.setTooltip ("Load a neural capture (.nam) of your own amp or pedal in place of the amp model; it plays "
+                           "at its own sample rate");
+    removeButton.setTooltip ("Remove the capture and go back to the amp model");
+    previousButton.setTooltip ("The previous capture in this folder");
+    nextButton.setTooltip ("The next capture in this folder");
+    loadButton.setTitle ("Load capture");
+    removeButton.setTitle ("Remove capture");
+    previousButton.setTitle ("Previous capture in the folder");
+    nextButton.setTitle ("Next capture in the folder");
+
+    loadButton.onClick = [this] { openChooser(); };
+    removeButton.onClick = [this] {
+        processor.clearCapture();
+        refresh();
+    };
+    previousButton.onClick = [this] { step (-1); };
+    nextButton.onClick = [this] { step (1); };
+    for (auto* b : { &previousButton, &loadButton, &nextButton, &removeButton })
+        addAndMakeVisible (*b);
+    refresh();
+}
+
+CaptureLoader::~CaptureLoader() = default;
+
+void CaptureLoader::resized()
+{
+    const int h = getHeight();
+    int x = 0;
+    for (auto [button, width] : { std::pair { &previousButton, stepWidth },
+                                  { &loadButton, loadWidth },
+                                  { &nextButton, stepWidth },
+                                  { &removeButton, stepWidth } })
+    {
+        button->setBounds (x, 0, juce::jmax (0, juce::jmin (width, getWidth() - x)), h);
+        x += width + gap;
+    }
+}
+
+juce::String CaptureLoader::getNameText() const
+{
+    return shownName.isNotEmpty() ? shownName : juce::String (emptyText);
+}
+
+void CaptureLoader::paint (juce::Graphics& g)
+{
+    const int left = removeButton.getRight() + textGap;
+    const int width = juce::jmax (0, getWidth() - left), half = getHeight() / 2;
+    g.setFont (juce::Font (11.0f, juce::Font::bold));
+    g.setColour (shownName.isNotEmpty() ? Palette::cream : Palette::dimText);
+    g.drawFittedText (getNameText(), left, 0, width, shownDetail.isNotEmpty() ? half : getHeight(),
+                      juce::Justification::centredLeft, 1);
+    if (shownDetail.isNotEmpty())
+    {
+        g.setFont (juce::Font (9.5f));
+        g.setColour (Palette::dimText);
+        g.drawFittedText (shownDetail, left, half, width, getHeight() - half, juce::Justification::centredLeft, 1);
+    }
+}
+
+void CaptureLoader::refresh()
+{
+    const auto path = processor.getCapturePath();
+    if (path != shownPath)
+    {
+        const auto info = processor.getCaptureInfo();
+        shownPath = info.path;
+        shownName = info.name;
+        shownDetail = info.description;
+        setDescription (shownName.isNotEmpty() ? shownName + ", " + shownDetail : juce::String (emptyText));
+        repaint();
+    }
+    const bool loaded = shownPath.isNotEmpty();
+    removeButton.setVisible (loaded);
+    previousButton.setEnabled (loaded);
+    nextButton.setEnabled (loaded);
+}
+
+juce::Array<juce::File> CaptureLoader::capturesBeside (const juce::File& capture)
+{
+    auto files = capture.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.nam");
+    std::sort (files.begin(), files.end(), [] (const auto& a, const auto& b) { return compareNames (a, b) < 0; });
+    return files;
+}
+
+juce::File CaptureLoader::neighbour (const juce::Array<juce::File>& files, const juce::File& current, int direction)
+{
+    if (files.isEmpty())
+        return {};
+    const int n = files.size();
+    const int at = files.indexOf (current);
+    if (at >= 0)
+        return files[((at + direction) % n + n) % n];
+    // Gone from the folder: the first name after it, or the last before it.
+    int after = 0;
+    while (after < n && compareNames (files[after], current) < 0)
+        ++after;
+    return direction > 0 ? files[after % n] : files[(after - 1 + n) % n];
+}
+
+void CaptureLoader::step (int direction)
+{
+    const auto path = processor.getCapturePath();
+    if (! juce::File::isAbsolutePath (path))
+        return;
+    const juce::File current (path);
+    if (const auto next = neighbour (capturesBeside (current), current, direction); next != juce::File())
+        load (next);
+}
+
+void CaptureLoader::openChooser()
+{
+    const auto path = processor.getCapturePath();
+    const auto start = juce::File::isAbsolutePath (path) ? juce::File (path).getParentDirectory() : juce::File();
+    chooser = std::make_unique<juce::FileChooser> ("Load neural capture", start, "*.nam", true);
+    juce::Component::SafePointer<CaptureLoader> loader (this);
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [loader] (const juce::FileChooser& fc) {
+                              if (loader != nullptr)
+                                  loader->loadChosenFile (fc.getResult());
+                          });
+}
+
+void CaptureLoader::loadChosenFile (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty())
+        return;
+    load (file);
+}
+
+void CaptureLoader::load (const juce::File& file)
+{
+    const auto error = processor.loadCapture (file);
+    if (onMessage)
+        onMessage (error.isNotEmpty() ? error : "Loaded capture \"" + file.getFileName() + "\"");
+    refresh();
+}
+
+} // namespace vrig

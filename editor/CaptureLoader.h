@@ -1,0 +1,65 @@
+#pragma once
+// The AMP page's capture row: "LOAD CAPTURE" opens a file chooser for a
+// neural capture (.nam), "<" and ">" step through the captures of the
+// loaded one's folder (sorted by name, wrapping), "X" goes back to the amp
+// model, and beside them the capture's name over its size and rate.
+#include "editor/Palette.h"
+#include "editor/PillButton.h"
+
+#include <functional>
+#include <memory>
+
+namespace vrig
+{
+
+class RigmontProcessor;
+
+class CaptureLoader : public juce::Component
+{
+public:
+    explicit CaptureLoader (RigmontProcessor& processor);
+    ~CaptureLoader() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    // Receives the result text of every load.
+    std::function<void (const juce::String&)> onMessage;
+
+    // Follows the processor's capture: the shown texts and which buttons show.
+    void refresh();
+
+    // What the chooser delivers: an empty path means the user cancelled.
+    void loadChosenFile (const juce::File& file);
+    // Loads the capture before (-1) or after (+1) the loaded one in its folder.
+    void step (int direction);
+
+    // The capture files of a folder, sorted by name as the player sees them.
+    static juce::Array<juce::File> capturesBeside (const juce::File& capture);
+    // The one `direction` steps from `current` among `files`, wrapping; a
+    // current file no longer among them steps from where its name would sort.
+    static juce::File neighbour (const juce::Array<juce::File>& files, const juce::File& current, int direction);
+
+    juce::String getNameText() const;
+    juce::String getDetailText() const { return shownDetail; }
+    PillButton& getLoadButton() noexcept { return loadButton; }
+    PillButton& getRemoveButton() noexcept { return removeButton; }
+    PillButton& getPreviousButton() noexcept { return previousButton; }
+    PillButton& getNextButton() noexcept { return nextButton; }
+
+private:
+    void openChooser();
+    void load (const juce::File& file);
+
+    RigmontProcessor& processor;
+    PillButton previousButton { "<", Palette::amber };
+    PillButton loadButton { "LOAD CAPTURE", Palette::amber };
+    PillButton nextButton { ">", Palette::amber };
+    PillButton removeButton { "X", Palette::red };
+    std::unique_ptr<juce::FileChooser> chooser;
+    juce::String shownPath, shownName, shownDetail;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CaptureLoader)
+};
+
+} // namespace vrig

@@ -1,0 +1,42 @@
+#pragma once
+// One loaded capture as the audio thread plays it: the network, its input
+// and output calibration, and the rate bridge when the host runs at another
+// rate than the capture was trained at. Built and prepared off the audio
+// thread; process never allocates, locks or waits.
+#include "neural/NeuralNetwork.h"
+#include "neural/RateBridge.h"
+
+#include <memory>
+
+namespace vrig
+{
+
+class CaptureModel
+{
+public:
+    // A null network makes the empty model, which stands for "no capture".
+    CaptureModel (std::unique_ptr<NeuralNetwork> network, double modelRate, float inputGain, float outputGain);
+
+    bool isEmpty() const noexcept { return network == nullptr; }
+    double getModelRate() const noexcept { return modelRate; }
+
+    // Allocates for the host's rate and block size, then resets.
+    void prepare (double hostRate, int maxHostBlock);
+    // Back to the network's settled state (its prewarm run again).
+    void reset() noexcept;
+    // n <= the prepared block size; in and out may be the same buffer.
+    void process (const float* in, float* out, int n) noexcept;
+
+    // Host samples of delay the rate bridge adds (0 when none is needed).
+    int latencySamples() const noexcept { return bridged ? bridge.latencySamples() : 0; }
+
+private:
+    std::unique_ptr<NeuralNetwork> network;
+    double modelRate;
+    float inputGain, outputGain;
+    bool bridged = false;
+    RateBridge bridge;
+    std::vector<float> modelIn, modelOut;
+};
+
+} // namespace vrig

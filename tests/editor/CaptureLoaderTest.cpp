@@ -1,0 +1,131 @@
+// The AMP page's capture row: loading, stepping through a folder's captures,
+// removal, what the row, the chain strip's AMP tile and the tuner panel show,
+// and the head's controls going inert while a capture plays.
+#include "EditorTestSupport.h"
+
+#include "editor/CaptureLoader.h"
+#include "neural/TrainerLayouts.h"
+#include "support/CaptureFileWriter.h"
+#include "support/ParameterHelpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace vrig;
+using namespace vrig::test;
+
+namespace
+{
+class CaptureLoaderTest : public ::testing::Test
+{
+protected:
+    juce::TemporaryFile holder;
+    juce::File folder = holder.getFile();
+    juce::StringArray messages;
+
+    CaptureLoaderTest() { folder.createDirectory(); }
+    ~CaptureLoaderTest() override { folder.deleteRecursively(); }
+
+    juce::File writeCapture (const juce::String& name, const std::string& metadata = {})
+    {
+        auto spec = trainerWaveNet (TrainerSize::nano);
+        fillRandomWeights (spec, 2);
+        const auto file = folder.getChildFile (name);
+        file.replaceWithText (captureJson (spec, metadata));
+        return file;
+    }
+};
+
+TEST_F (CaptureLoaderTest, NeighboursAreSortedByNameAndWrap)
+{
+    for (auto name : { "b.nam", "A.nam", "c10.nam", "c9.nam" })
+        writeCapture (name);
+    folder.getChildFile ("notes.txt").replaceWithText ("not a capture");
+    const auto files = CaptureLoader::capturesBeside (folder.getChildFile ("b.nam"));
+    juce::StringArray names;
+    for (const auto& f : files)
+        names.add (f.getFileName());
+    EXPECT_EQ (names.joinIntoString (","), "A.nam,b.nam,c9.nam,c10.nam");
+
+    EXPECT_EQ (CaptureLoader::neighbour (files, folder.getChildFile ("b.nam"), 1).getFileName(), "c9.nam");
+    EXPECT_EQ (CaptureLoader::neighbour (files, folder.getChildFile ("c10.nam"), 1).getFileName(), "A.nam");
+    EXPECT_EQ (CaptureLoader::neighbour (files, folder.getChildFile ("A.nam"), -1).getFileName(), "c10.nam");
+    // A capture deleted since it was loaded steps from where it would sort.
+    EXPECT_EQ (CaptureLoader::neighbour (files, folder.getChildFile ("bb.nam"), 1).getFileName(), "c9.nam");
+    EXPECT_EQ (CaptureLoader::neighbour (files, folder.getChildFile ("bb.nam"), -1).getFileName(), "b.nam");
+    EXPECT_EQ (CaptureLoader::neighbour ({}, folder.getChildFile ("b.nam"), 1), juce::File());
+}
+
+TEST_F (CaptureLoaderTest, LoadStepAndRemoveFromTheRow)
+{
+    RigmontProcessor processor;
+    CaptureLoader loader (processor);
+    loader.setSize (340, 26);
+    loader.onMessage = [this] (const juce::String& m) { messages.add (m); };
+    EXPECT_EQ (loader.getNameText(), "no capture loaded");
+    EXPECT_FALSE (loader.getRemoveButton().isVisible());
+    EXPECT_FALSE (loader.getNextButton().isEnabled());
+
+    const auto first = writeCapture ("First.nam");
+    writeCapture ("Second.nam");
+    loader.loadChosenFile (first);
+    EXPECT_EQ (messages[0], "Loaded capture \"First.nam\"");
+    EXPECT_EQ (loader.getNameText(), "First");
+    EXPECT_EQ (loader.getDetailText(), "WaveNet nano, 48 kHz");
+    EXPECT_TRUE (loader.getRemoveButton().isVisible());
+
+    loader.getNextButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (loader.getNameText(), "Second");
+    loader.step (1);
+    EXPECT_EQ (loader.getNameText(), "First");
+
+    folder.getChildFile ("Broken.nam").replaceWithText ("{");
+    loader.loadChosenFile (folder.getChildFile ("Broken.nam"));
+    EXPECT_TRUE (messages.strings.getLast().startsWith ("Could not load Broken.nam")) << messages.strings.getLast();
+    EXPECT_EQ (loader.getNameText(), "First");
+
+    loader.loadChosenFile ({}); // cancelled: nothing happens
+    EXPECT_EQ (processor.getCapturePath(), first.getFullPathName());
+
+    loader.getRemoveButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (loader.getNameText(), "no capture loaded");
+    EXPECT_EQ (processor.getCapturePath(), "");
+}
+
+TEST_F (CaptureLoaderTest, APlayingCaptureShowsOnTheTileAndTunerAndGreysTheHead)
+{
+    OpenEditor open;
+    auto& panel = open.panel;
+    panel.tick();
+    EXPECT_TRUE (panel.findControl ("ampGain")->isEnabled());
+
+    const auto file = writeCapture ("Vintage.nam", R"({"name": "Vintage Plexi", "gear_make": "Marshall",
+        "gear_model": "Super Lead", "gear_type": "amp", "tone_type": "crunch", "modeled_by": "Sam"})");
+    ASSERT_EQ (open.processor.loadCapture (file), "");
+    panel.tick();
+    for (auto* id : { "ampModel", "ampGain", "ampBass", "ampMaster", "ampBright", "ampSag" })
+    {
+        EXPECT_FALSE (panel.findControl (id)->isEnabled()) << id;
+        EXPECT_NEAR (panel.findControl (id)->getAlpha(), 0.35f, 0.01f) << id;
+    }
+    EXPECT_TRUE (panel.findControl ("ampLevel")->isEnabled());
+    EXPECT_TRUE (panel.findControl ("ampSource")->isEnabled());
+    EXPECT_EQ (panel.getCaptureLoader().getNameText(), "Vintage");
+    EXPECT_EQ (panel.getChainStrip().tileInfo (5), "CAPTURE  Vintage"); // the AMP tile
+
+    const auto text = panel.getTunerPanel().getAmpText();
+    EXPECT_EQ (text.kind, "CAPTURE - AMP");
+    EXPECT_EQ (text.name, "Vintage Plexi");
+    EXPECT_EQ (text.reference, "Modelled on the Marshall Super Lead");
+    EXPECT_TRUE (text.description.contains ("Tone: crunch")) << text.description;
+
+    setValue (open.processor, "ampSource", 0.0f);
+    panel.tick();
+    EXPECT_TRUE (panel.findControl ("ampGain")->isEnabled());
+    EXPECT_NEAR (panel.findControl ("ampGain")->getAlpha(), 1.0f, 0.01f);
+    EXPECT_FALSE (panel.findControl ("ampUltraLo")->isEnabled()); // the bass amp's switch stays inert
+    EXPECT_EQ (panel.getTunerPanel().getAmpText().kind, "GUITAR AMP");
+}
+
+} // namespace

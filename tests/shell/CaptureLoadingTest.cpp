@@ -1,0 +1,157 @@
+// Neural captures in the processor: loading and clearing switch the amp
+// source, the state and presets keep the capture's path, bad files change
+// nothing, and the latency grows only while a capture plays at another rate.
+#include "ImpulseTestFiles.h"
+#include "neural/RateBridge.h"
+#include "neural/TrainerLayouts.h"
+#include "support/AllocationGuard.h"
+#include "support/CaptureFileWriter.h"
+#include "support/StateTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace vrig;
+using namespace vrig::test;
+
+namespace
+{
+juce::File writeCapture (const juce::File& file, double rate = 48000.0, const std::string& metadata = {})
+{
+    auto spec = trainerWaveNet (TrainerSize::nano);
+    spec.sampleRate = rate;
+    fillRandomWeights (spec, 21);
+    file.replaceWithText (captureJson (spec, metadata));
+    return file;
+}
+
+float processBlocks (RigmontProcessor& p, int blocks)
+{
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    float peak = 0.0f;
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int i = 0; i < 256; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.setSample (ch, i, 0.3f * std::sin (0.05f * (float) (b * 256 + i)));
+        p.processBlock (buffer, midi);
+        peak = std::max (peak, buffer.getMagnitude (0, 256));
+    }
+    return peak;
+}
+} // namespace
+
+TEST (CaptureLoading, LoadingSwitchesToTheCaptureAndClearingBack)
+{
+    ScratchFolder dir;
+    const auto file = writeCapture (dir / "Plexi Crunch.nam", 48000.0, R"({"name": "Plexi", "loudness": -12})");
+    RigmontProcessor p;
+    p.prepareToPlay (48000.0, 256);
+    ASSERT_EQ (p.loadCapture (file), "");
+    EXPECT_EQ (valueOf (p, "ampSource"), 1.0f);
+    const auto info = p.getCaptureInfo();
+    EXPECT_EQ (info.path, file.getFullPathName());
+    EXPECT_EQ (info.name, "Plexi Crunch");
+    EXPECT_EQ (info.description, "WaveNet nano, 48 kHz");
+    EXPECT_EQ (info.metadata.name, "Plexi");
+    EXPECT_EQ (p.getLatencySamples(), 23);
+    EXPECT_GT (processBlocks (p, 20), 0.0f);
+
+    p.clearCapture();
+    EXPECT_EQ (p.getCapturePath(), "");
+    EXPECT_EQ (valueOf (p, "ampSource"), 0.0f);
+}
+
+TEST (CaptureLoading, BadFilesChangeNothing)
+{
+    ScratchFolder dir;
+    const auto good = writeCapture (dir / "Good.nam");
+    const auto bad = dir / "Bad.nam";
+    bad.replaceWithText ("{\"version\": \"0.5.4\", \"architecture\": \"WaveNet\"");
+    RigmontProcessor p;
+    ASSERT_EQ (p.loadCapture (good), "");
+    setValue (p, "ampSource", 0.0f);
+
+    for (const auto& file : { bad, dir / "Vanished.nam" })
+    {
+        const auto message = p.loadCapture (file);
+        EXPECT_TRUE (message.contains (file.getFileName())) << message;
+        EXPECT_EQ (p.getCapturePath(), good.getFullPathName());
+        EXPECT_EQ (valueOf (p, "ampSource"), 0.0f);
+    }
+}
+
+TEST (CaptureLoading, LatencyGrowsOnlyWhileACaptureOfAnotherRatePlays)
+{
+    ScratchFolder dir;
+    RigmontProcessor p;
+    p.prepareToPlay (48000.0, 256);
+    ASSERT_EQ (p.loadCapture (writeCapture (dir / "Slow.nam", 44100.0)), "");
+    const int bridged = 23 + RateBridge::latencyFor (48000.0, 44100.0);
+    EXPECT_EQ (p.latencyInUse(), bridged);
+    EXPECT_EQ (p.getLatencySamples(), bridged);
+    EXPECT_GT (processBlocks (p, 20), 0.0f);
+
+    setValue (p, "ampSource", 0.0f);
+    EXPECT_EQ (p.latencyInUse(), 23);
+    setValue (p, "ampSource", 1.0f);
+    p.prepareToPlay (44100.0, 256);
+    EXPECT_EQ (p.getLatencySamples(), 23);
+}
+
+TEST (CaptureLoading, TheStateKeepsThePathBesideTheImpulses)
+{
+    ScratchFolder dir;
+    const auto file = writeCapture (dir / "Lead.nam");
+    RigmontProcessor p;
+    ASSERT_EQ (p.loadCapture (file), "");
+    setValue (p, "ampSource", 0.0f); // the state's own value wins over the load's switch
+    const auto blob = saveState (p);
+    EXPECT_EQ (xmlOf (blob)->getStringAttribute ("capture"), file.getFullPathName());
+
+    RigmontProcessor restored;
+    restore (restored, blob);
+    EXPECT_EQ (restored.getCapturePath(), file.getFullPathName());
+    EXPECT_EQ (valueOf (restored, "ampSource"), 0.0f);
+    EXPECT_EQ (restored.takeCaptureMessage(), "");
+
+    // A state from before captures: no attribute, nothing loaded, no message.
+    auto old = xmlOf (blob);
+    old->removeAttribute ("capture");
+    restore (restored, blobOf (*old));
+    EXPECT_EQ (restored.getCapturePath(), "");
+    EXPECT_EQ (restored.takeCaptureMessage(), "");
+}
+
+TEST (CaptureLoading, AMissingFileAtRestoreFallsBackToTheModelWithAMessage)
+{
+    ScratchFolder dir;
+    const auto file = writeCapture (dir / "Moved.nam");
+    RigmontProcessor p;
+    ASSERT_EQ (p.loadCapture (file), "");
+    const auto blob = saveState (p);
+    file.deleteFile();
+
+    RigmontProcessor restored;
+    restore (restored, blob);
+    EXPECT_EQ (restored.getCapturePath(), "");
+    EXPECT_TRUE (restored.takeCaptureMessage().contains ("Moved.nam was not found"));
+    EXPECT_EQ (restored.takeCaptureMessage(), "");
+    EXPECT_EQ (restored.latencyInUse(), 23);
+}
+
+TEST (CaptureLoading, SwappingCapturesWhilePlayingAllocatesNothingOnTheAudioThread)
+{
+    ScratchFolder dir;
+    RigmontProcessor p;
+    p.prepareToPlay (48000.0, 256);
+    ASSERT_EQ (p.loadCapture (writeCapture (dir / "A.nam")), "");
+    processBlocks (p, 4);
+    ASSERT_EQ (p.loadCapture (writeCapture (dir / "B.nam", 44100.0)), "");
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    const AllocationGuard guard;
+    for (int b = 0; b < 30; ++b)
+        p.processBlock (buffer, midi);
+    EXPECT_EQ (guard.heapCalls(), 0);
+}
