@@ -16,11 +16,12 @@
 namespace vrig::test
 {
 
-// Runs the message loop until the condition holds (or two seconds pass, which
-// only a broken build reaches). Returns the condition's final value.
+// Runs the message loop until the condition holds, or until a time that only
+// a broken build reaches (a loaded machine under Wine has taken 12 s to open
+// a dialog). Returns the condition's final value.
 inline bool pumpUntil (const std::function<bool()>& condition)
 {
-    const auto giveUp = juce::Time::getMillisecondCounter() + 2000;
+    const auto giveUp = juce::Time::getMillisecondCounter() + 15000;
     while (! condition())
     {
         if (juce::Time::getMillisecondCounter() > giveUp)

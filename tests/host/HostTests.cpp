@@ -319,6 +319,37 @@ TEST_F (HostedVst3, ReportsTheValuesOfAProgramTheHostSelects)
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (builtFormats()));
 
+// A host may load the VST3 and the LV2 of this plug-in in one process, or one
+// after the other (scanning, then playing). Each binary must keep its own
+// statics: were one shared between them, the second would use memory the
+// first took away when it was unloaded.
+TEST (BothFormats, RunOneAfterTheOtherInOneProcess)
+{
+    const auto formats = builtFormats();
+    if (formats.size() < 2)
+        GTEST_SKIP() << "only one plug-in format is built here";
+
+    for (const auto& order : { std::vector<const char*> { "LV2", "VST3" }, std::vector<const char*> { "VST3", "LV2" } })
+        for (const char* format : order)
+        {
+            SCOPED_TRACE (format);
+            auto plugin = load (format);
+            ASSERT_NE (plugin.instance, nullptr) << plugin.error;
+            auto& p = *plugin.instance;
+            ASSERT_TRUE (p.setBusesLayout (layout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo())));
+            // Preparing builds the cabinet, which uses the FFT plans every
+            // instance of a binary shares.
+            p.prepareToPlay (44100.0, 128);
+            juce::AudioBuffer<float> buffer (2, 128);
+            buffer.clear();
+            buffer.setSample (0, 0, 0.5f);
+            juce::MidiBuffer midi;
+            p.processBlock (buffer, midi);
+            EXPECT_TRUE (std::isfinite (buffer.getSample (0, 127)));
+            p.releaseResources();
+        }
+}
+
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
