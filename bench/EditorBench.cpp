@@ -105,6 +105,44 @@ void tunerAndMeterFigures (RigmontProcessor& processor, MainPanel& panel, std::v
                                          + " % of one core at 60 Hz"));
 }
 
+// Sits in a component's image slot and notes the areas it asks to have
+// repainted, as a window's peer would gather them.
+struct RepaintSpy : juce::CachedComponentImage
+{
+    juce::Component& component;
+    juce::RectangleList<int>& asked;
+    RepaintSpy (juce::Component& c, juce::RectangleList<int>& areas) : component (c), asked (areas) {}
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        asked.add (component.getLocalBounds());
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        asked.add (area);
+        return true;
+    }
+    void releaseResources() override {}
+};
+
+// Paints what a component asked for, clipped to those areas as a window
+// paints them, and clears the request. False when nothing was asked.
+bool paintAsked (juce::Component& component, juce::Image& image, juce::RectangleList<int>& asked)
+{
+    if (asked.isEmpty())
+        return false;
+    component.setCachedComponentImage (nullptr);
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (asked);
+        component.paintEntireComponent (g, true);
+    }
+    component.setCachedComponentImage (new RepaintSpy (component, asked));
+    asked.clear(); // installing the spy asks for a repaint itself
+    return true;
+}
+
 // One 60 Hz tick of the response display while audio flows: a tick's worth
 // of a chord through the output tap, the analysis, and the repaint it asks
 // for, averaged over 600 ticks at the design size.
@@ -112,7 +150,10 @@ double responseDisplayTickMs (RigmontProcessor& processor)
 {
     ResponseDisplay display (processor);
     display.setSize (600, 278);
+    display.setVisible (true); // hidden, it would ask for no repaint
     juce::Image image (juce::Image::ARGB, 600, 278, true);
+    juce::RectangleList<int> asked;
+    display.setCachedComponentImage (new RepaintSpy (display, asked));
     std::vector<float> audio (800);
     constexpr int ticks = 600;
     double phase = 0.0;
@@ -127,10 +168,35 @@ double responseDisplayTickMs (RigmontProcessor& processor)
         processor.getOutputTap().push (audio.data(), (int) audio.size());
         const double start = threadCpuSeconds();
         display.updateSpectrum();
-        juce::Graphics g (image);
-        display.paintEntireComponent (g, true);
+        paintAsked (display, image, asked);
         total += threadCpuSeconds() - start;
     }
+    display.setCachedComponentImage (nullptr);
+    return total * 1000.0 / ticks;
+}
+// A node of the post EQ dragged across the display: each tick the curves
+// move and the whole display is repainted, averaged over 120 ticks.
+double responseDisplayDragMs (RigmontProcessor& processor)
+{
+    ResponseDisplay display (processor);
+    display.setSize (600, 278);
+    display.setVisible (true); // hidden, it would ask for no repaint
+    juce::Image image (juce::Image::ARGB, 600, 278, true);
+    juce::RectangleList<int> asked;
+    display.setCachedComponentImage (new RepaintSpy (display, asked));
+    auto* gain = processor.getParameterState().getParameter ("eq3Gain");
+    constexpr int ticks = 120;
+    double total = 0.0;
+    for (int tick = 0; tick < ticks; ++tick)
+    {
+        gain->setValueNotifyingHost ((float) tick / ticks);
+        const double start = threadCpuSeconds();
+        display.updateSpectrum();
+        paintAsked (display, image, asked);
+        total += threadCpuSeconds() - start;
+    }
+    display.setCachedComponentImage (nullptr);
+    gain->setValueNotifyingHost (gain->getDefaultValue());
     return total * 1000.0 / ticks;
 }
 } // namespace
@@ -150,6 +216,9 @@ std::vector<Figure> editorFigures()
     const double responseMs = responseDisplayTickMs (processor);
     figures.push_back (milliseconds ("response display: spectrum update + repaint at design size", responseMs,
                                      "ms per tick with audio in the tap, software renderer, average of 600 ticks"));
+    figures.push_back (milliseconds ("response display: a node dragged, repaint at design size",
+                                     responseDisplayDragMs (processor),
+                                     "ms per tick, the curves and nodes redrawn, average of 120 ticks"));
 
     RigmontEditor editor (processor);
     for (auto [w, h] : { std::pair { 1440, 780 }, { 2880, 1560 } })
@@ -161,33 +230,26 @@ std::vector<Figure> editorFigures()
     }
 
     // The idle tick with the repaints it asks for, averaged over ten seconds'
-    // worth of ticks. A spy in each display's image slot notes the requests.
+    // worth of ticks. A spy in each display's image slot notes the requests,
+    // and only the areas asked for are painted, as a window paints them.
     editor.setSize (1440, 780);
     auto& panel = editor.getMainPanel();
-    struct RepaintSpy : juce::CachedComponentImage
-    {
-        bool* asked;
-        explicit RepaintSpy (bool& flag) : asked (&flag) {}
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { return *asked = true; }
-        bool invalidate (const juce::Rectangle<int>&) override { return *asked = true; }
-        void releaseResources() override {}
-    };
     struct Watched
     {
         juce::Component* component;
         juce::Image image;
-        bool asked = false;
+        juce::RectangleList<int> asked;
     };
     std::vector<Watched> displays;
     for (auto* c : panel.getChildren())
         displays.push_back (
             { c,
-              juce::Image (juce::Image::ARGB, juce::jmax (1, c->getWidth()), juce::jmax (1, c->getHeight()), true) });
+              juce::Image (juce::Image::ARGB, juce::jmax (1, c->getWidth()), juce::jmax (1, c->getHeight()), true),
+              {} });
     for (auto& d : displays)
     {
-        d.component->setCachedComponentImage (new RepaintSpy (d.asked));
-        d.asked = false;
+        d.component->setCachedComponentImage (new RepaintSpy (*d.component, d.asked));
+        d.asked.clear();
     }
 
     constexpr int ticks = 600;
@@ -227,18 +289,8 @@ std::vector<Figure> editorFigures()
             const double start = threadCpuSeconds();
             panel.tick();
             for (auto& d : displays)
-            {
-                if (! std::exchange (d.asked, false))
-                    continue;
-                ++repaints;
-                d.component->setCachedComponentImage (nullptr);
-                {
-                    juce::Graphics g (d.image);
-                    d.component->paintEntireComponent (g, true);
-                }
-                d.component->setCachedComponentImage (new RepaintSpy (d.asked));
-                d.asked = false; // installing the spy asks for a repaint itself
-            }
+                if (paintAsked (*d.component, d.image, d.asked))
+                    ++repaints;
             seconds += threadCpuSeconds() - start;
         }
         return seconds * 1000.0 / ticks;
