@@ -1,5 +1,7 @@
 #include "editor/TunerAnalysis.h"
 
+#include "engine/SampleGuard.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,7 +18,6 @@ constexpr double lowPassHz = 1500.0;
 constexpr double silenceMeanSquare = 1e-7;
 constexpr float dipThreshold = 0.15f;
 constexpr float lowestValidHz = 25.0f, highestValidHz = 1500.0f;
-constexpr float inputLimit = 1000.0f; // 60 dB over full scale: no audio gets near it
 
 // Below this the window is too short to hold the lag range; a host never
 // runs this slowly, so such a rate only means "nothing to analyse".
@@ -69,8 +70,7 @@ void TunerAnalysis::filterIntoRing (const float* samples, int count) noexcept
     {
         // A non-finite sample would stay in the sections' state for good, and
         // an absurd level would take them seconds to forget.
-        const float x = samples[i];
-        const float in = std::isfinite (x) ? std::clamp (x, -inputLimit, inputLimit) : 0.0f;
+        const float in = guardedSample (samples[i]);
         const auto a = (float) highPass.process (in);
         const auto b = (float) lowPass1.process (a);
         const auto out = (float) lowPass2.process (b);

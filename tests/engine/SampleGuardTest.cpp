@@ -1,6 +1,7 @@
 #include "engine/SampleGuard.h"
 #include "engine/ToneEngine.h"
 #include "engine/Xorshift.h"
+#include "support/AllocationGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -99,9 +100,13 @@ namespace
 {
 constexpr int frameBlock = 128;
 
+// Heap calls made inside the engine's process calls of the last run.
+long engineHeapCalls = 0;
+
 std::vector<float> runEngine (const EngineSettings& s, const std::vector<float>& input,
                               const EngineSettings* blowUp = nullptr, int blowUpBlock = -1)
 {
+    engineHeapCalls = 0;
     auto engine = std::make_unique<ToneEngine> (48000.0, frameBlock);
     engine->update (s);
     engine->prepare (48000.0, frameBlock);
@@ -110,7 +115,9 @@ std::vector<float> runEngine (const EngineSettings& s, const std::vector<float>&
     {
         engine->update (blowUp != nullptr && (int) block == blowUpBlock ? *blowUp : s);
         float* ch[] = { l.data() + start, r.data() + start };
+        test::AllocationGuard guard;
         engine->process (ch, 2, frameBlock);
+        engineHeapCalls += guard.heapCalls();
         for (int i = 0; i < frameBlock; ++i)
             out[start + (size_t) i] = 0.5f * (l[start + (size_t) i] + r[start + (size_t) i]);
     }
@@ -150,6 +157,7 @@ TEST (SampleGuard, EngineSilencesABlownUpBlockAndCarriesOn)
     broken.outGain = notANumber;
     constexpr int brokenBlock = 20;
     const auto out = runEngine (s, input, &broken, brokenBlock);
+    EXPECT_EQ (engineHeapCalls, 0) << "starting afresh touches no heap";
     const auto clean = runEngine (s, input);
 
     for (size_t i = 0; i < out.size(); ++i)
