@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -143,10 +144,10 @@ bool paintAsked (juce::Component& component, juce::Image& image, juce::Rectangle
     return true;
 }
 
-// One 60 Hz tick of the response display while audio flows: a tick's worth
-// of a chord through the output tap, the analysis, and the repaint it asks
-// for, averaged over 600 ticks at the design size.
-double responseDisplayTickMs (RigmontProcessor& processor)
+// The response display alone at the design size, as a window shows it:
+// each tick `prepareTick` runs untimed, then the tick's update and the
+// repaint it asks for; the average in milliseconds.
+double responseDisplayTickMs (RigmontProcessor& processor, int ticks, const std::function<void (int)>& prepareTick)
 {
     ResponseDisplay display (processor);
     display.setSize (600, 278);
@@ -154,18 +155,10 @@ double responseDisplayTickMs (RigmontProcessor& processor)
     juce::Image image (juce::Image::ARGB, 600, 278, true);
     juce::RectangleList<int> asked;
     display.setCachedComponentImage (new RepaintSpy (display, asked));
-    std::vector<float> audio (800);
-    constexpr int ticks = 600;
-    double phase = 0.0;
     double total = 0.0;
     for (int tick = 0; tick < ticks; ++tick)
     {
-        for (auto& x : audio)
-        {
-            x = 0.3f * (float) (std::sin (phase) + std::sin (1.5 * phase) + std::sin (2.01 * phase));
-            phase += 2.0 * 3.14159265358979 * 110.0 / 48000.0;
-        }
-        processor.getOutputTap().push (audio.data(), (int) audio.size());
+        prepareTick (tick);
         const double start = threadCpuSeconds();
         display.updateSpectrum();
         paintAsked (display, image, asked);
@@ -174,30 +167,33 @@ double responseDisplayTickMs (RigmontProcessor& processor)
     display.setCachedComponentImage (nullptr);
     return total * 1000.0 / ticks;
 }
-// A node of the post EQ dragged across the display: each tick the curves
-// move and the whole display is repainted, averaged over 120 ticks.
-double responseDisplayDragMs (RigmontProcessor& processor)
+
+// While audio flows: a tick's worth of a chord through the output tap
+// before each of 600 ticks.
+double spectrumTickMs (RigmontProcessor& processor)
 {
-    ResponseDisplay display (processor);
-    display.setSize (600, 278);
-    display.setVisible (true); // hidden, it would ask for no repaint
-    juce::Image image (juce::Image::ARGB, 600, 278, true);
-    juce::RectangleList<int> asked;
-    display.setCachedComponentImage (new RepaintSpy (display, asked));
+    std::vector<float> audio (800);
+    double phase = 0.0;
+    return responseDisplayTickMs (processor, 600, [&] (int) {
+        for (auto& x : audio)
+        {
+            x = 0.3f * (float) (std::sin (phase) + std::sin (1.5 * phase) + std::sin (2.01 * phase));
+            phase += 2.0 * 3.14159265358979 * 110.0 / 48000.0;
+        }
+        processor.getOutputTap().push (audio.data(), (int) audio.size());
+    });
+}
+
+// A node of the post EQ dragged across the display: each of 120 ticks the
+// curves move and the whole display is repainted.
+double nodeDragTickMs (RigmontProcessor& processor)
+{
     auto* gain = processor.getParameterState().getParameter ("eq3Gain");
     constexpr int ticks = 120;
-    double total = 0.0;
-    for (int tick = 0; tick < ticks; ++tick)
-    {
-        gain->setValueNotifyingHost ((float) tick / ticks);
-        const double start = threadCpuSeconds();
-        display.updateSpectrum();
-        paintAsked (display, image, asked);
-        total += threadCpuSeconds() - start;
-    }
-    display.setCachedComponentImage (nullptr);
+    const double ms = responseDisplayTickMs (processor, ticks,
+                                             [&] (int tick) { gain->setValueNotifyingHost ((float) tick / ticks); });
     gain->setValueNotifyingHost (gain->getDefaultValue());
-    return total * 1000.0 / ticks;
+    return ms;
 }
 } // namespace
 
@@ -213,11 +209,11 @@ std::vector<Figure> editorFigures()
         milliseconds ("editor open, first in the process", firstOpen, "CPU time of construction and layout"));
     figures.push_back (milliseconds ("editor open", open, "best of 5"));
 
-    const double responseMs = responseDisplayTickMs (processor);
+    const double responseMs = spectrumTickMs (processor);
     figures.push_back (milliseconds ("response display: spectrum update + repaint at design size", responseMs,
                                      "ms per tick with audio in the tap, software renderer, average of 600 ticks"));
     figures.push_back (milliseconds ("response display: a node dragged, repaint at design size",
-                                     responseDisplayDragMs (processor),
+                                     nodeDragTickMs (processor),
                                      "ms per tick, the curves and nodes redrawn, average of 120 ticks"));
 
     RigmontEditor editor (processor);
