@@ -226,7 +226,8 @@ struct Levels
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < n; ++i)
             {
-                const double v = std::isfinite (audio.getSample (ch, i)) ? audio.getSample (ch, i) : 0.0;
+                const float sample = audio.getSample (ch, i);
+                const double v = std::isfinite (sample) ? sample : 0.0;
                 peak = juce::jmax (peak, std::abs (v));
                 squares += v * v / channels;
             }

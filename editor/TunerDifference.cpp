@@ -5,21 +5,6 @@
 namespace vrig
 {
 
-void directDifference (const float* x, int window, int tauMax, float* d) noexcept
-{
-    d[0] = 0.0f;
-    for (int tau = 1; tau <= tauMax; ++tau)
-    {
-        float sum = 0.0f;
-        for (int k = 0; k < window; ++k)
-        {
-            const float diff = x[k] - x[k + tau];
-            sum += diff * diff;
-        }
-        d[tau] = sum;
-    }
-}
-
 void FftDifference::setUp (int windowLength, int tauMax)
 {
     window = windowLength;

@@ -13,9 +13,6 @@
 namespace vrig
 {
 
-// The plain sum, the definition the transform must match.
-void directDifference (const float* x, int window, int tauMax, float* d) noexcept;
-
 class FftDifference
 {
 public:

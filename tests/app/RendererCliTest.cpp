@@ -161,7 +161,7 @@ TEST_F (Renderer, NonFiniteInputSamplesAreCountedAndNeverReachTheFile)
         ASSERT_GT (rendered.getNumSamples(), 48000);
         for (int ch = 0; ch < rendered.getNumChannels(); ++ch)
             for (int i = 0; i < rendered.getNumSamples(); ++i)
-                ASSERT_LE (std::fabs (rendered.getSample (ch, i)), 1.0f) << ch << " " << i; // finite, below the ceiling
+                ASSERT_LE (std::fabs (rendered.getSample (ch, i)), 1.0f) << ch << " " << i; // finite, in full scale
     }
 }
 

@@ -16,6 +16,23 @@ constexpr double twoPi = 6.283185307179586;
 
 double midiToHz (double note) { return 440.0 * std::pow (2.0, (note - 69.0) / 12.0); }
 
+// The difference function as defined, summed directly in single precision:
+// what the tuner computed before it went through the FFT.
+void directDifference (const float* x, int window, int tauMax, float* d)
+{
+    d[0] = 0.0f;
+    for (int tau = 1; tau <= tauMax; ++tau)
+    {
+        float sum = 0.0f;
+        for (int k = 0; k < window; ++k)
+        {
+            const float diff = x[k] - x[k + tau];
+            sum += diff * diff;
+        }
+        d[tau] = sum;
+    }
+}
+
 // Two windows of a tone at the analysis rate, as the tuner's ring holds
 // them: a fundamental with falling harmonics, or a bare sine.
 std::vector<float> tone (double frequency, double rate, int window, bool harmonics, uint32_t seed)
@@ -55,7 +72,7 @@ TEST (TunerDifference, FftMatchesTheDirectSumOnEveryNoteTheTunerReads)
                     SCOPED_TRACE (juce::String (rate) + " Hz, note " + juce::String (note) + " +" + juce::String (cents)
                                   + " ct" + (harmonics ? ", harmonics" : ", sine"));
                     const auto x = tone (frequency, rate, window, harmonics, (uint32_t) note);
-                    vrig::directDifference (x.data(), window, tauMax, direct.data());
+                    directDifference (x.data(), window, tauMax, direct.data());
                     viaFft.compute (x.data(), fast.data());
 
                     // The direct sum of W positive terms in single precision is
@@ -91,7 +108,7 @@ TEST (TunerDifference, ANoteStartingInsideTheWindowsReadsAsTheDirectSumReadsIt)
             SCOPED_TRACE ("onset " + juce::String (onset) + ", note " + juce::String (note));
             auto x = tone (midiToHz (note), rate, window, true, 7u);
             std::fill (x.begin(), x.begin() + onset, 0.0f);
-            vrig::directDifference (x.data(), window, tauMax, direct.data());
+            directDifference (x.data(), window, tauMax, direct.data());
             viaFft.compute (x.data(), fast.data());
             for (int tau = 1; tau <= tauMax; ++tau)
             {
@@ -127,7 +144,7 @@ TEST (TunerDifference, SilenceAndASingleClickGiveTheDirectSum)
     // while 500 - tau is still inside the window: d = 2 c^2 up to lag 500,
     // c^2 beyond.
     x[500] = 0.5f;
-    vrig::directDifference (x.data(), window, tauMax, direct.data());
+    directDifference (x.data(), window, tauMax, direct.data());
     viaFft.compute (x.data(), fast.data());
     for (int tau = 1; tau <= tauMax; ++tau)
     {
