@@ -2,6 +2,7 @@
 
 #include "DemoPhrase.h"
 #include "ThreadCpuClock.h"
+#include "engine/SampleGuard.h"
 
 #include <cstdio>
 #if defined(_WIN32)
@@ -214,7 +215,8 @@ void feedInput (const juce::AudioBuffer<float>& read, juce::AudioBuffer<float>& 
     }
 }
 
-// Peak and sum of squares (averaged over channels) of everything seen.
+// Peak and sum of squares (averaged over channels) of everything seen. A
+// NaN or an infinity counts as the 0 the processor hears in its place.
 struct Levels
 {
     double peak = 0.0, squares = 0.0;
@@ -224,7 +226,8 @@ struct Levels
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < n; ++i)
             {
-                const double v = audio.getSample (ch, i);
+                const float sample = audio.getSample (ch, i);
+                const double v = std::isfinite (sample) ? sample : 0.0;
                 peak = juce::jmax (peak, std::abs (v));
                 squares += v * v / channels;
             }
@@ -240,6 +243,7 @@ struct Measured
 {
     Levels in, out;
     double cpu = 0.0;
+    juce::int64 nonFiniteInput = 0;
 };
 
 // Runs the whole input and its tail through the processor, block by block.
@@ -257,6 +261,8 @@ juce::String renderBlocks (RigmontProcessor& processor, const RenderOptions& opt
     {
         const int n = (int) juce::jmin<juce::int64> (block, total - position);
         source.read (readBuffer, position, n);
+        for (int ch = 0; ch < source.channels; ++ch)
+            measured.nonFiniteInput += countNonFinite (readBuffer.getReadPointer (ch), n);
 
         juce::AudioBuffer<float> io (buffer.getArrayOfWritePointers(), juce::jmax (channels.in, channels.out), n);
         feedInput (readBuffer, io, channels, n);
@@ -289,6 +295,7 @@ RenderSummary summarise (const Measured& measured, const Source& source, juce::i
     summary.outputRmsDb = measured.out.rmsDb (total);
     summary.cpuSeconds = measured.cpu;
     summary.realTimeFactor = measured.cpu > 0.0 ? ((double) total / source.sampleRate) / measured.cpu : 0.0;
+    summary.nonFiniteInputSamples = measured.nonFiniteInput;
     return summary;
 }
 } // namespace

@@ -17,6 +17,8 @@ struct RenderSummary
     double sampleRate = 0.0;
     double cpuSeconds = 0.0;
     double realTimeFactor = 0.0;
+    // Input samples that were NaN or infinite; the processor heard them as 0.
+    juce::int64 nonFiniteInputSamples = 0;
 
     juce::String toJson() const;
 };

@@ -87,6 +87,11 @@ juce::String saveSettings (vrig::RigmontProcessor& processor, const vrig::Render
 
 void report (const vrig::RenderOptions& options, const vrig::RenderSummary& summary)
 {
+    // Said even with --quiet: the file sounds different from what the input held.
+    if (const auto count = summary.nonFiniteInputSamples; count > 0)
+        std::fprintf (stderr, "rigmont-render: the input held %lld %s; %s rendered as 0\n", (long long) count,
+                      count == 1 ? "sample that was NaN or infinite" : "samples that were NaN or infinite",
+                      count == 1 ? "it was" : "each was");
     if (options.json)
         std::printf ("%s\n", summary.toJson().toRawUTF8());
     else if (! options.quiet)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -105,33 +106,94 @@ void tunerAndMeterFigures (RigmontProcessor& processor, MainPanel& panel, std::v
                                          + " % of one core at 60 Hz"));
 }
 
-// One 60 Hz tick of the response display while audio flows: a tick's worth
-// of a chord through the output tap, the analysis, and the repaint it asks
-// for, averaged over 600 ticks at the design size.
-double responseDisplayTickMs (RigmontProcessor& processor)
+// Sits in a component's image slot and notes the areas it asks to have
+// repainted, as a window's peer would gather them.
+struct RepaintSpy : juce::CachedComponentImage
+{
+    juce::Component& component;
+    juce::RectangleList<int>& asked;
+    RepaintSpy (juce::Component& c, juce::RectangleList<int>& areas) : component (c), asked (areas) {}
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        asked.add (component.getLocalBounds());
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        asked.add (area);
+        return true;
+    }
+    void releaseResources() override {}
+};
+
+// Paints what a component asked for, clipped to those areas as a window
+// paints them, and clears the request. False when nothing was asked.
+bool paintAsked (juce::Component& component, juce::Image& image, juce::RectangleList<int>& asked)
+{
+    if (asked.isEmpty())
+        return false;
+    component.setCachedComponentImage (nullptr);
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (asked);
+        component.paintEntireComponent (g, true);
+    }
+    component.setCachedComponentImage (new RepaintSpy (component, asked));
+    asked.clear(); // installing the spy asks for a repaint itself
+    return true;
+}
+
+// The response display alone at the design size, as a window shows it:
+// each tick `prepareTick` runs untimed, then the tick's update and the
+// repaint it asks for; the average in milliseconds.
+double responseDisplayTickMs (RigmontProcessor& processor, int ticks, const std::function<void (int)>& prepareTick)
 {
     ResponseDisplay display (processor);
     display.setSize (600, 278);
+    display.setVisible (true); // hidden, it would ask for no repaint
     juce::Image image (juce::Image::ARGB, 600, 278, true);
-    std::vector<float> audio (800);
-    constexpr int ticks = 600;
-    double phase = 0.0;
+    juce::RectangleList<int> asked;
+    display.setCachedComponentImage (new RepaintSpy (display, asked));
     double total = 0.0;
     for (int tick = 0; tick < ticks; ++tick)
     {
+        prepareTick (tick);
+        const double start = threadCpuSeconds();
+        display.updateSpectrum();
+        paintAsked (display, image, asked);
+        total += threadCpuSeconds() - start;
+    }
+    display.setCachedComponentImage (nullptr);
+    return total * 1000.0 / ticks;
+}
+
+// While audio flows: a tick's worth of a chord through the output tap
+// before each of 600 ticks.
+double spectrumTickMs (RigmontProcessor& processor)
+{
+    std::vector<float> audio (800);
+    double phase = 0.0;
+    return responseDisplayTickMs (processor, 600, [&] (int) {
         for (auto& x : audio)
         {
             x = 0.3f * (float) (std::sin (phase) + std::sin (1.5 * phase) + std::sin (2.01 * phase));
             phase += 2.0 * 3.14159265358979 * 110.0 / 48000.0;
         }
         processor.getOutputTap().push (audio.data(), (int) audio.size());
-        const double start = threadCpuSeconds();
-        display.updateSpectrum();
-        juce::Graphics g (image);
-        display.paintEntireComponent (g, true);
-        total += threadCpuSeconds() - start;
-    }
-    return total * 1000.0 / ticks;
+    });
+}
+
+// A node of the post EQ dragged across the display: each of 120 ticks the
+// curves move and the whole display is repainted.
+double nodeDragTickMs (RigmontProcessor& processor)
+{
+    auto* gain = processor.getParameterState().getParameter ("eq3Gain");
+    constexpr int ticks = 120;
+    const double ms = responseDisplayTickMs (processor, ticks,
+                                             [&] (int tick) { gain->setValueNotifyingHost ((float) tick / ticks); });
+    gain->setValueNotifyingHost (gain->getDefaultValue());
+    return ms;
 }
 } // namespace
 
@@ -147,9 +209,12 @@ std::vector<Figure> editorFigures()
         milliseconds ("editor open, first in the process", firstOpen, "CPU time of construction and layout"));
     figures.push_back (milliseconds ("editor open", open, "best of 5"));
 
-    const double responseMs = responseDisplayTickMs (processor);
+    const double responseMs = spectrumTickMs (processor);
     figures.push_back (milliseconds ("response display: spectrum update + repaint at design size", responseMs,
                                      "ms per tick with audio in the tap, software renderer, average of 600 ticks"));
+    figures.push_back (milliseconds ("response display: a node dragged, repaint at design size",
+                                     nodeDragTickMs (processor),
+                                     "ms per tick, the curves and nodes redrawn, average of 120 ticks"));
 
     RigmontEditor editor (processor);
     for (auto [w, h] : { std::pair { 1440, 780 }, { 2880, 1560 } })
@@ -161,33 +226,26 @@ std::vector<Figure> editorFigures()
     }
 
     // The idle tick with the repaints it asks for, averaged over ten seconds'
-    // worth of ticks. A spy in each display's image slot notes the requests.
+    // worth of ticks. A spy in each display's image slot notes the requests,
+    // and only the areas asked for are painted, as a window paints them.
     editor.setSize (1440, 780);
     auto& panel = editor.getMainPanel();
-    struct RepaintSpy : juce::CachedComponentImage
-    {
-        bool* asked;
-        explicit RepaintSpy (bool& flag) : asked (&flag) {}
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { return *asked = true; }
-        bool invalidate (const juce::Rectangle<int>&) override { return *asked = true; }
-        void releaseResources() override {}
-    };
     struct Watched
     {
         juce::Component* component;
         juce::Image image;
-        bool asked = false;
+        juce::RectangleList<int> asked;
     };
     std::vector<Watched> displays;
     for (auto* c : panel.getChildren())
         displays.push_back (
             { c,
-              juce::Image (juce::Image::ARGB, juce::jmax (1, c->getWidth()), juce::jmax (1, c->getHeight()), true) });
+              juce::Image (juce::Image::ARGB, juce::jmax (1, c->getWidth()), juce::jmax (1, c->getHeight()), true),
+              {} });
     for (auto& d : displays)
     {
-        d.component->setCachedComponentImage (new RepaintSpy (d.asked));
-        d.asked = false;
+        d.component->setCachedComponentImage (new RepaintSpy (*d.component, d.asked));
+        d.asked.clear();
     }
 
     constexpr int ticks = 600;
@@ -227,18 +285,8 @@ std::vector<Figure> editorFigures()
             const double start = threadCpuSeconds();
             panel.tick();
             for (auto& d : displays)
-            {
-                if (! std::exchange (d.asked, false))
-                    continue;
-                ++repaints;
-                d.component->setCachedComponentImage (nullptr);
-                {
-                    juce::Graphics g (d.image);
-                    d.component->paintEntireComponent (g, true);
-                }
-                d.component->setCachedComponentImage (new RepaintSpy (d.asked));
-                d.asked = false; // installing the spy asks for a repaint itself
-            }
+                if (paintAsked (*d.component, d.image, d.asked))
+                    ++repaints;
             seconds += threadCpuSeconds() - start;
         }
         return seconds * 1000.0 / ticks;

@@ -1,5 +1,6 @@
-// One tuner detection at 48 kHz: the window length times the lag range in
-// multiply-adds, on the message thread every third 16 ms tick.
+// One tuner detection at 48 kHz, on the message thread every third 16 ms
+// tick: the difference function over the window and the lag range, through
+// an FFT each way.
 #include "bench/BenchTimer.h"
 #include "editor/TunerAnalysis.h"
 
@@ -48,8 +49,8 @@ vrig::bench::StageBenchRegistration tunerBench ("tuner detection, 48 kHz", [] (d
     vrig::bench::Figure f;
     f.name = "tuner detection, 48 kHz";
     f.milliseconds = elapsed * 1000.0 / runs;
-    f.note =
-        std::to_string (window) + " x " + std::to_string (lags) + " multiply-adds" + (valid ? "" : ", NO PITCH FOUND");
+    f.note = "window " + std::to_string (window) + ", lags up to " + std::to_string (lags)
+        + (valid ? "" : ", NO PITCH FOUND");
     return f;
 });
 } // namespace

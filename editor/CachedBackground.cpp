@@ -11,7 +11,7 @@ juce::Image& CachedBackground::prepare (juce::Rectangle<int> area, float scale, 
     const int height = juce::jmax (1, (int) std::ceil ((float) area.getHeight() * scale));
 
     if (image.isNull() || image.getWidth() != width || image.getHeight() != height)
-        image = juce::Image (juce::Image::ARGB, width, height, true);
+        image = juce::Image (format, width, height, true);
     else
         image.clear (image.getBounds());
 

@@ -11,6 +11,12 @@ namespace vrig
 class CachedBackground
 {
 public:
+    // An opaque picture is kept as RGB: copying it is a plain copy of its
+    // pixels, with nothing to blend. The caller draws only opaque pixels
+    // from it.
+    CachedBackground() = default;
+    explicit CachedBackground (juce::Image::PixelFormat pixelFormat) : format (pixelFormat) {}
+
     template <typename Painter>
     void draw (juce::Graphics& g, juce::Rectangle<int> area, juce::int64 key, Painter&& paintInto)
     {
@@ -34,6 +40,7 @@ private:
     juce::Image& prepare (juce::Rectangle<int> area, float scale, juce::int64 key);
     void copyTo (juce::Graphics&) const;
 
+    juce::Image::PixelFormat format = juce::Image::ARGB;
     juce::Image image;
     juce::Rectangle<int> cachedArea;
     float cachedScale = 0.0f;

@@ -8,7 +8,9 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vrig
 {
@@ -96,7 +98,7 @@ bool ResponseDisplay::updateSpectrum()
     const bool newAudio = readTap() > 0;
     if (newAudio || ! spectrumAtRest)
         spectrumAtRest = analyse() <= 0.01f;
-    bool changed = ! spectrumAtRest;
+    bool changed = false;
     if (processor.getResponseVersion() != cabVersion)
     {
         copyCabinetCurve();
@@ -104,8 +106,95 @@ bool ResponseDisplay::updateSpectrum()
     }
     changed = parametersChanged() || changed;
     if (changed)
+    {
         repaint();
-    return changed;
+        rememberSpectrumTops();
+    }
+    else if (! spectrumAtRest)
+    {
+        repaintMovedSpectrum();
+    }
+    return changed || ! spectrumAtRest;
+}
+
+float ResponseDisplay::spectrumTopAt (int column, juce::Rectangle<float> plot) const noexcept
+{
+    const double f = 20.0 * std::pow (1000.0, column / (double) plot.getWidth());
+    return plot.getBottom() - (spectrumLevelAt (f) + 90.0f) / 90.0f * plot.getHeight();
+}
+
+void ResponseDisplay::spectrumTopsInto (std::vector<float>& tops) const
+{
+    const auto plot = getPlotArea();
+    tops.clear();
+    if (! plot.isEmpty())
+        for (int column = 0; column <= (int) plot.getWidth(); column += 2)
+            tops.push_back (spectrumTopAt (column, plot));
+}
+
+void ResponseDisplay::rememberSpectrumTops() { spectrumTopsInto (spectrumTops); }
+
+void ResponseDisplay::repaintMovedSpectrum()
+{
+    const auto plot = getPlotArea();
+    spectrumTopsInto (newTops);
+    const size_t columns = newTops.size();
+    if (spectrumTops.size() != columns)
+    {
+        // A new size: the whole plot.
+        repaint (plot.toNearestIntEdges());
+        spectrumTops.swap (newTops);
+        return;
+    }
+
+    // Each group of columns moved in the band between its old and new
+    // outline, and a pixel or two more for the edge smoothing; the bands of
+    // neighbouring groups meet without overlapping. Everything on screen
+    // outside the bands already shows the new spectrum, however ticks and
+    // paints fall.
+    constexpr size_t groupColumns = 4; // 8 pixels of plot
+    movedBands.clear();
+    for (size_t first = 0; first + 1 < columns; first += groupColumns)
+    {
+        const size_t last = std::min (first + groupColumns, columns - 1); // shared with the next group
+        float top = plot.getBottom(), bottom = plot.getY();
+        bool moved = false;
+        for (size_t c = first; c <= last; ++c)
+        {
+            moved = moved || newTops[c] != spectrumTops[c];
+            top = std::min ({ top, newTops[c], spectrumTops[c] });
+            bottom = std::max ({ bottom, newTops[c], spectrumTops[c] });
+        }
+        if (moved)
+            movedBands.push_back (juce::Rectangle<int>::leftTopRightBottom (
+                (int) plot.getX() + 2 * (int) first, (int) std::floor (top) - 2, (int) plot.getX() + 2 * (int) last,
+                (int) std::ceil (bottom) + 2));
+    }
+    spectrumTops.swap (newTops);
+
+    // A software renderer works through every rectangle of a repaint region
+    // at every drawing step, and that costs more than the pixels: the bands
+    // are joined, the pair that adds the least area first, down to a few.
+    const auto area = [] (const juce::Rectangle<int>& r) { return (juce::int64) r.getWidth() * r.getHeight(); };
+    while (movedBands.size() > maxRepaintBands)
+    {
+        size_t best = 0;
+        juce::int64 leastAdded = std::numeric_limits<juce::int64>::max();
+        for (size_t i = 0; i + 1 < movedBands.size(); ++i)
+        {
+            const auto added =
+                area (movedBands[i].getUnion (movedBands[i + 1])) - area (movedBands[i]) - area (movedBands[i + 1]);
+            if (added < leastAdded)
+            {
+                leastAdded = added;
+                best = i;
+            }
+        }
+        movedBands[best] = movedBands[best].getUnion (movedBands[best + 1]);
+        movedBands.erase (movedBands.begin() + (long) best + 1);
+    }
+    for (const auto& band : movedBands)
+        repaint (band.getIntersection (plot.toNearestIntEdges()));
 }
 
 bool ResponseDisplay::parametersChanged()
@@ -444,20 +533,86 @@ std::unique_ptr<juce::AccessibilityHandler> ResponseDisplay::createAccessibility
 //==============================================================================
 void ResponseDisplay::paint (juce::Graphics& g)
 {
-    screen.draw (g, getLocalBounds(), 0, [this] (juce::Graphics& sg) {
-        drawScreen (sg, getLocalBounds().toFloat(), 6.0f);
-        paintGrid (sg);
-    });
+    // The screen is drawn from cached layers: the screen with its grid, the
+    // spectrum (the screen under the spectrum's gradient, seen through the
+    // spectrum's outline), the curves and the bezel. Once the curves stand
+    // still the layers are composed into two opaque pictures, without and
+    // with the gradient, and a moving spectrum then costs two plain copies
+    // of the bands it moved in, with nothing to blend. While the curves move
+    // (a node dragged) composing would cost more than it saves.
+    refreshCurves();
+    const auto key = overlayKey();
+    const bool curvesStill = key == lastPaintKey;
+    lastPaintKey = key;
 
+    // Only the screen's rounded corners let the panel behind show through.
+    const auto corners = cornerSquares();
+    if (corners.intersectsRectangle (g.getClipBounds()))
+    {
+        juce::Graphics::ScopedSaveState clipped (g);
+        g.reduceClipRegion (corners);
+        drawScreenLayer (g, false);
+        drawBezelLayer (g);
+    }
+    juce::Graphics::ScopedSaveState outsideCorners (g);
+    for (const auto& corner : corners)
+        g.excludeClipRegion (corner);
+
+    const auto bounds = getLocalBounds();
     const auto plot = getPlotArea();
     if (! plot.isEmpty())
-    {
-        refreshCurves();
-        juce::Graphics::ScopedSaveState clipped (g);
+        traceSpectrum (plot);
+    const auto clipToSpectrum = [&] {
         g.reduceClipRegion (plot.toNearestInt());
-        paintSpectrum (g);
+        g.reduceClipRegion (spectrumPath);
+    };
+
+    if (curvesStill)
+    {
+        withoutSpectrum.draw (g, bounds, key, [this] (juce::Graphics& fg) { composePicture (fg, false); });
+        if (! plot.isEmpty())
+        {
+            clipToSpectrum();
+            withSpectrum.draw (g, bounds, key, [this] (juce::Graphics& fg) { composePicture (fg, true); });
+        }
+        return;
     }
 
+    drawScreenLayer (g, false);
+    if (! plot.isEmpty())
+    {
+        juce::Graphics::ScopedSaveState spectrumOnly (g);
+        clipToSpectrum();
+        drawScreenLayer (g, true);
+    }
+    drawCurvesLayer (g);
+    drawBezelLayer (g);
+}
+
+juce::RectangleList<int> ResponseDisplay::cornerSquares() const
+{
+    constexpr int side = 6; // the screen's corner radius
+    const auto bounds = getLocalBounds();
+    juce::RectangleList<int> squares;
+    for (const auto& corner :
+         { bounds.getTopLeft(), bounds.getTopRight().translated (-side, 0),
+           bounds.getBottomLeft().translated (0, -side), bounds.getBottomRight().translated (-side, -side) })
+        squares.add (juce::Rectangle<int> (corner.x, corner.y, side, side).getIntersection (bounds));
+    return squares;
+}
+
+void ResponseDisplay::composePicture (juce::Graphics& g, bool spectrumGradient)
+{
+    drawScreenLayer (g, spectrumGradient);
+    drawCurvesLayer (g);
+    // The bezel goes over everything; the display has no children for it
+    // to cover, so it is part of both pictures.
+    drawBezelLayer (g);
+}
+
+void ResponseDisplay::drawCurvesLayer (juce::Graphics& g)
+{
+    const auto plot = getPlotArea();
     overlay.draw (g, getLocalBounds(), overlayKey(), [this, plot] (juce::Graphics& og) {
         if (! plot.isEmpty())
         {
@@ -473,16 +628,43 @@ void ResponseDisplay::paint (juce::Graphics& g)
     });
 }
 
+void ResponseDisplay::drawScreenLayer (juce::Graphics& g, bool spectrumGradient)
+{
+    auto& layer = spectrumGradient ? litScreen : screen;
+    layer.draw (g, getLocalBounds(), 0, [this, spectrumGradient] (juce::Graphics& sg) {
+        drawScreen (sg, getLocalBounds().toFloat(), 6.0f);
+        paintGrid (sg);
+        const auto plot = getPlotArea();
+        if (spectrumGradient && ! plot.isEmpty())
+        {
+            juce::Graphics::ScopedSaveState clipped (sg);
+            sg.reduceClipRegion (plot.toNearestInt());
+            sg.setGradientFill (juce::ColourGradient (Palette::slate.withAlpha (0.45f), plot.getX(), plot.getY(),
+                                                      Palette::slate.withAlpha (0.05f), plot.getX(), plot.getBottom(),
+                                                      false));
+            sg.fillRect (plot);
+        }
+    });
+}
+
+void ResponseDisplay::drawBezelLayer (juce::Graphics& g)
+{
+    bezel.draw (g, getLocalBounds(), 0,
+                [this] (juce::Graphics& bg) { drawScreenBezel (bg, getLocalBounds().toFloat(), 6.0f); });
+}
+
 juce::int64 ResponseDisplay::overlayKey() const noexcept
 {
-    // FNV-1a over everything the overlay draws from.
+    // FNV-1a over everything the overlay draws from, and the size, which
+    // the composed pictures wait on as they wait on the curves.
     juce::uint64 hash = 14695981039346656037ull;
     const auto mix = [&hash] (const void* data, size_t size) {
         for (size_t i = 0; i < size; ++i)
             hash = (hash ^ static_cast<const juce::uint8*> (data)[i]) * 1099511628211ull;
     };
     mix (&settings, sizeof (settings));
-    const int state[] { cabVersion, selectedBand, dragNode, hoverNode, hasKeyboardFocus (false) ? 1 : 0 };
+    const int state[] { cabVersion, selectedBand, dragNode, hoverNode, hasKeyboardFocus (false) ? 1 : 0,
+                        getWidth(), getHeight() };
     mix (state, sizeof (state));
     const double rate = processor.getPublishedSampleRate();
     mix (&rate, sizeof (rate));
@@ -515,26 +697,19 @@ void ResponseDisplay::paintGrid (juce::Graphics& g)
     }
 }
 
-void ResponseDisplay::paintSpectrum (juce::Graphics& g)
+void ResponseDisplay::traceSpectrum (juce::Rectangle<float> plot)
 {
-    const auto plot = getPlotArea();
     spectrumPath.clear();
     spectrumPath.startNewSubPath (plot.getBottomLeft());
     float lastX = plot.getX();
     for (int column = 0; column <= (int) plot.getWidth(); column += 2)
     {
         const float x = plot.getX() + (float) column;
-        const double f = 20.0 * std::pow (1000.0, column / (double) plot.getWidth());
-        const float level = spectrumLevelAt (f);
-        spectrumPath.lineTo (x, plot.getBottom() - (level + 90.0f) / 90.0f * plot.getHeight());
+        spectrumPath.lineTo (x, spectrumTopAt (column, plot));
         lastX = x;
     }
     spectrumPath.lineTo (lastX, plot.getBottom());
     spectrumPath.closeSubPath();
-
-    g.setGradientFill (juce::ColourGradient (Palette::slate.withAlpha (0.45f), plot.getX(), plot.getY(),
-                                             Palette::slate.withAlpha (0.05f), plot.getX(), plot.getBottom(), false));
-    g.fillPath (spectrumPath);
 }
 
 void ResponseDisplay::paintCurves (juce::Graphics& g)
@@ -628,12 +803,6 @@ void ResponseDisplay::paintLegend (juce::Graphics& g)
         g.drawText (entry.text, area.withTrimmedLeft (16.0f), juce::Justification::centredLeft, false);
         right -= width;
     }
-}
-
-void ResponseDisplay::paintOverChildren (juce::Graphics& g)
-{
-    bezel.draw (g, getLocalBounds(), 0,
-                [this] (juce::Graphics& bg) { drawScreenBezel (bg, getLocalBounds().toFloat(), 6.0f); });
 }
 
 } // namespace vrig

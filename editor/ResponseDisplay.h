@@ -85,7 +85,6 @@ public:
     void focusGained (FocusChangeType) override;
     void focusLost (FocusChangeType) override;
     void paint (juce::Graphics&) override;
-    void paintOverChildren (juce::Graphics&) override;
 
     // Normalised Q change per wheel notch.
     static constexpr float wheelStep = 0.04f;
@@ -117,8 +116,20 @@ private:
     void changeQ (int band, float normalisedStep);
     void moveNodeByKey (int band, int frequencySteps, float gainStep);
 
+    // The spectrum's outline at a drawn column (every second pixel of the
+    // plot), in pixels from the component's top.
+    float spectrumTopAt (int column, juce::Rectangle<float> plot) const noexcept;
+    void spectrumTopsInto (std::vector<float>& tops) const;
+    void rememberSpectrumTops();
+    void repaintMovedSpectrum();
+
+    // Everything but the spectrum, over the spectrum's gradient or not.
+    void composePicture (juce::Graphics&, bool spectrumGradient);
+    void drawScreenLayer (juce::Graphics&, bool spectrumGradient);
+    void drawCurvesLayer (juce::Graphics&);
+    void drawBezelLayer (juce::Graphics&);
+    void traceSpectrum (juce::Rectangle<float> plot);
     void paintGrid (juce::Graphics&);
-    void paintSpectrum (juce::Graphics&);
     void paintCurves (juce::Graphics&);
     void paintNodes (juce::Graphics&);
     void paintLegend (juce::Graphics&);
@@ -141,11 +152,23 @@ private:
     ResponseCurves curves;
     // Paths kept between paints so that their storage is reused.
     juce::Path spectrumPath, ampPath, cabinetPath, postEqPath, postEqArea;
-    CachedBackground screen, bezel;
-    // Curves, nodes, title and legend change only with the settings; while
-    // audio plays only the spectrum under them moves.
-    CachedBackground overlay;
+    // The layers: the screen with its grid, the same under the spectrum's
+    // gradient, the curves with the nodes, titles and legend, and the bezel.
+    // Only the curves' layer changes with the settings; the others with the
+    // size alone.
+    CachedBackground screen, litScreen, overlay, bezel;
+    // The layers composed, without and with the spectrum's gradient: while
+    // audio plays only the spectrum's outline moves between them.
+    CachedBackground withoutSpectrum { juce::Image::RGB }, withSpectrum { juce::Image::RGB };
+    juce::int64 lastPaintKey = 0;
+    // The screen's corners, where the panel behind shows through.
+    juce::RectangleList<int> cornerSquares() const;
     juce::int64 overlayKey() const noexcept;
+    // Where the spectrum's outline was asked to be drawn at each drawn
+    // column: a tick repaints only the bands where it moved, at most a few.
+    std::vector<float> spectrumTops, newTops;
+    std::vector<juce::Rectangle<int>> movedBands;
+    static constexpr size_t maxRepaintBands = 6;
 
     int selectedBand = 2;
     int dragNode = -1;

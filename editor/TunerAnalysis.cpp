@@ -1,5 +1,7 @@
 #include "editor/TunerAnalysis.h"
 
+#include "engine/SampleGuard.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,7 +18,6 @@ constexpr double lowPassHz = 1500.0;
 constexpr double silenceMeanSquare = 1e-7;
 constexpr float dipThreshold = 0.15f;
 constexpr float lowestValidHz = 25.0f, highestValidHz = 1500.0f;
-constexpr float inputLimit = 1000.0f; // 60 dB over full scale: no audio gets near it
 
 // Below this the window is too short to hold the lag range; a host never
 // runs this slowly, so such a rate only means "nothing to analyse".
@@ -56,6 +57,8 @@ void TunerAnalysis::setUp (double newSampleRate)
     ring.assign ((size_t) (2 * window), 0.0f);
     linear.assign ((size_t) (2 * window), 0.0f);
     normalisedDifference.assign ((size_t) window, 0.0f);
+    maxLag = longestLag (rate, window);
+    difference.setUp (window, maxLag);
     decimationCounter = 0;
     writeIndex = 0;
 }
@@ -67,8 +70,7 @@ void TunerAnalysis::filterIntoRing (const float* samples, int count) noexcept
     {
         // A non-finite sample would stay in the sections' state for good, and
         // an absurd level would take them seconds to forget.
-        const float x = samples[i];
-        const float in = std::isfinite (x) ? std::clamp (x, -inputLimit, inputLimit) : 0.0f;
+        const float in = guardedSample (samples[i]);
         const auto a = (float) highPass.process (in);
         const auto b = (float) lowPass1.process (a);
         const auto out = (float) lowPass2.process (b);
@@ -142,51 +144,55 @@ PitchReading TunerAnalysis::detectPitch()
     if (! (squares / size >= silenceMeanSquare))
         return latest;
 
-    const int tauMax = std::min ((int) (rate / lowestLagHz), window - 1);
-    const int shortestLag = (int) (rate / highestLagHz);
+    difference.compute (linear.data(), normalisedDifference.data());
+    latest = pitchFromDifference (normalisedDifference.data(), maxLag, rate, referenceA4);
+    return latest;
+}
+
+int longestLag (double analysisRate, int window) noexcept
+{
+    return std::min ((int) (analysisRate / lowestLagHz), window - 1);
+}
+
+PitchReading pitchFromDifference (float* d, int tauMax, double analysisRate, double referenceA4) noexcept
+{
+    PitchReading reading;
+    const int shortestLag = (int) (analysisRate / highestLagHz);
     const int tauMin = shortestLag >= 3 ? shortestLag : 2;
 
-    // Difference function, normalised by its running mean as it goes.
-    const float* x = linear.data();
-    float* dn = normalisedDifference.data();
-    dn[0] = 1.0f;
+    // Normalised by its running mean.
+    d[0] = 1.0f;
     double runningSum = 0.0;
     for (int tau = 1; tau <= tauMax; ++tau)
     {
-        float d = 0.0f;
-        for (int k = 0; k < window; ++k)
-        {
-            const float diff = x[k] - x[k + tau];
-            d += diff * diff;
-        }
-        runningSum += d;
-        dn[tau] = runningSum > 0.0 ? (float) (tau * (double) d / runningSum) : 1.0f;
+        runningSum += d[tau];
+        d[tau] = runningSum > 0.0 ? (float) (tau * (double) d[tau] / runningSum) : 1.0f;
     }
 
     // The first dip under the threshold, then down to its bottom.
     int tau = tauMin;
-    while (tau < tauMax && ! (dn[tau] < dipThreshold))
+    while (tau < tauMax && ! (d[tau] < dipThreshold))
         ++tau;
     if (tau >= tauMax)
-        return latest;
-    while (tau + 1 < tauMax && dn[tau + 1] < dn[tau])
+        return reading;
+    while (tau + 1 < tauMax && d[tau + 1] < d[tau])
         ++tau;
     // Still falling at the longest lag: the period lies beyond the range
     // (a 24 Hz tone would otherwise read as 26 Hz).
-    if (dn[tau + 1] < dn[tau])
-        return latest;
+    if (d[tau + 1] < d[tau])
+        return reading;
 
-    const float curvature = dn[tau - 1] - 2.0f * dn[tau] + dn[tau + 1];
+    const float curvature = d[tau - 1] - 2.0f * d[tau] + d[tau + 1];
     float delta = 0.0f;
     if (std::abs (curvature) > 1e-9f)
-        delta = std::clamp (0.5f * (dn[tau - 1] - dn[tau + 1]) / curvature, -1.0f, 1.0f);
+        delta = std::clamp (0.5f * (d[tau - 1] - d[tau + 1]) / curvature, -1.0f, 1.0f);
 
-    latest.frequency = (float) (rate / (tau + delta));
-    latest.note = (float) (12.0 * std::log2 (latest.frequency / referenceA4) + 69.0);
-    latest.nearest = (int) std::lround (latest.note);
-    latest.cents = (latest.note - (float) latest.nearest) * 100.0f;
-    latest.valid = latest.frequency > lowestValidHz && latest.frequency < highestValidHz;
-    return latest;
+    reading.frequency = (float) (analysisRate / (tau + delta));
+    reading.note = (float) (12.0 * std::log2 (reading.frequency / referenceA4) + 69.0);
+    reading.nearest = (int) std::lround (reading.note);
+    reading.cents = (reading.note - (float) reading.nearest) * 100.0f;
+    reading.valid = reading.frequency > lowestValidHz && reading.frequency < highestValidHz;
+    return reading;
 }
 
 } // namespace vrig

@@ -4,6 +4,7 @@
 // 150 ms window and, every third tick, looks for a pitch in it. The held
 // reading and the smoothed needle are what the tuner panel paints.
 // Message thread only; allocates only when the sample rate changes.
+#include "editor/TunerDifference.h"
 #include "engine/Filters.h"
 #include "shell/TapFifo.h"
 
@@ -24,6 +25,14 @@ struct PitchReading
 
 // "A4" for MIDI note 69, "C4" for 60.
 std::string noteNameWithOctave (int midiNote);
+
+// The longest lag a detection looks at (about 26 Hz), below the window length.
+int longestLag (double analysisRate, int window) noexcept;
+
+// The rest of a detection, from the difference function d[1..tauMax] at
+// the analysis rate: normalisation by its running mean (in place), the first
+// dip under the threshold, its bottom and the parabola through it.
+PitchReading pitchFromDifference (float* d, int tauMax, double analysisRate, double referenceA4 = 440.0) noexcept;
 
 class TunerAnalysis
 {
@@ -63,10 +72,11 @@ private:
     bool usable() const noexcept { return window > 0; }
 
     double fs = 0.0, referenceA4 = 440.0, rate = 0.0;
-    int decimation = 1, window = 0;
+    int decimation = 1, window = 0, maxLag = 0;
     Biquad highPass, lowPass1, lowPass2;
     int decimationCounter = 0, writeIndex = 0, tickCounter = 0;
     std::vector<float> ring, linear, normalisedDifference, pullBuffer;
+    FftDifference difference;
 
     PitchReading held, latest;
     int misses = 1000; // nothing held

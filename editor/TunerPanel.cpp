@@ -170,10 +170,31 @@ bool TunerPanel::tunerUpdate()
     if (state == shownState)
         return false;
     shownState = state;
-    repaint();
+    // While a note plays only the rows above the divider move; the amp
+    // model's description under it changes with the model alone.
+    if (const int model = getAmpModel(); model != shownModel)
+    {
+        shownModel = model;
+        repaint();
+    }
+    else
+    {
+        repaint (readingArea());
+    }
 
     notifyValueIfChanged (*this, getAccessibleValueText(), announced);
     return true;
+}
+
+juce::Rectangle<int> TunerPanel::readingArea() const
+{
+    // The needle stands 4 pixels over the bar's ends and can sit half its
+    // width past the scale's; the zero mark reaches 3 pixels out.
+    const auto l = layoutFor (getWidth(), getHeight());
+    return l.header.getUnion (l.noteName)
+        .getUnion (l.readout)
+        .getUnion (l.scale.expanded (3, 5))
+        .getIntersection (getLocalBounds());
 }
 
 juce::String TunerPanel::getAmpDescription() const

@@ -70,12 +70,15 @@ public:
 
 private:
     void paintStatic (juce::Graphics&, const Layout&);
+    // Where the reading is drawn: the header, the note row and the scale.
+    juce::Rectangle<int> readingArea() const;
 
     RigmontProcessor& processor;
     std::atomic<float>* ampModelValue = nullptr;
     TunerAnalysis analysis;
     CachedBackground screen, bezel;
     juce::String shownState, announced;
+    int shownModel = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TunerPanel)
 };

@@ -1,5 +1,6 @@
 #include "engine/ToneEngine.h"
 
+#include "engine/SampleGuard.h"
 #include "engine/VectorLanes.h"
 
 #include <algorithm>
@@ -167,11 +168,7 @@ void ToneEngine::process (float* const* channels, int channelCount, int n) noexc
     for (int start = 0; start < n; start += blockSize)
     {
         const int m = std::min (blockSize, n - start);
-        if (r != nullptr)
-            for (int i = 0; i < m; ++i)
-                mono[(size_t) i] = (l[start + i] + r[start + i]) * 0.5f;
-        else
-            std::copy (l + start, l + start + m, mono.begin());
+        guardedMonoInput (l + start, r != nullptr ? r + start : nullptr, mono.data(), m);
 
         processSubBlock (m);
 
@@ -235,6 +232,24 @@ void ToneEngine::processSubBlock (int m) noexcept
 
     runStereoEffects (m);
     runOutputStage (m);
+    silenceIfBlownUp (m);
+
+    for (int i = 0; i < m; ++i)
+        outputTapBuffer[(size_t) i] = (left[(size_t) i] + right[(size_t) i]) * 0.5f;
+    outputPeak = runningPeak (outputPeak, left.data(), right.data(), m);
+}
+
+void ToneEngine::silenceIfBlownUp (int m) noexcept
+{
+    // Guarded input keeps every stage finite; should a state blow up by any
+    // other path, it must not reach the host, whose mix bus it would poison,
+    // nor stay for good: the stages start afresh and this block is silence.
+    if (allFinite (left.data(), right.data(), m))
+        return;
+    reset();
+    std::fill (left.begin(), left.begin() + m, 0.0f);
+    std::fill (right.begin(), right.begin() + m, 0.0f);
+    blockGateReduction = blockCompReduction = 0.0f;
 }
 
 void ToneEngine::runOversampledSection (int m) noexcept
@@ -356,10 +371,6 @@ void ToneEngine::runOutputStage (int m) noexcept
             [&] { return widthSmoother.step (widthTarget); });
 
     limiter.process (left.data(), right.data(), m, settings.limCeiling, settings.limOn);
-
-    for (int i = 0; i < m; ++i)
-        outputTapBuffer[(size_t) i] = (left[(size_t) i] + right[(size_t) i]) * 0.5f;
-    outputPeak = runningPeak (outputPeak, left.data(), right.data(), m);
 }
 
 } // namespace vrig

@@ -37,7 +37,10 @@ public:
     void prepare (double sampleRate, int maxBlock);
     void update (const EngineSettings& s) noexcept;
     void reset() noexcept;
-    // n host-rate samples in place; channelCount 1 or 2.
+    // n host-rate samples in place; channelCount 1 or 2. NaN and infinite
+    // input samples count as 0 and magnitudes beyond +60 dBFS are limited
+    // (SampleGuard.h); a block whose output is not finite comes out silent
+    // and the stages start afresh.
     void process (float* const* channels, int channelCount, int n) noexcept;
 
     double getSampleRate() const noexcept { return sampleRate; }
@@ -68,6 +71,7 @@ private:
     void runCabinet (int m) noexcept;
     void runStereoEffects (int m) noexcept;
     void runOutputStage (int m) noexcept;
+    void silenceIfBlownUp (int m) noexcept;
     // Mid/side width, output gain and mute; each argument gives the next
     // sample's factor.
     template <typename Mute, typename Gain, typename Width>

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 vrig::test::RenderRun render (const juce::StringArray& args) { return vrig::test::runRenderer (args); }
@@ -129,6 +132,42 @@ TEST_F (Renderer, MonoOutputAndStereoInput)
     const auto audio = readWav (out);
     EXPECT_EQ (audio.getNumChannels(), 1);
     EXPECT_EQ (audio.getNumSamples(), 1000);
+}
+
+TEST_F (Renderer, NonFiniteInputSamplesAreCountedAndNeverReachTheFile)
+{
+    // A float file as a crashed plug-in upstream leaves it: a NaN and two
+    // infinities, one absurd level, on either channel.
+    juce::AudioBuffer<float> audio (2, 48000);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            audio.setSample (ch, i, 0.3f * std::sin (0.02f * (float) i));
+    audio.setSample (0, 1000, std::numeric_limits<float>::quiet_NaN());
+    audio.setSample (1, 2000, std::numeric_limits<float>::infinity());
+    audio.setSample (0, 3000, -std::numeric_limits<float>::infinity());
+    audio.setSample (1, 4000, 1e30f);
+    const auto in = writeWav ("broken.wav", audio, 48000.0, 32);
+
+    for (const auto* mode : { "--json", "--mono-out" })
+    {
+        const auto out = folder.getChildFile (juce::String ("out") + mode + ".wav");
+        const auto run = render ({ mode, in.getFullPathName(), out.getFullPathName() });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const juce::String said ("the input held 3 samples that were NaN or infinite");
+        EXPECT_TRUE (run.output.contains (said)) << run.output;
+        EXPECT_EQ (run.output.indexOf ("NaN"), run.output.lastIndexOf ("NaN")) << "said once: " << run.output;
+        if (juce::String (mode) == "--json")
+        {
+            const auto summary = juce::JSON::parse (run.output.fromFirstOccurrenceOf ("{", true, false));
+            EXPECT_TRUE (std::isfinite ((double) summary["input_rms_dbfs"])) << run.output;
+        }
+
+        const auto rendered = readWav (out);
+        ASSERT_GT (rendered.getNumSamples(), 48000);
+        for (int ch = 0; ch < rendered.getNumChannels(); ++ch)
+            for (int i = 0; i < rendered.getNumSamples(); ++i)
+                ASSERT_LE (std::fabs (rendered.getSample (ch, i)), 1.0f) << ch << " " << i; // finite, in full scale
+    }
 }
 
 TEST_F (Renderer, BadInputGivesOneLineErrorsAndNeverClobbersTheOutput)

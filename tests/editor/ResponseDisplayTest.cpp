@@ -2,6 +2,7 @@
 // the engine's own stages measure on sines, the spectrum of a sine fed
 // through the output tap, and synthesised mouse, wheel and key events with
 // what the host sees of them.
+#include "RepaintWindow.h"
 #include "WidgetTestSupport.h"
 
 #include "editor/ResponseDisplay.h"
@@ -521,4 +522,58 @@ TEST_F (ResponseDisplayTest, RepaintsWhileSomethingMovesAndRestsWhenNothingDoes)
         centreOnMidBand (c);
         return c;
     }());
+}
+
+// While audio plays, a tick asks for only the bands the spectrum moved in,
+// a few rectangles; painted into the window's picture one tick after another
+// they leave exactly what painting the whole display shows.
+TEST_F (ResponseDisplayTest, TicksRepaintOnlyWhereTheSpectrumMovedAndLeaveTheWholePicture)
+{
+    RepaintWindow window (display);
+
+    // A phrase of changing chords, each fading, 16 ms per tick at 48 kHz.
+    const double notes[][3] { { 82.4, 123.5, 164.8 }, { 110.0, 164.8, 220.0 }, { 98.0, 146.8, 196.0 } };
+    std::vector<float> tick (768);
+    double phase[3] {};
+    const auto plotArea = display.getPlotArea().toNearestIntEdges();
+    int partialTicks = 0;
+    double askedArea = 0.0;
+    for (int t = 0; t < 180; ++t)
+    {
+        const auto& chord = notes[(t / 30) % 3];
+        for (size_t i = 0; i < tick.size(); ++i)
+        {
+            const float envelope = std::exp (-(float) ((t % 30) * 768 + (int) i) / 9000.0f);
+            float v = 0.0f;
+            for (int k = 0; k < 3; ++k)
+            {
+                phase[k] += 2.0 * 3.14159265358979 * chord[k] / rate;
+                v += (float) std::sin (phase[k]) + 0.3f * (float) std::sin (3.0 * phase[k]);
+            }
+            tick[i] = 0.2f * envelope * v;
+        }
+        processor.getOutputTap().push (tick.data(), (int) tick.size());
+        if (t == 100)
+            setBand (1, 300.0f, 6.0f, 1.0f); // the curves move: the whole display
+        const bool wholeDisplay = t == 0 || t == 100;
+        display.updateSpectrum();
+
+        const auto& asked = window.asked();
+        if (! wholeDisplay && ! asked.isEmpty())
+        {
+            ++partialTicks;
+            EXPECT_LE (asked.getNumRectangles(), 6) << "tick " << t;
+            EXPECT_TRUE (plotArea.contains (asked.getBounds())) << "tick " << t;
+            for (const auto& r : asked)
+                askedArea += (double) r.getWidth() * r.getHeight();
+        }
+        window.paintAsked();
+        if (t % 20 == 19)
+        {
+            ASSERT_TRUE (window.showsTheWholePicture()) << "after tick " << t;
+        }
+    }
+    EXPECT_GT (partialTicks, 150);
+    const double plotPixels = (double) plotArea.getWidth() * plotArea.getHeight();
+    EXPECT_LT (askedArea / partialTicks, 0.5 * plotPixels);
 }

@@ -2,6 +2,7 @@
 // input tap 16 ms per tick, as the audio thread does, and what the screen
 // then shows: note, readout, colour, needle, the mute warning.
 #include "EditorTestSupport.h"
+#include "RepaintWindow.h"
 
 #include "editor/LevelMeters.h"
 #include "editor/Palette.h"
@@ -173,6 +174,45 @@ TEST_F (TunerPanelTest, RepaintsForTheMuteAndTheAmpModelButNotForSilence)
     EXPECT_TRUE (silentTick());
     EXPECT_EQ (panel.getAmpModel(), 5);
     EXPECT_TRUE (panel.getAmpDescription().startsWith ("Bass amp"));
+}
+
+// Painted tick by tick where the panel asks, the window shows what painting
+// the panel whole shows; while a note plays it asks for the reading's rows
+// only, and for everything when the amp model changes.
+TEST_F (TunerPanelTest, ANotePlayingRepaintsTheReadingAndLeavesTheWholePicture)
+{
+    RepaintWindow window (panel);
+    silentTick();
+    window.paintAsked();
+    const auto divider = TunerPanel::layoutFor (panel.getWidth(), panel.getHeight()).divider;
+    int readingTicks = 0;
+    for (const double note : { 40.0, 45.3, 52.0, 47.8 })
+    {
+        const double step = twoPi * midiToHz (note) / processor.getPublishedSampleRate();
+        for (int t = 0; t < 30; ++t)
+        {
+            tick ([&] {
+                phase = std::fmod (phase + step, twoPi);
+                return 0.3f * (float) std::sin (phase);
+            });
+            if (! window.asked().isEmpty())
+            {
+                ++readingTicks;
+                EXPECT_LT (window.asked().getBounds().getBottom(), divider.getY()) << note << " " << t;
+            }
+            window.paintAsked();
+        }
+        // The panel repaints for a tenth of a pixel of needle travel; a
+        // smaller glide leaves the needle's smoothed edge a few steps off.
+        EXPECT_TRUE (window.showsTheWholePicture (8)) << note;
+    }
+    EXPECT_GT (readingTicks, 10);
+
+    setParameter (processor, "ampModel", 5.0f);
+    playTone (110.0, 3);
+    EXPECT_EQ (window.asked().getBounds(), panel.getLocalBounds());
+    window.paintAsked();
+    EXPECT_TRUE (window.showsTheWholePicture());
 }
 
 TEST_F (TunerPanelTest, BadInputGivesNoReading)
