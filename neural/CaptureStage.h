@@ -6,10 +6,12 @@
 // capture over another or clearing one cross-fades over 40 ms, as the
 // cabinet's kernels do; the amp head's Output level applies to the capture.
 //
-// Threads: prepare, reset and installNow only while audio is stopped;
-// update, beginBlock and process on the audio thread, which never locks,
-// allocates or frees; installDeferred and reclaimRetired on the thread that
-// loads captures, which frees every model the audio thread let go of.
+// Threads: prepare and installNow only while audio is stopped; update,
+// beginBlock and process on the audio thread, which never locks, allocates
+// or frees; reset on either (the engine also resets every stage on the audio
+// thread when a state blew up), so it only takes a posted model through the
+// atomics; installDeferred and reclaimRetired on the thread that loads
+// captures, which frees every model the audio thread let go of.
 #include "engine/EngineSettings.h"
 #include "engine/Levels.h"
 #include "neural/CaptureModel.h"
