@@ -1,29 +1,21 @@
 // The 60 Hz tick asks the chain strip and the speaker view to repaint only
 // when something they show changed: a still editor must cost next to nothing,
-// yet no change may be missed. A spy in the component's image slot records
-// every repaint request.
+// yet no change may be missed.
 #include "EditorTestSupport.h"
+#include "RepaintRecorder.h"
 
 #include "editor/ChainStrip.h"
 #include "editor/SpeakerView.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace vrig;
 using namespace vrig::test;
 
 namespace
 {
-struct RepaintSpy : juce::CachedComponentImage
-{
-    int* requests;
-    explicit RepaintSpy (int& counter) : requests (&counter) {}
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { return ++*requests > 0; }
-    bool invalidate (const juce::Rectangle<int>&) override { return ++*requests > 0; }
-    void releaseResources() override {}
-};
-
 // Moves a parameter to the other end of its range, which every display
 // shows differently.
 void flipParameter (RigmontProcessor& processor, const juce::String& id)
@@ -44,7 +36,7 @@ protected:
     RigmontProcessor processor;
     ChainStrip chainStrip { processor };
     SpeakerView speakerView { processor };
-    int requests = 0;
+    std::optional<RepaintRecorder> recorder;
 
     juce::Component& display()
     {
@@ -59,29 +51,26 @@ protected:
     {
         chainStrip.setBounds (0, 0, 1400, 64);
         speakerView.setBounds (0, 0, 330, 278);
-        display().setVisible (true);
-        display().setCachedComponentImage (new RepaintSpy (requests));
+        recorder.emplace (display());
     }
-
-    void TearDown() override { display().setCachedComponentImage (nullptr); }
 };
 
 TEST_P (DisplayRepaintTest, RepaintsOnceForAChangeAndNotWhileNothingChanges)
 {
     repaintIfChanged(); // the first look always draws
-    requests = 0;
+    recorder->clear();
 
     for (int tick = 0; tick < 5; ++tick)
         EXPECT_FALSE (repaintIfChanged());
-    EXPECT_EQ (requests, 0);
+    EXPECT_TRUE (recorder->asked().isEmpty());
 
     flipParameter (processor, GetParam().parameterId);
     EXPECT_TRUE (repaintIfChanged());
-    EXPECT_GE (requests, 1);
+    EXPECT_FALSE (recorder->asked().isEmpty());
 
-    requests = 0;
+    recorder->clear();
     EXPECT_FALSE (repaintIfChanged());
-    EXPECT_EQ (requests, 0);
+    EXPECT_TRUE (recorder->asked().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -102,17 +91,13 @@ TEST (DisplayRepaintTick, AStillEditorRepaintsNoDisplayAndAChangedOneRepaintsThe
     auto& strip = panel.getChainStrip();
     panel.tick();
 
-    int requests = 0;
-    strip.setCachedComponentImage (new RepaintSpy (requests));
-    requests = 0;
-
+    RepaintRecorder recorder (strip);
     for (int tick = 0; tick < 10; ++tick)
         panel.tick();
-    EXPECT_EQ (requests, 0);
+    EXPECT_TRUE (recorder.asked().isEmpty());
 
     flipParameter (processor, "bstOn");
     panel.tick();
-    EXPECT_GE (requests, 1);
-    strip.setCachedComponentImage (nullptr);
+    EXPECT_FALSE (recorder.asked().isEmpty());
 }
 } // namespace

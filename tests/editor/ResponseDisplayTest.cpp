@@ -2,7 +2,7 @@
 // the engine's own stages measure on sines, the spectrum of a sine fed
 // through the output tap, and synthesised mouse, wheel and key events with
 // what the host sees of them.
-#include "RepaintWindow.h"
+#include "RepaintRecorder.h"
 #include "WidgetTestSupport.h"
 
 #include "editor/ResponseDisplay.h"
@@ -524,20 +524,37 @@ TEST_F (ResponseDisplayTest, RepaintsWhileSomethingMovesAndRestsWhenNothingDoes)
     }());
 }
 
-// While audio plays, a tick asks for only the bands the spectrum moved in,
-// a few rectangles; painted into the window's picture one tick after another
-// they leave exactly what painting the whole display shows.
-TEST_F (ResponseDisplayTest, TicksRepaintOnlyWhereTheSpectrumMovedAndLeaveTheWholePicture)
+// Where the spectrum's outline crosses each drawn column, every second pixel
+// of the plot from 20 Hz to 20 kHz, with -90 dB at the plot's bottom and
+// 0 dB at its top.
+static std::vector<float> spectrumOutline (const ResponseDisplay& display)
 {
-    RepaintWindow window (display);
+    const auto plot = display.getPlotArea();
+    std::vector<float> tops;
+    for (int column = 0; column <= (int) plot.getWidth(); column += 2)
+    {
+        const double f = 20.0 * std::pow (1000.0, column / (double) plot.getWidth());
+        tops.push_back (plot.getBottom() - (display.spectrumLevelAt (f) + 90.0f) / 90.0f * plot.getHeight());
+    }
+    return tops;
+}
+
+// While audio plays, a tick asks for only the bands the spectrum moved in,
+// a few rectangles, and they hold every stretch of the outline that moved,
+// old and new place, with the pixel of edge smoothing around it.
+TEST_F (ResponseDisplayTest, TicksRepaintOnlyWhereTheSpectrumMovedAndAllOfIt)
+{
+    RepaintRecorder recorder (display);
 
     // A phrase of changing chords, each fading, 16 ms per tick at 48 kHz.
     const double notes[][3] { { 82.4, 123.5, 164.8 }, { 110.0, 164.8, 220.0 }, { 98.0, 146.8, 196.0 } };
     std::vector<float> tick (768);
     double phase[3] {};
-    const auto plotArea = display.getPlotArea().toNearestIntEdges();
-    int partialTicks = 0;
+    const auto plot = display.getPlotArea();
+    const auto plotArea = plot.toNearestIntEdges();
+    int partialTicks = 0, movedStretches = 0;
     double askedArea = 0.0;
+    auto before = spectrumOutline (display);
     for (int t = 0; t < 180; ++t)
     {
         const auto& chord = notes[(t / 30) % 3];
@@ -558,7 +575,25 @@ TEST_F (ResponseDisplayTest, TicksRepaintOnlyWhereTheSpectrumMovedAndLeaveTheWho
         const bool wholeDisplay = t == 0 || t == 100;
         display.updateSpectrum();
 
-        const auto& asked = window.asked();
+        const auto& asked = recorder.asked();
+        const auto after = spectrumOutline (display);
+        ASSERT_EQ (after.size(), before.size());
+        for (size_t c = 0; c + 1 < after.size(); ++c)
+        {
+            if (before[c] == after[c] && before[c + 1] == after[c + 1])
+                continue;
+            ++movedStretches;
+            const float x = plot.getX() + 2.0f * (float) c;
+            const float top = std::min ({ before[c], before[c + 1], after[c], after[c + 1] });
+            const float bottom = std::max ({ before[c], before[c + 1], after[c], after[c + 1] });
+            const auto stretch =
+                juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (x), (int) std::floor (top) - 1,
+                                                          (int) std::ceil (x + 2.0f), (int) std::ceil (bottom) + 1)
+                    .getIntersection (plotArea);
+            ASSERT_TRUE (asked.containsRectangle (stretch)) << "tick " << t << ", column " << c;
+        }
+        before = after;
+
         if (! wholeDisplay && ! asked.isEmpty())
         {
             ++partialTicks;
@@ -567,13 +602,10 @@ TEST_F (ResponseDisplayTest, TicksRepaintOnlyWhereTheSpectrumMovedAndLeaveTheWho
             for (const auto& r : asked)
                 askedArea += (double) r.getWidth() * r.getHeight();
         }
-        window.paintAsked();
-        if (t % 20 == 19)
-        {
-            ASSERT_TRUE (window.showsTheWholePicture()) << "after tick " << t;
-        }
+        recorder.clear();
     }
     EXPECT_GT (partialTicks, 150);
+    EXPECT_GT (movedStretches, 1000);
     const double plotPixels = (double) plotArea.getWidth() * plotArea.getHeight();
     EXPECT_LT (askedArea / partialTicks, 0.5 * plotPixels);
 }

@@ -2,7 +2,7 @@
 // input tap 16 ms per tick, as the audio thread does, and what the screen
 // then shows: note, readout, colour, needle, the mute warning.
 #include "EditorTestSupport.h"
-#include "RepaintWindow.h"
+#include "RepaintRecorder.h"
 
 #include "editor/LevelMeters.h"
 #include "editor/Palette.h"
@@ -176,43 +176,67 @@ TEST_F (TunerPanelTest, RepaintsForTheMuteAndTheAmpModelButNotForSilence)
     EXPECT_TRUE (panel.getAmpDescription().startsWith ("Bass amp"));
 }
 
-// Painted tick by tick where the panel asks, the window shows what painting
-// the panel whole shows; while a note plays it asks for the reading's rows
-// only, and for everything when the amp model changes.
-TEST_F (TunerPanelTest, ANotePlayingRepaintsTheReadingAndLeavesTheWholePicture)
+// While a note plays the panel asks for the reading's rows only, above the
+// divider, and they hold the needle's old and new place (with a pixel of
+// edge smoothing) and the note and readout rows whenever their text or
+// colour changed; when the amp model changes it asks for everything.
+TEST_F (TunerPanelTest, ANotePlayingRepaintsTheReadingAndEverythingThatMovedInIt)
 {
-    RepaintWindow window (panel);
+    RepaintRecorder recorder (panel);
     silentTick();
-    window.paintAsked();
-    const auto divider = TunerPanel::layoutFor (panel.getWidth(), panel.getHeight()).divider;
-    int readingTicks = 0;
+    recorder.clear();
+    const auto layout = TunerPanel::layoutFor (panel.getWidth(), panel.getHeight());
+    const auto needleArea = [&] {
+        const auto needle = panel.getNeedleBounds();
+        return needle.isEmpty() ? juce::Rectangle<int>() : needle.getSmallestIntegerContainer().expanded (1);
+    };
+    const auto words = [&] {
+        return panel.getNoteText() + "|" + panel.getReadoutText() + "|" + panel.getNoteColour().toString();
+    };
+    int readingTicks = 0, needleMoves = 0;
     for (const double note : { 40.0, 45.3, 52.0, 47.8 })
     {
         const double step = twoPi * midiToHz (note) / processor.getPublishedSampleRate();
         for (int t = 0; t < 30; ++t)
         {
+            const auto needleBefore = needleArea();
+            const auto wordsBefore = words();
             tick ([&] {
                 phase = std::fmod (phase + step, twoPi);
                 return 0.3f * (float) std::sin (phase);
             });
-            if (! window.asked().isEmpty())
+            const auto& asked = recorder.asked();
+            if (! asked.isEmpty())
             {
                 ++readingTicks;
-                EXPECT_LT (window.asked().getBounds().getBottom(), divider.getY()) << note << " " << t;
+                EXPECT_LT (asked.getBounds().getBottom(), layout.divider.getY()) << note << " " << t;
             }
-            window.paintAsked();
+            if (needleArea() != needleBefore)
+            {
+                ++needleMoves;
+                for (const auto& needle : { needleBefore, needleArea() })
+                {
+                    if (! needle.isEmpty())
+                    {
+                        EXPECT_TRUE (asked.containsRectangle (needle.getIntersection (panel.getLocalBounds())))
+                            << note << " " << t;
+                    }
+                }
+            }
+            if (words() != wordsBefore)
+            {
+                for (const auto& row : { layout.noteName, layout.readout })
+                    EXPECT_TRUE (asked.containsRectangle (row)) << note << " " << t;
+            }
+            recorder.clear();
         }
-        // The panel repaints for a tenth of a pixel of needle travel; a
-        // smaller glide leaves the needle's smoothed edge a few steps off.
-        EXPECT_TRUE (window.showsTheWholePicture (8)) << note;
     }
     EXPECT_GT (readingTicks, 10);
+    EXPECT_GT (needleMoves, 4);
 
     setParameter (processor, "ampModel", 5.0f);
     playTone (110.0, 3);
-    EXPECT_EQ (window.asked().getBounds(), panel.getLocalBounds());
-    window.paintAsked();
-    EXPECT_TRUE (window.showsTheWholePicture());
+    EXPECT_EQ (recorder.asked().getBounds(), panel.getLocalBounds());
 }
 
 TEST_F (TunerPanelTest, BadInputGivesNoReading)
