@@ -16,7 +16,7 @@ constexpr int dragThreshold = 5;
 constexpr float dropSlack = 6.0f;
 constexpr int numPedals = 4;
 
-struct TileSpec
+struct TileDefinition
 {
     const char* key;
     const char* label;
@@ -28,16 +28,16 @@ struct TileSpec
 };
 
 // The fixed tiles; the four pedal tiles go between the first and the second.
-const TileSpec inputTile { "input", "INPUT", "Input", "", &Palette::dimText, 0, 0 };
+const TileDefinition inputTile { "input", "INPUT", "Input", "", &Palette::dimText, 0, 0 };
 
-const TileSpec pedalTiles[numPedals] {
+const TileDefinition pedalTiles[numPedals] {
     { "p0", "GATE", "Gate", "gateOn", &Palette::teal, 0, 1 },
     { "p1", "COMP", "Compressor", "compOn", &Palette::blue, 0, 1 },
     { "p2", "DRIVE", "Drive", "drvOn", &Palette::yellow, 0, 1 },
     { "p3", "BOOST", "Boost", "bstOn", &Palette::red, 0, 1 },
 };
 
-const TileSpec rigTiles[] {
+const TileDefinition rigTiles[] {
     { "amp", "AMP", "Amp", "ampOn", &Palette::amber, 1, 2 },
     { "geq", "GEQ", "Graphic EQ", "geqOn", &Palette::amber, 1, 3 },
     { "mod", "MOD", "Modulation", "modOn", &Palette::blue, 3, 3 },
@@ -51,16 +51,16 @@ const TileSpec rigTiles[] {
 
 const char* const groupNames[] { "", "PEDALS (drag to reorder)", "HEAD", "FX LOOP", "SPEAKER", "POST FX", "" };
 
-ChainStrip::Tile makeTile (const TileSpec& spec, int pedalKind)
+ChainStrip::Tile makeTile (const TileDefinition& definition, int pedalKind)
 {
     ChainStrip::Tile tile;
-    tile.key = spec.key;
-    tile.label = spec.label;
-    tile.enableParam = spec.enableParam;
-    tile.colour = *spec.colour;
-    tile.page = spec.page;
+    tile.key = definition.key;
+    tile.label = definition.label;
+    tile.enableParam = definition.enableParam;
+    tile.colour = *definition.colour;
+    tile.page = definition.page;
     tile.pedalKind = pedalKind;
-    tile.group = spec.group;
+    tile.group = definition.group;
     return tile;
 }
 
@@ -68,12 +68,12 @@ juce::String spokenNameOf (const juce::String& key)
 {
     if (key == inputTile.key)
         return inputTile.spokenName;
-    for (auto& spec : pedalTiles)
-        if (key == spec.key)
-            return spec.spokenName;
-    for (auto& spec : rigTiles)
-        if (key == spec.key)
-            return spec.spokenName;
+    for (auto& definition : pedalTiles)
+        if (key == definition.key)
+            return definition.spokenName;
+    for (auto& definition : rigTiles)
+        if (key == definition.key)
+            return definition.spokenName;
     return key;
 }
 
@@ -148,8 +148,8 @@ void ChainStrip::rebuildTiles()
     tiles.push_back (makeTile (inputTile, -1));
     for (auto kind : order)
         tiles.push_back (makeTile (pedalTiles[juce::jlimit (0, numPedals - 1, (int) kind)], (int) kind));
-    for (auto& spec : rigTiles)
-        tiles.push_back (makeTile (spec, -1));
+    for (auto& definition : rigTiles)
+        tiles.push_back (makeTile (definition, -1));
 
     layoutTiles();
 }

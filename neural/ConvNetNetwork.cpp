@@ -7,17 +7,19 @@
 namespace vrig
 {
 
-ConvNetNetwork::ConvNetNetwork (const NeuralModelSpec& spec, const NeuralKernels& k)
-    : NeuralNetwork (k, prewarmSamples (spec)), channels (spec.convChannels), activation (spec.convActivation)
+ConvNetNetwork::ConvNetNetwork (const NeuralBlueprint& blueprint, const NeuralKernels& k)
+    : NeuralNetwork (k, prewarmSamples (blueprint)),
+      channels (blueprint.convChannels),
+      activation (blueprint.convActivation)
 {
     size_t next = 0;
-    auto take = [&] { return next < spec.weights.size() ? spec.weights[next++] : 0.0f; };
+    auto take = [&] { return next < blueprint.weights.size() ? blueprint.weights[next++] : 0.0f; };
     constexpr int taps = 2;
     const int c = channels;
-    for (size_t b = 0; b < spec.convDilations.size(); ++b)
+    for (size_t b = 0; b < blueprint.convDilations.size(); ++b)
     {
         Block block;
-        block.dilation = spec.convDilations[b];
+        block.dilation = blueprint.convDilations[b];
         block.inputs = b == 0 ? 1 : c;
         block.weights.assign ((size_t) taps * block.inputs * c, 0.0f);
         for (int o = 0; o < c; ++o)
@@ -25,7 +27,7 @@ ConvNetNetwork::ConvNetNetwork (const NeuralModelSpec& spec, const NeuralKernels
                 for (int t = 0; t < taps; ++t)
                     block.weights[(size_t) (t * block.inputs + i) * c + o] = take();
         block.bias.assign ((size_t) c, 0.0f);
-        if (spec.convBatchNorm)
+        if (blueprint.convBatchNorm)
         {
             // y = (x - mean) / sqrt (var + eps) * weight + bias, folded into
             // the convolution's weights and a bias.

@@ -10,7 +10,7 @@ namespace vrig
 class ConvNetNetwork final : public NeuralNetwork
 {
 public:
-    ConvNetNetwork (const NeuralModelSpec&, const NeuralKernels&);
+    ConvNetNetwork (const NeuralBlueprint&, const NeuralKernels&);
 
     void reset() noexcept override;
 

@@ -6,11 +6,11 @@
 namespace vrig
 {
 
-LinearNetwork::LinearNetwork (const NeuralModelSpec& spec, const NeuralKernels& k)
-    : NeuralNetwork (k, prewarmSamples (spec)),
-      weights (spec.weights.begin(), spec.weights.begin() + spec.linearReceptiveField),
-      bias (spec.linearBias ? spec.weights[(size_t) spec.linearReceptiveField] : 0.0f),
-      history (spec.linearReceptiveField - 1)
+LinearNetwork::LinearNetwork (const NeuralBlueprint& blueprint, const NeuralKernels& k)
+    : NeuralNetwork (k, prewarmSamples (blueprint)),
+      weights (blueprint.weights.begin(), blueprint.weights.begin() + blueprint.linearReceptiveField),
+      bias (blueprint.linearBias ? blueprint.weights[(size_t) blueprint.linearReceptiveField] : 0.0f),
+      history (blueprint.linearReceptiveField - 1)
 {}
 
 void LinearNetwork::allocate (int maxBlock)

@@ -9,7 +9,7 @@ namespace vrig
 class LinearNetwork final : public NeuralNetwork
 {
 public:
-    LinearNetwork (const NeuralModelSpec&, const NeuralKernels&);
+    LinearNetwork (const NeuralBlueprint&, const NeuralKernels&);
 
     void reset() noexcept override;
 

@@ -11,16 +11,16 @@ namespace
 inline float sigmoid (float x) noexcept { return 0.5f + 0.5f * fastTanh (0.5f * x); }
 } // namespace
 
-LstmNetwork::LstmNetwork (const NeuralModelSpec& spec, const NeuralKernels& k)
-    : NeuralNetwork (k, prewarmSamples (spec)), hiddenSize (spec.lstmHiddenSize)
+LstmNetwork::LstmNetwork (const NeuralBlueprint& blueprint, const NeuralKernels& k)
+    : NeuralNetwork (k, prewarmSamples (blueprint)), hiddenSize (blueprint.lstmHiddenSize)
 {
     size_t next = 0;
-    auto take = [&] { return next < spec.weights.size() ? spec.weights[next++] : 0.0f; };
+    auto take = [&] { return next < blueprint.weights.size() ? blueprint.weights[next++] : 0.0f; };
     const int h = hiddenSize, rows = 4 * h;
-    for (int layer = 0; layer < spec.lstmLayers; ++layer)
+    for (int layer = 0; layer < blueprint.lstmLayers; ++layer)
     {
         Cell cell;
-        cell.inputs = layer == 0 ? spec.lstmInputSize : h;
+        cell.inputs = layer == 0 ? blueprint.lstmInputSize : h;
         const int columns = cell.inputs + h;
         // Stored row by row over [input, hidden]; kept column by column.
         cell.weights.assign ((size_t) rows * columns, 0.0f);

@@ -10,7 +10,7 @@ namespace vrig
 class LstmNetwork final : public NeuralNetwork
 {
 public:
-    LstmNetwork (const NeuralModelSpec&, const NeuralKernels&);
+    LstmNetwork (const NeuralBlueprint&, const NeuralKernels&);
 
     void reset() noexcept override;
 

@@ -4,7 +4,7 @@
 // run time by what the processor offers. The two variants differ only in
 // rounding (a fused multiply-add rounds once), well inside the capture's
 // own tolerance.
-#include "neural/NeuralModelSpec.h"
+#include "neural/NeuralBlueprint.h"
 
 namespace vrig
 {

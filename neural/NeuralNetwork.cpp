@@ -35,14 +35,14 @@ void NeuralNetwork::process (const float* in, float* out, int n) noexcept
         processBlock (in + start, out + start, std::min (blockCapacity, n - start));
 }
 
-std::unique_ptr<NeuralNetwork> buildNeuralNetwork (const NeuralModelSpec& spec, const NeuralKernels& kernels)
+std::unique_ptr<NeuralNetwork> buildNeuralNetwork (const NeuralBlueprint& blueprint, const NeuralKernels& kernels)
 {
-    switch (spec.architecture)
+    switch (blueprint.architecture)
     {
-        case NeuralArchitecture::waveNet: return std::make_unique<WaveNetNetwork> (spec, kernels);
-        case NeuralArchitecture::lstm: return std::make_unique<LstmNetwork> (spec, kernels);
-        case NeuralArchitecture::convNet: return std::make_unique<ConvNetNetwork> (spec, kernels);
-        case NeuralArchitecture::linear: return std::make_unique<LinearNetwork> (spec, kernels);
+        case NeuralArchitecture::waveNet: return std::make_unique<WaveNetNetwork> (blueprint, kernels);
+        case NeuralArchitecture::lstm: return std::make_unique<LstmNetwork> (blueprint, kernels);
+        case NeuralArchitecture::convNet: return std::make_unique<ConvNetNetwork> (blueprint, kernels);
+        case NeuralArchitecture::linear: return std::make_unique<LinearNetwork> (blueprint, kernels);
     }
     return nullptr;
 }

@@ -1,10 +1,10 @@
 #pragma once
-// A neural capture's network, built from its spec: WaveNet, LSTM, ConvNet
+// A neural capture's network, built from its blueprint: WaveNet, LSTM, ConvNet
 // or Linear. prepare allocates everything for blocks of up to maxBlock
 // samples; reset, prewarm and process never allocate, lock or call the
 // system, so process runs on the audio thread.
 #include "neural/NeuralKernels.h"
-#include "neural/NeuralModelSpec.h"
+#include "neural/NeuralBlueprint.h"
 
 #include <memory>
 #include <vector>
@@ -22,7 +22,7 @@ public:
     // Back to the state the network was built in (histories at zero, an
     // LSTM at the initial state its file gives).
     virtual void reset() noexcept = 0;
-    // Runs the spec's prewarm length of silence through the network, so its
+    // Runs the blueprint's prewarm length of silence through the network, so its
     // state settles where the trainer's did before any signal.
     void prewarm() noexcept;
     // Any n; in and out may be the same buffer.
@@ -46,8 +46,8 @@ private:
     std::vector<float> silence, discarded;
 };
 
-// The spec must pass describeSpecProblem. Allocates; call prepare next.
-std::unique_ptr<NeuralNetwork> buildNeuralNetwork (const NeuralModelSpec&,
+// The blueprint must pass describeBlueprintProblem. Allocates; call prepare next.
+std::unique_ptr<NeuralNetwork> buildNeuralNetwork (const NeuralBlueprint&,
                                                    const NeuralKernels& = widestNeuralKernels());
 
 } // namespace vrig

@@ -14,9 +14,9 @@ std::vector<int> powersOfTwo (int from, int to)
     return d;
 }
 
-WaveNetLayerArraySpec layerArray (int input, int channels, int head, std::vector<int> dilations, bool headBias)
+WaveNetLayerArrayBlueprint layerArray (int input, int channels, int head, std::vector<int> dilations, bool headBias)
 {
-    WaveNetLayerArraySpec a;
+    WaveNetLayerArrayBlueprint a;
     a.inputSize = input;
     a.channels = channels;
     a.headSize = head;
@@ -26,7 +26,7 @@ WaveNetLayerArraySpec layerArray (int input, int channels, int head, std::vector
     return a;
 }
 
-bool sameLayout (const WaveNetLayerArraySpec& a, const WaveNetLayerArraySpec& b)
+bool sameLayout (const WaveNetLayerArrayBlueprint& a, const WaveNetLayerArrayBlueprint& b)
 {
     return a.inputSize == b.inputSize && a.conditionSize == b.conditionSize && a.headSize == b.headSize
         && a.channels == b.channels && a.kernelSize == b.kernelSize && a.dilations == b.dilations
@@ -34,39 +34,39 @@ bool sameLayout (const WaveNetLayerArraySpec& a, const WaveNetLayerArraySpec& b)
 }
 } // namespace
 
-NeuralModelSpec trainerWaveNet (TrainerSize size)
+NeuralBlueprint trainerWaveNet (TrainerSize size)
 {
-    NeuralModelSpec spec;
-    spec.architecture = NeuralArchitecture::waveNet;
+    NeuralBlueprint blueprint;
+    blueprint.architecture = NeuralArchitecture::waveNet;
     if (size == TrainerSize::standard)
     {
-        spec.layerArrays = { layerArray (1, 16, 8, powersOfTwo (1, 512), false),
-                             layerArray (16, 8, 1, powersOfTwo (1, 512), true) };
-        return spec;
+        blueprint.layerArrays = { layerArray (1, 16, 8, powersOfTwo (1, 512), false),
+                                  layerArray (16, 8, 1, powersOfTwo (1, 512), true) };
+        return blueprint;
     }
     const int channels = size == TrainerSize::lite ? 12 : (size == TrainerSize::feather ? 8 : 4);
     auto second = powersOfTwo (128, 512);
     const auto rest = powersOfTwo (1, 512);
     second.insert (second.end(), rest.begin(), rest.end());
-    spec.layerArrays = { layerArray (1, channels, channels / 2, powersOfTwo (1, 64), false),
-                         layerArray (channels, channels / 2, 1, second, true) };
-    return spec;
+    blueprint.layerArrays = { layerArray (1, channels, channels / 2, powersOfTwo (1, 64), false),
+                              layerArray (channels, channels / 2, 1, second, true) };
+    return blueprint;
 }
 
-NeuralModelSpec trainerLstm (int hiddenSize)
+NeuralBlueprint trainerLstm (int hiddenSize)
 {
-    NeuralModelSpec spec;
-    spec.architecture = NeuralArchitecture::lstm;
-    spec.lstmLayers = 1;
-    spec.lstmInputSize = 1;
-    spec.lstmHiddenSize = hiddenSize;
-    return spec;
+    NeuralBlueprint blueprint;
+    blueprint.architecture = NeuralArchitecture::lstm;
+    blueprint.lstmLayers = 1;
+    blueprint.lstmInputSize = 1;
+    blueprint.lstmHiddenSize = hiddenSize;
+    return blueprint;
 }
 
-std::string describeLayout (const NeuralModelSpec& spec)
+std::string describeLayout (const NeuralBlueprint& blueprint)
 {
-    std::string name = architectureName (spec.architecture);
-    if (spec.architecture != NeuralArchitecture::waveNet)
+    std::string name = architectureName (blueprint.architecture);
+    if (blueprint.architecture != NeuralArchitecture::waveNet)
         return name;
     const std::pair<TrainerSize, const char*> sizes[] = { { TrainerSize::standard, " standard" },
                                                           { TrainerSize::lite, " lite" },
@@ -75,11 +75,11 @@ std::string describeLayout (const NeuralModelSpec& spec)
     for (const auto& [size, label] : sizes)
     {
         const auto layout = trainerWaveNet (size);
-        if (layout.layerArrays.size() == spec.layerArrays.size())
+        if (layout.layerArrays.size() == blueprint.layerArrays.size())
         {
             bool same = true;
-            for (size_t i = 0; i < spec.layerArrays.size(); ++i)
-                same = same && sameLayout (layout.layerArrays[i], spec.layerArrays[i]);
+            for (size_t i = 0; i < blueprint.layerArrays.size(); ++i)
+                same = same && sameLayout (layout.layerArrays[i], blueprint.layerArrays[i]);
             if (same)
                 return name + label;
         }
@@ -87,17 +87,17 @@ std::string describeLayout (const NeuralModelSpec& spec)
     return name;
 }
 
-void fillRandomWeights (NeuralModelSpec& spec, uint32_t seed)
+void fillRandomWeights (NeuralBlueprint& blueprint, uint32_t seed)
 {
     // Small weights keep the residual sums and the LSTM's gates moving
     // without saturating; the head scale (a WaveNet's last weight) is set
     // as the trainer sets it.
     Xorshift32 random { seed == 0 ? 1u : seed };
-    spec.weights.resize ((size_t) expectedWeightCount (spec));
-    for (auto& w : spec.weights)
+    blueprint.weights.resize ((size_t) expectedWeightCount (blueprint));
+    for (auto& w : blueprint.weights)
         w = (random.nextUniform() * 2.0f - 1.0f) * 0.35f;
-    if (spec.architecture == NeuralArchitecture::waveNet && ! spec.weights.empty())
-        spec.weights.back() = 0.5f;
+    if (blueprint.architecture == NeuralArchitecture::waveNet && ! blueprint.weights.empty())
+        blueprint.weights.back() = 0.5f;
 }
 
 } // namespace vrig

@@ -30,12 +30,12 @@ void readPointwise (WeightReader& reader, int inputs, int outputs, bool bias, st
 }
 } // namespace
 
-WaveNetNetwork::WaveNetNetwork (const NeuralModelSpec& spec, const NeuralKernels& k)
-    : NeuralNetwork (k, prewarmSamples (spec))
+WaveNetNetwork::WaveNetNetwork (const NeuralBlueprint& blueprint, const NeuralKernels& k)
+    : NeuralNetwork (k, prewarmSamples (blueprint))
 {
-    WeightReader reader { spec.weights };
+    WeightReader reader { blueprint.weights };
     std::vector<float> unused;
-    for (const auto& a : spec.layerArrays)
+    for (const auto& a : blueprint.layerArrays)
     {
         LayerArray array;
         array.channels = a.channels;

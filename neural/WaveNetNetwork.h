@@ -15,7 +15,7 @@ namespace vrig
 class WaveNetNetwork final : public NeuralNetwork
 {
 public:
-    WaveNetNetwork (const NeuralModelSpec&, const NeuralKernels&);
+    WaveNetNetwork (const NeuralBlueprint&, const NeuralKernels&);
 
     void reset() noexcept override;
 

@@ -127,7 +127,7 @@ struct ConfigReader
     }
 };
 
-juce::String readWaveNet (const juce::var& config, NeuralModelSpec& spec)
+juce::String readWaveNet (const juce::var& config, NeuralBlueprint& blueprint)
 {
     ConfigReader top { config, {} };
     top.onlyKnownKeys ({ "layers", "head", "head_scale" }, "its WaveNet");
@@ -144,7 +144,7 @@ juce::String readWaveNet (const juce::var& config, NeuralModelSpec& spec)
         r.onlyKnownKeys ({ "input_size", "condition_size", "head_size", "channels", "kernel_size", "dilations",
                            "activation", "gated", "head_bias" },
                          "a WaveNet layer array");
-        WaveNetLayerArraySpec a;
+        WaveNetLayerArrayBlueprint a;
         a.inputSize = r.integer ("input_size", 1, NeuralLimits::maxChannels);
         a.conditionSize = r.integer ("condition_size", 1, NeuralLimits::maxChannels);
         a.headSize = r.integer ("head_size", 1, NeuralLimits::maxChannels);
@@ -156,12 +156,12 @@ juce::String readWaveNet (const juce::var& config, NeuralModelSpec& spec)
         a.headBias = r.boolean ("head_bias");
         if (r.problem.isNotEmpty())
             return r.problem;
-        spec.layerArrays.push_back (std::move (a));
+        blueprint.layerArrays.push_back (std::move (a));
     }
     return {};
 }
 
-juce::String readConfig (const juce::String& architecture, const juce::var& config, NeuralModelSpec& spec)
+juce::String readConfig (const juce::String& architecture, const juce::var& config, NeuralBlueprint& blueprint)
 {
     if (! config.isObject())
         return "it has no \"config\"";
@@ -173,29 +173,29 @@ juce::String readConfig (const juce::String& architecture, const juce::var& conf
     ConfigReader r { config, {} };
     if (architecture == "WaveNet")
     {
-        spec.architecture = NeuralArchitecture::waveNet;
-        return readWaveNet (config, spec);
+        blueprint.architecture = NeuralArchitecture::waveNet;
+        return readWaveNet (config, blueprint);
     }
     if (architecture == "LSTM")
     {
-        spec.architecture = NeuralArchitecture::lstm;
-        spec.lstmLayers = r.integer ("num_layers", 1, NeuralLimits::maxLayers);
-        spec.lstmInputSize = r.integer ("input_size", 1, NeuralLimits::maxChannels);
-        spec.lstmHiddenSize = r.integer ("hidden_size", 1, NeuralLimits::maxChannels);
+        blueprint.architecture = NeuralArchitecture::lstm;
+        blueprint.lstmLayers = r.integer ("num_layers", 1, NeuralLimits::maxLayers);
+        blueprint.lstmInputSize = r.integer ("input_size", 1, NeuralLimits::maxChannels);
+        blueprint.lstmHiddenSize = r.integer ("hidden_size", 1, NeuralLimits::maxChannels);
     }
     else if (architecture == "ConvNet")
     {
-        spec.architecture = NeuralArchitecture::convNet;
-        spec.convChannels = r.integer ("channels", 1, NeuralLimits::maxChannels);
-        spec.convDilations = r.integers ("dilations", 1, NeuralLimits::maxDilation);
-        spec.convBatchNorm = r.boolean ("batchnorm");
-        spec.convActivation = r.activation ("activation");
+        blueprint.architecture = NeuralArchitecture::convNet;
+        blueprint.convChannels = r.integer ("channels", 1, NeuralLimits::maxChannels);
+        blueprint.convDilations = r.integers ("dilations", 1, NeuralLimits::maxDilation);
+        blueprint.convBatchNorm = r.boolean ("batchnorm");
+        blueprint.convActivation = r.activation ("activation");
     }
     else if (architecture == "Linear")
     {
-        spec.architecture = NeuralArchitecture::linear;
-        spec.linearReceptiveField = r.integer ("receptive_field", 1, NeuralLimits::maxReceptiveField);
-        spec.linearBias = r.boolean ("bias");
+        blueprint.architecture = NeuralArchitecture::linear;
+        blueprint.linearReceptiveField = r.integer ("receptive_field", 1, NeuralLimits::maxReceptiveField);
+        blueprint.linearBias = r.boolean ("bias");
     }
     else
     {
@@ -226,16 +226,16 @@ void readMetadata (const juce::var& m, CaptureMetadata& metadata)
     metadata.outputLevelDbu = number ("output_level_dbu");
 }
 
-juce::String readWeights (const juce::var& weights, NeuralModelSpec& spec)
+juce::String readWeights (const juce::var& weights, NeuralBlueprint& blueprint)
 {
     const auto* array = weights.getArray();
     if (array == nullptr)
         return "it has no \"weights\" list";
-    const double expected = expectedWeightCount (spec);
+    const double expected = expectedWeightCount (blueprint);
     if ((double) array->size() != expected)
         return "it holds " + juce::String (array->size()) + " weights where its layout needs "
             + juce::String ((juce::int64) expected);
-    spec.weights.reserve ((size_t) array->size());
+    blueprint.weights.reserve ((size_t) array->size());
     for (const auto& v : *array)
     {
         if (! (v.isDouble() || v.isInt() || v.isInt64()))
@@ -243,7 +243,7 @@ juce::String readWeights (const juce::var& weights, NeuralModelSpec& spec)
         const float w = (float) (double) v;
         if (! std::isfinite (w))
             return "its weights hold numbers that are not finite";
-        spec.weights.push_back (w);
+        blueprint.weights.push_back (w);
     }
     return {};
 }
@@ -277,21 +277,22 @@ juce::String parseCaptureText (const juce::String& text, const juce::String& fil
 
     if (! root["architecture"].isString())
         return refusal (fileName, "it names no architecture");
-    if (auto problem = readConfig (root["architecture"].toString(), root["config"], capture.spec); problem.isNotEmpty())
+    if (auto problem = readConfig (root["architecture"].toString(), root["config"], capture.blueprint);
+        problem.isNotEmpty())
         return refusal (fileName, problem);
 
     const auto& rate = root["sample_rate"];
     if (! rate.isVoid() && ! (rate.isInt() || rate.isInt64() || rate.isDouble()))
         return refusal (fileName, "its sample rate is not a number");
-    capture.spec.sampleRate = rate.isVoid() ? 48000.0 : (double) rate;
+    capture.blueprint.sampleRate = rate.isVoid() ? 48000.0 : (double) rate;
 
     // Sizes and the rate first: an absurd layout is refused before its
     // weights are copied.
-    if (auto problem = describeSpecProblem (capture.spec, false); ! problem.empty())
+    if (auto problem = describeBlueprintProblem (capture.blueprint, false); ! problem.empty())
         return refusal (fileName, problem);
-    if (auto problem = readWeights (root["weights"], capture.spec); problem.isNotEmpty())
+    if (auto problem = readWeights (root["weights"], capture.blueprint); problem.isNotEmpty())
         return refusal (fileName, problem);
-    if (auto problem = describeSpecProblem (capture.spec); ! problem.empty())
+    if (auto problem = describeBlueprintProblem (capture.blueprint); ! problem.empty())
         return refusal (fileName, problem);
 
     readMetadata (root["metadata"], capture.metadata);
@@ -318,9 +319,9 @@ juce::String captureDisplayName (const juce::File& file) { return impulseDisplay
 
 juce::String describeCapture (const CaptureFile& capture)
 {
-    const double khz = capture.spec.sampleRate / 1000.0;
+    const double khz = capture.blueprint.sampleRate / 1000.0;
     const auto rate = juce::String (khz, std::abs (khz - std::round (khz)) < 0.005 ? 0 : 1) + " kHz";
-    return juce::String (describeLayout (capture.spec)) + ", " + rate;
+    return juce::String (describeLayout (capture.blueprint)) + ", " + rate;
 }
 
 } // namespace vrig

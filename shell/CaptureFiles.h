@@ -1,10 +1,10 @@
 #pragma once
 // Reading a neural capture file (.nam: JSON with the version, the
 // architecture, its config, the weights, the sample rate and optional
-// metadata) into a checked spec for the networks. Runs on the caller's
+// metadata) into a checked blueprint for the networks. Runs on the caller's
 // thread and touches no processor state; every damaged or unsupported file
 // is refused with a message before anything large is allocated for it.
-#include "neural/NeuralModelSpec.h"
+#include "neural/NeuralBlueprint.h"
 
 #include <juce_core/juce_core.h>
 
@@ -28,7 +28,7 @@ struct CaptureMetadata
 struct CaptureFile
 {
     juce::String version;
-    NeuralModelSpec spec;
+    NeuralBlueprint blueprint;
     CaptureMetadata metadata;
 };
 

@@ -25,7 +25,7 @@ juce::String CaptureSlot::load (const juce::File& file)
         return message;
 
     const auto gains = calibrationFor (capture.metadata);
-    auto model = std::make_unique<CaptureModel> (buildNeuralNetwork (capture.spec), capture.spec.sampleRate,
+    auto model = std::make_unique<CaptureModel> (buildNeuralNetwork (capture.blueprint), capture.blueprint.sampleRate,
                                                  (float) std::pow (10.0, gains.inputDb / 20.0),
                                                  (float) std::pow (10.0, gains.outputDb / 20.0));
 
@@ -33,7 +33,7 @@ juce::String CaptureSlot::load (const juce::File& file)
     loaded.path = file.getFullPathName();
     loaded.name = captureDisplayName (file);
     loaded.description = describeCapture (capture);
-    loaded.sampleRate = capture.spec.sampleRate;
+    loaded.sampleRate = capture.blueprint.sampleRate;
     loaded.metadata = capture.metadata;
 
     const juce::ScopedLock scope (lock);

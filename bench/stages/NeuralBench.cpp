@@ -15,11 +15,11 @@ namespace
 constexpr double fs = 48000.0;
 constexpr int block = 128;
 
-vrig::bench::Figure runCapture (const std::string& name, double seconds, vrig::NeuralModelSpec spec,
+vrig::bench::Figure runCapture (const std::string& name, double seconds, vrig::NeuralBlueprint blueprint,
                                 const vrig::NeuralKernels& kernels)
 {
-    vrig::fillRandomWeights (spec, 1);
-    auto network = vrig::buildNeuralNetwork (spec, kernels);
+    vrig::fillRandomWeights (blueprint, 1);
+    auto network = vrig::buildNeuralNetwork (blueprint, kernels);
     network->prepare (block);
     network->prewarm();
     std::vector<float> in (block), out (block);
@@ -33,9 +33,10 @@ vrig::bench::Figure runCapture (const std::string& name, double seconds, vrig::N
         network->process (in.data(), out.data(), n);
     });
     // The LSTM's cells run sample by sample in plain loops, not on the kernels.
-    const std::string code =
-        spec.architecture == vrig::NeuralArchitecture::lstm ? "plain loops" : std::string (kernels.name) + " kernels";
-    figure.note = code + ", " + std::to_string (spec.weights.size()) + " weights";
+    const std::string code = blueprint.architecture == vrig::NeuralArchitecture::lstm
+        ? "plain loops"
+        : std::string (kernels.name) + " kernels";
+    figure.note = code + ", " + std::to_string (blueprint.weights.size()) + " weights";
     return figure;
 }
 

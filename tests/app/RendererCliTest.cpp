@@ -231,10 +231,10 @@ TEST_F (Renderer, ListsEveryParameter)
 
 TEST_F (Renderer, RendersThroughACaptureMadeByTheTests)
 {
-    auto spec = vrig::trainerWaveNet (vrig::TrainerSize::nano);
-    vrig::fillRandomWeights (spec, 5);
+    auto blueprint = vrig::trainerWaveNet (vrig::TrainerSize::nano);
+    vrig::fillRandomWeights (blueprint, 5);
     const auto capture = folder.getChildFile ("Test Capture.nam");
-    ASSERT_TRUE (capture.replaceWithText (vrig::test::captureJson (spec, R"({"loudness": -14.0})")));
+    ASSERT_TRUE (capture.replaceWithText (vrig::test::captureJson (blueprint, R"({"loudness": -14.0})")));
     const auto out = folder.getChildFile ("capture.wav");
 
     auto run = render ({ "--capture", capture.getFullPathName(), "--demo-input", "0.5", "--tail", "0.1", "--quiet",

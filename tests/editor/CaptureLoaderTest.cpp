@@ -27,10 +27,10 @@ protected:
 
     juce::File writeCapture (const juce::String& name, const std::string& metadata = {})
     {
-        auto spec = trainerWaveNet (TrainerSize::nano);
-        fillRandomWeights (spec, 2);
+        auto blueprint = trainerWaveNet (TrainerSize::nano);
+        fillRandomWeights (blueprint, 2);
         const auto file = folder.getChildFile (name);
-        file.replaceWithText (captureJson (spec, metadata));
+        file.replaceWithText (captureJson (blueprint, metadata));
         return file;
     }
 };

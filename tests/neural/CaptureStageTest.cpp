@@ -15,12 +15,12 @@ namespace
 std::unique_ptr<CaptureModel> scaling (float gain, double rate = 48000.0, float inputGain = 1.0f,
                                        float outputGain = 1.0f)
 {
-    NeuralModelSpec spec;
-    spec.architecture = NeuralArchitecture::linear;
-    spec.linearReceptiveField = 1;
-    spec.weights = { gain };
-    spec.sampleRate = rate;
-    auto model = std::make_unique<CaptureModel> (buildNeuralNetwork (spec), rate, inputGain, outputGain);
+    NeuralBlueprint blueprint;
+    blueprint.architecture = NeuralArchitecture::linear;
+    blueprint.linearReceptiveField = 1;
+    blueprint.weights = { gain };
+    blueprint.sampleRate = rate;
+    auto model = std::make_unique<CaptureModel> (buildNeuralNetwork (blueprint), rate, inputGain, outputGain);
     model->prepare (48000.0, 128);
     return model;
 }

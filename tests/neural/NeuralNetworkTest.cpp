@@ -15,11 +15,11 @@ namespace vrig
 {
 namespace
 {
-WaveNetLayerArraySpec arrayOf (int input, int channels, int head, std::vector<int> dilations, int kernel = 3,
-                               NeuralActivation activation = NeuralActivation::tanh, bool gated = false,
-                               bool headBias = false)
+WaveNetLayerArrayBlueprint arrayOf (int input, int channels, int head, std::vector<int> dilations, int kernel = 3,
+                                    NeuralActivation activation = NeuralActivation::tanh, bool gated = false,
+                                    bool headBias = false)
 {
-    WaveNetLayerArraySpec a;
+    WaveNetLayerArrayBlueprint a;
     a.inputSize = input;
     a.channels = channels;
     a.headSize = head;
@@ -31,45 +31,45 @@ WaveNetLayerArraySpec arrayOf (int input, int channels, int head, std::vector<in
     return a;
 }
 
-NeuralModelSpec waveNet (std::vector<WaveNetLayerArraySpec> arrays)
+NeuralBlueprint waveNet (std::vector<WaveNetLayerArrayBlueprint> arrays)
 {
-    NeuralModelSpec spec;
-    spec.architecture = NeuralArchitecture::waveNet;
-    spec.layerArrays = std::move (arrays);
-    return spec;
+    NeuralBlueprint blueprint;
+    blueprint.architecture = NeuralArchitecture::waveNet;
+    blueprint.layerArrays = std::move (arrays);
+    return blueprint;
 }
 
-NeuralModelSpec lstm (int layers, int hidden)
+NeuralBlueprint lstm (int layers, int hidden)
 {
-    auto spec = trainerLstm (hidden);
-    spec.lstmLayers = layers;
-    return spec;
+    auto blueprint = trainerLstm (hidden);
+    blueprint.lstmLayers = layers;
+    return blueprint;
 }
 
-NeuralModelSpec convNet (int channels, std::vector<int> dilations, bool batchNorm, NeuralActivation activation)
+NeuralBlueprint convNet (int channels, std::vector<int> dilations, bool batchNorm, NeuralActivation activation)
 {
-    NeuralModelSpec spec;
-    spec.architecture = NeuralArchitecture::convNet;
-    spec.convChannels = channels;
-    spec.convDilations = std::move (dilations);
-    spec.convBatchNorm = batchNorm;
-    spec.convActivation = activation;
-    return spec;
+    NeuralBlueprint blueprint;
+    blueprint.architecture = NeuralArchitecture::convNet;
+    blueprint.convChannels = channels;
+    blueprint.convDilations = std::move (dilations);
+    blueprint.convBatchNorm = batchNorm;
+    blueprint.convActivation = activation;
+    return blueprint;
 }
 
-NeuralModelSpec linear (int taps, bool bias)
+NeuralBlueprint linear (int taps, bool bias)
 {
-    NeuralModelSpec spec;
-    spec.architecture = NeuralArchitecture::linear;
-    spec.linearReceptiveField = taps;
-    spec.linearBias = bias;
-    return spec;
+    NeuralBlueprint blueprint;
+    blueprint.architecture = NeuralArchitecture::linear;
+    blueprint.linearReceptiveField = taps;
+    blueprint.linearBias = bias;
+    return blueprint;
 }
 
 struct Case
 {
     std::string name;
-    NeuralModelSpec spec;
+    NeuralBlueprint blueprint;
 };
 
 std::vector<Case> captureCases()
@@ -98,10 +98,10 @@ std::vector<Case> captureCases()
     };
     uint32_t seed = 17;
     for (auto& c : cases)
-        fillRandomWeights (c.spec, seed++);
+        fillRandomWeights (c.blueprint, seed++);
     // A batch norm's running variances must be positive: make every
     // block's variances (the second run of channel values) and epsilon so.
-    auto& bn = cases[9].spec;
+    auto& bn = cases[9].blueprint;
     size_t at = 0;
     for (size_t b = 0; b < bn.convDilations.size(); ++b)
     {
@@ -133,9 +133,9 @@ test::Signal testInput (size_t n)
 
 // The fast network's output over the input, after its prewarm, fed in
 // blocks of varying length.
-std::vector<float> runFast (const NeuralModelSpec& spec, const NeuralKernels& kernels, const test::Signal& x)
+std::vector<float> runFast (const NeuralBlueprint& blueprint, const NeuralKernels& kernels, const test::Signal& x)
 {
-    auto network = buildNeuralNetwork (spec, kernels);
+    auto network = buildNeuralNetwork (blueprint, kernels);
     network->prepare (128);
     network->prewarm();
     std::vector<float> in (x.begin(), x.end()), out (x.size());
@@ -151,11 +151,11 @@ std::vector<float> runFast (const NeuralModelSpec& spec, const NeuralKernels& ke
 }
 
 // The reference over the same input with its prewarm's silence in front.
-test::Signal runReference (const NeuralModelSpec& spec, const test::Signal& x)
+test::Signal runReference (const NeuralBlueprint& blueprint, const test::Signal& x)
 {
-    test::Signal padded ((size_t) prewarmSamples (spec), 0.0);
+    test::Signal padded ((size_t) prewarmSamples (blueprint), 0.0);
     padded.insert (padded.end(), x.begin(), x.end());
-    auto y = test::referenceForward (spec, padded);
+    auto y = test::referenceForward (blueprint, padded);
     if (y.size() != padded.size())
         return {};
     return test::Signal (y.end() - (long) x.size(), y.end());
@@ -177,10 +177,10 @@ class NeuralExactness : public ::testing::TestWithParam<Case>
 
 TEST_P (NeuralExactness, MatchesThePlainReferenceOnEveryKernelVariant)
 {
-    const auto& spec = GetParam().spec;
-    ASSERT_EQ (describeSpecProblem (spec), "");
+    const auto& blueprint = GetParam().blueprint;
+    ASSERT_EQ (describeBlueprintProblem (blueprint), "");
     const auto x = testInput (5000);
-    const auto reference = runReference (spec, x);
+    const auto reference = runReference (blueprint, x);
     ASSERT_EQ (reference.size(), x.size()) << "the reference did not use the weights exactly";
 
     double power = 0.0;
@@ -190,7 +190,7 @@ TEST_P (NeuralExactness, MatchesThePlainReferenceOnEveryKernelVariant)
 
     for (const auto* kernels : { &baselineNeuralKernels(), &widestNeuralKernels() })
     {
-        const auto fast = runFast (spec, *kernels, x);
+        const auto fast = runFast (blueprint, *kernels, x);
         const double error = relativeRms (fast, reference);
         char text[32];
         std::snprintf (text, sizeof (text), "%.3g", error);
@@ -205,19 +205,19 @@ INSTANTIATE_TEST_SUITE_P (Architectures, NeuralExactness, ::testing::ValuesIn (c
 TEST (NeuralNetwork, StandardWaveNetMatchesTheReference)
 {
     // The trainer's largest size, on a shorter signal: its reference is slow.
-    auto spec = trainerWaveNet (TrainerSize::standard);
-    fillRandomWeights (spec, 3);
+    auto blueprint = trainerWaveNet (TrainerSize::standard);
+    fillRandomWeights (blueprint, 3);
     const auto x = testInput (1500);
-    const auto reference = runReference (spec, x);
+    const auto reference = runReference (blueprint, x);
     ASSERT_EQ (reference.size(), x.size());
-    EXPECT_LT (relativeRms (runFast (spec, widestNeuralKernels(), x), reference), 1.0e-4);
+    EXPECT_LT (relativeRms (runFast (blueprint, widestNeuralKernels(), x), reference), 1.0e-4);
 }
 
 TEST (NeuralNetwork, ProcessAllocatesNothing)
 {
     for (auto& c : captureCases())
     {
-        auto network = buildNeuralNetwork (c.spec);
+        auto network = buildNeuralNetwork (c.blueprint);
         network->prepare (64);
         std::vector<float> buffer (1000, 0.25f);
         const test::AllocationGuard guard;
@@ -232,7 +232,7 @@ TEST (NeuralNetwork, ResetReturnsToTheBuiltState)
 {
     for (auto& c : captureCases())
     {
-        auto network = buildNeuralNetwork (c.spec);
+        auto network = buildNeuralNetwork (c.blueprint);
         network->prepare (100);
         const auto x = testInput (700);
         std::vector<float> in (x.begin(), x.end()), first (x.size()), second (x.size());
@@ -253,11 +253,11 @@ TEST (NeuralNetwork, TrainerLayoutsAreNamed)
     EXPECT_EQ (describeLayout (trainerLstm()), "LSTM");
 }
 
-TEST (NeuralModelSpec, WeightCountsFollowTheLayout)
+TEST (NeuralBlueprint, WeightCountsFollowTheLayout)
 {
     struct Count
     {
-        NeuralModelSpec spec;
+        NeuralBlueprint blueprint;
         double weights;
     };
     // Standard WaveNet: 13802 weights as the trainer exports it.
@@ -269,19 +269,19 @@ TEST (NeuralModelSpec, WeightCountsFollowTheLayout)
         { linear (10, true), 11 },
     };
     for (const auto& c : counts)
-        EXPECT_EQ (expectedWeightCount (c.spec), c.weights) << architectureName (c.spec.architecture);
+        EXPECT_EQ (expectedWeightCount (c.blueprint), c.weights) << architectureName (c.blueprint.architecture);
 }
 
-TEST (NeuralModelSpec, BadSizesAndWeightsAreRefusedWithAReason)
+TEST (NeuralBlueprint, BadSizesAndWeightsAreRefusedWithAReason)
 {
     auto base = trainerWaveNet (TrainerSize::nano);
     fillRandomWeights (base, 1);
-    ASSERT_EQ (describeSpecProblem (base), "");
+    ASSERT_EQ (describeBlueprintProblem (base), "");
 
     struct Bad
     {
         const char* what;
-        std::function<void (NeuralModelSpec&)> damage;
+        std::function<void (NeuralBlueprint&)> damage;
         const char* expected;
     };
     const Bad cases[] = {
@@ -299,16 +299,16 @@ TEST (NeuralModelSpec, BadSizesAndWeightsAreRefusedWithAReason)
     };
     for (const auto& c : cases)
     {
-        auto spec = base;
-        c.damage (spec);
-        EXPECT_NE (describeSpecProblem (spec).find (c.expected), std::string::npos)
-            << c.what << ": " << describeSpecProblem (spec);
+        auto blueprint = base;
+        c.damage (blueprint);
+        EXPECT_NE (describeBlueprintProblem (blueprint).find (c.expected), std::string::npos)
+            << c.what << ": " << describeBlueprintProblem (blueprint);
     }
 
     // Many plausible layers: the count is checked before anything is built.
     auto wide = trainerLstm (256);
     wide.lstmLayers = 256;
-    EXPECT_NE (describeSpecProblem (wide, false).find ("too large"), std::string::npos);
+    EXPECT_NE (describeBlueprintProblem (wide, false).find ("too large"), std::string::npos);
 }
 
 } // namespace

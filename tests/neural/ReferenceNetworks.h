@@ -4,7 +4,7 @@
 // capture format: weights are read in file order and every sum is an
 // obvious loop over the whole signal. Slow and simple on purpose; the
 // networks in neural/ must agree with them.
-#include "neural/NeuralModelSpec.h"
+#include "neural/NeuralBlueprint.h"
 
 #include <cmath>
 #include <cstddef>
@@ -62,14 +62,14 @@ inline Rows pointwise (FileOrderReader& reader, const Rows& in, int outputs, boo
     return out;
 }
 
-inline Signal referenceWaveNet (const NeuralModelSpec& spec, const Signal& x)
+inline Signal referenceWaveNet (const NeuralBlueprint& blueprint, const Signal& x)
 {
-    FileOrderReader reader { spec.weights };
+    FileOrderReader reader { blueprint.weights };
     const size_t frames = x.size();
     Rows input { x }, head;
-    for (size_t a = 0; a < spec.layerArrays.size(); ++a)
+    for (size_t a = 0; a < blueprint.layerArrays.size(); ++a)
     {
-        const auto& arr = spec.layerArrays[a];
+        const auto& arr = blueprint.layerArrays[a];
         const int c = arr.channels, rows = arr.gated ? 2 * c : c, k = arr.kernelSize;
         Rows layerIn = pointwise (reader, input, c, false);
         if (a == 0)
@@ -123,19 +123,19 @@ inline Signal referenceWaveNet (const NeuralModelSpec& spec, const Signal& x)
     return reader.finished() ? y : Signal {};
 }
 
-inline Signal referenceLstm (const NeuralModelSpec& spec, const Signal& x)
+inline Signal referenceLstm (const NeuralBlueprint& blueprint, const Signal& x)
 {
-    FileOrderReader reader { spec.weights };
-    const int h = spec.lstmHiddenSize;
+    FileOrderReader reader { blueprint.weights };
+    const int h = blueprint.lstmHiddenSize;
     struct Cell
     {
         std::vector<std::vector<double>> w;
         Signal b, hidden, cell;
     };
     std::vector<Cell> cells;
-    for (int layer = 0; layer < spec.lstmLayers; ++layer)
+    for (int layer = 0; layer < blueprint.lstmLayers; ++layer)
     {
-        const int columns = (layer == 0 ? spec.lstmInputSize : h) + h;
+        const int columns = (layer == 0 ? blueprint.lstmInputSize : h) + h;
         Cell cell;
         cell.w.assign ((size_t) (4 * h), Signal ((size_t) columns));
         for (auto& row : cell.w)
@@ -195,20 +195,20 @@ inline Signal referenceLstm (const NeuralModelSpec& spec, const Signal& x)
     return y;
 }
 
-inline Signal referenceConvNet (const NeuralModelSpec& spec, const Signal& x)
+inline Signal referenceConvNet (const NeuralBlueprint& blueprint, const Signal& x)
 {
-    FileOrderReader reader { spec.weights };
-    const int c = spec.convChannels;
+    FileOrderReader reader { blueprint.weights };
+    const int c = blueprint.convChannels;
     const size_t frames = x.size();
     Rows in { x };
-    for (int d : spec.convDilations)
+    for (int d : blueprint.convDilations)
     {
         const size_t inputs = in.size();
         std::vector<double> w ((size_t) c * inputs * 2);
         for (auto& v : w)
             v = reader.take(); // output, input, tap
         Signal bias ((size_t) c, 0.0);
-        if (! spec.convBatchNorm)
+        if (! blueprint.convBatchNorm)
             for (auto& v : bias)
                 v = reader.take();
         Rows out ((size_t) c, Signal (frames));
@@ -224,7 +224,7 @@ inline Signal referenceConvNet (const NeuralModelSpec& spec, const Signal& x)
                 }
                 out[(size_t) o][t] = sum;
             }
-        if (spec.convBatchNorm)
+        if (blueprint.convBatchNorm)
         {
             Signal mean ((size_t) c), var ((size_t) c), weight ((size_t) c), shift ((size_t) c);
             for (auto* v : { &mean, &var, &weight, &shift })
@@ -238,20 +238,20 @@ inline Signal referenceConvNet (const NeuralModelSpec& spec, const Signal& x)
         }
         for (auto& row : out)
             for (auto& v : row)
-                v = activate (v, spec.convActivation);
+                v = activate (v, blueprint.convActivation);
         in = out;
     }
     Rows y = pointwise (reader, in, 1, true);
     return reader.finished() ? y[0] : Signal {};
 }
 
-inline Signal referenceLinear (const NeuralModelSpec& spec, const Signal& x)
+inline Signal referenceLinear (const NeuralBlueprint& blueprint, const Signal& x)
 {
-    FileOrderReader reader { spec.weights };
-    Signal w ((size_t) spec.linearReceptiveField);
+    FileOrderReader reader { blueprint.weights };
+    Signal w ((size_t) blueprint.linearReceptiveField);
     for (auto& v : w)
         v = reader.take();
-    const double bias = spec.linearBias ? reader.take() : 0.0;
+    const double bias = blueprint.linearBias ? reader.take() : 0.0;
     Signal y (x.size());
     for (size_t t = 0; t < x.size(); ++t)
     {
@@ -263,14 +263,14 @@ inline Signal referenceLinear (const NeuralModelSpec& spec, const Signal& x)
     return reader.finished() ? y : Signal {};
 }
 
-inline Signal referenceForward (const NeuralModelSpec& spec, const Signal& x)
+inline Signal referenceForward (const NeuralBlueprint& blueprint, const Signal& x)
 {
-    switch (spec.architecture)
+    switch (blueprint.architecture)
     {
-        case NeuralArchitecture::waveNet: return referenceWaveNet (spec, x);
-        case NeuralArchitecture::lstm: return referenceLstm (spec, x);
-        case NeuralArchitecture::convNet: return referenceConvNet (spec, x);
-        case NeuralArchitecture::linear: return referenceLinear (spec, x);
+        case NeuralArchitecture::waveNet: return referenceWaveNet (blueprint, x);
+        case NeuralArchitecture::lstm: return referenceLstm (blueprint, x);
+        case NeuralArchitecture::convNet: return referenceConvNet (blueprint, x);
+        case NeuralArchitecture::linear: return referenceLinear (blueprint, x);
     }
     return {};
 }

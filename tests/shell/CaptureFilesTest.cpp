@@ -10,11 +10,11 @@ namespace vrig
 {
 namespace
 {
-NeuralModelSpec nano()
+NeuralBlueprint nano()
 {
-    auto spec = trainerWaveNet (TrainerSize::nano);
-    fillRandomWeights (spec, 9);
-    return spec;
+    auto blueprint = trainerWaveNet (TrainerSize::nano);
+    fillRandomWeights (blueprint, 9);
+    return blueprint;
 }
 
 std::string replaceFirst (std::string text, const std::string& from, const std::string& to)
@@ -32,7 +32,7 @@ std::string withFirstWeight (std::string text, const std::string& value)
 
 TEST (CaptureFiles, EveryArchitectureReadsBackAsWritten)
 {
-    NeuralModelSpec lstm = trainerLstm (6), conv, linear;
+    NeuralBlueprint lstm = trainerLstm (6), conv, linear;
     lstm.lstmLayers = 2;
     conv.architecture = NeuralArchitecture::convNet;
     conv.convChannels = 3;
@@ -48,18 +48,18 @@ TEST (CaptureFiles, EveryArchitectureReadsBackAsWritten)
     gated.sampleRate = 44100.0;
 
     uint32_t seed = 1;
-    for (auto spec : { nano(), gated, lstm, conv, linear })
+    for (auto blueprint : { nano(), gated, lstm, conv, linear })
     {
-        fillRandomWeights (spec, seed++);
+        fillRandomWeights (blueprint, seed++);
         CaptureFile file;
-        ASSERT_EQ (parseCaptureText (test::captureJson (spec), "x.nam", file), "")
-            << architectureName (spec.architecture);
+        ASSERT_EQ (parseCaptureText (test::captureJson (blueprint), "x.nam", file), "")
+            << architectureName (blueprint.architecture);
         EXPECT_EQ (file.version, "0.5.4");
-        EXPECT_EQ (file.spec.architecture, spec.architecture);
-        EXPECT_EQ (file.spec.weights, spec.weights);
-        EXPECT_EQ (file.spec.sampleRate, spec.sampleRate);
-        EXPECT_EQ (expectedWeightCount (file.spec), expectedWeightCount (spec));
-        EXPECT_EQ (describeLayout (file.spec), describeLayout (spec));
+        EXPECT_EQ (file.blueprint.architecture, blueprint.architecture);
+        EXPECT_EQ (file.blueprint.weights, blueprint.weights);
+        EXPECT_EQ (file.blueprint.sampleRate, blueprint.sampleRate);
+        EXPECT_EQ (expectedWeightCount (file.blueprint), expectedWeightCount (blueprint));
+        EXPECT_EQ (describeLayout (file.blueprint), describeLayout (blueprint));
     }
 }
 
@@ -92,7 +92,7 @@ TEST (CaptureFiles, SampleRateDefaultsTo48kHzWhenAbsent)
     text = replaceFirst (text, ", \"sample_rate\": 48000", "");
     CaptureFile file;
     ASSERT_EQ (parseCaptureText (text, "x.nam", file), "");
-    EXPECT_EQ (file.spec.sampleRate, 48000.0);
+    EXPECT_EQ (file.blueprint.sampleRate, 48000.0);
 }
 
 TEST (CaptureFiles, VersionsOfTheReadableSeriesLoad)

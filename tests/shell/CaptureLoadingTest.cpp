@@ -17,10 +17,10 @@ namespace
 {
 juce::File writeCapture (const juce::File& file, double rate = 48000.0, const std::string& metadata = {})
 {
-    auto spec = trainerWaveNet (TrainerSize::nano);
-    spec.sampleRate = rate;
-    fillRandomWeights (spec, 21);
-    file.replaceWithText (captureJson (spec, metadata));
+    auto blueprint = trainerWaveNet (TrainerSize::nano);
+    blueprint.sampleRate = rate;
+    fillRandomWeights (blueprint, 21);
+    file.replaceWithText (captureJson (blueprint, metadata));
     return file;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Writes a spec as a capture file's JSON text, the way the public trainer
+// Writes a blueprint as a capture file's JSON text, the way the public trainer
 // lays it out, so the tests (and the renderer's) have captures to load.
-#include "neural/NeuralModelSpec.h"
+#include "neural/NeuralBlueprint.h"
 
 #include <cstdio>
 #include <sstream>
@@ -35,17 +35,17 @@ std::string jsonList (const List& values)
     return out.str();
 }
 
-inline std::string configJson (const NeuralModelSpec& spec)
+inline std::string configJson (const NeuralBlueprint& blueprint)
 {
     std::ostringstream c;
     const auto flag = [] (bool b) { return b ? "true" : "false"; };
-    switch (spec.architecture)
+    switch (blueprint.architecture)
     {
         case NeuralArchitecture::waveNet:
             c << "{\"layers\": [";
-            for (size_t i = 0; i < spec.layerArrays.size(); ++i)
+            for (size_t i = 0; i < blueprint.layerArrays.size(); ++i)
             {
-                const auto& a = spec.layerArrays[i];
+                const auto& a = blueprint.layerArrays[i];
                 c << (i > 0 ? ", " : "") << "{\"input_size\": " << a.inputSize
                   << ", \"condition_size\": " << a.conditionSize << ", \"head_size\": " << a.headSize
                   << ", \"channels\": " << a.channels << ", \"kernel_size\": " << a.kernelSize
@@ -56,36 +56,37 @@ inline std::string configJson (const NeuralModelSpec& spec)
             c << "], \"head\": null, \"head_scale\": 0.02}";
             break;
         case NeuralArchitecture::lstm:
-            c << "{\"input_size\": " << spec.lstmInputSize << ", \"hidden_size\": " << spec.lstmHiddenSize
-              << ", \"num_layers\": " << spec.lstmLayers << "}";
+            c << "{\"input_size\": " << blueprint.lstmInputSize << ", \"hidden_size\": " << blueprint.lstmHiddenSize
+              << ", \"num_layers\": " << blueprint.lstmLayers << "}";
             break;
         case NeuralArchitecture::convNet:
-            c << "{\"channels\": " << spec.convChannels << ", \"dilations\": " << jsonList (spec.convDilations)
-              << ", \"batchnorm\": " << flag (spec.convBatchNorm) << ", \"activation\": \""
-              << activationName (spec.convActivation) << "\"}";
+            c << "{\"channels\": " << blueprint.convChannels
+              << ", \"dilations\": " << jsonList (blueprint.convDilations)
+              << ", \"batchnorm\": " << flag (blueprint.convBatchNorm) << ", \"activation\": \""
+              << activationName (blueprint.convActivation) << "\"}";
             break;
         case NeuralArchitecture::linear:
-            c << "{\"receptive_field\": " << spec.linearReceptiveField << ", \"bias\": " << flag (spec.linearBias)
-              << "}";
+            c << "{\"receptive_field\": " << blueprint.linearReceptiveField
+              << ", \"bias\": " << flag (blueprint.linearBias) << "}";
             break;
     }
     return c.str();
 }
 
 // metadata is the JSON object text, or empty for none.
-inline std::string captureJson (const NeuralModelSpec& spec, const std::string& metadata = {},
+inline std::string captureJson (const NeuralBlueprint& blueprint, const std::string& metadata = {},
                                 const std::string& version = "0.5.4")
 {
     std::ostringstream out;
-    out << "{\"version\": \"" << version << "\", \"architecture\": \"" << architectureName (spec.architecture)
-        << "\", \"config\": " << configJson (spec) << ", \"weights\": [";
+    out << "{\"version\": \"" << version << "\", \"architecture\": \"" << architectureName (blueprint.architecture)
+        << "\", \"config\": " << configJson (blueprint) << ", \"weights\": [";
     char number[32];
-    for (size_t i = 0; i < spec.weights.size(); ++i)
+    for (size_t i = 0; i < blueprint.weights.size(); ++i)
     {
-        std::snprintf (number, sizeof (number), "%.9g", (double) spec.weights[i]);
+        std::snprintf (number, sizeof (number), "%.9g", (double) blueprint.weights[i]);
         out << (i > 0 ? ", " : "") << number;
     }
-    out << "], \"sample_rate\": " << spec.sampleRate;
+    out << "], \"sample_rate\": " << blueprint.sampleRate;
     if (! metadata.empty())
         out << ", \"metadata\": " << metadata;
     out << "}";

@@ -28,7 +28,7 @@ enum class NeuralActivation
 };
 
 // One stack of dilated layers of a WaveNet.
-struct WaveNetLayerArraySpec
+struct WaveNetLayerArrayBlueprint
 {
     int inputSize = 1;
     int conditionSize = 1;
@@ -41,12 +41,12 @@ struct WaveNetLayerArraySpec
     bool headBias = false;
 };
 
-struct NeuralModelSpec
+struct NeuralBlueprint
 {
     NeuralArchitecture architecture = NeuralArchitecture::linear;
 
     // WaveNet
-    std::vector<WaveNetLayerArraySpec> layerArrays;
+    std::vector<WaveNetLayerArrayBlueprint> layerArrays;
 
     // LSTM
     int lstmLayers = 1;
@@ -87,18 +87,18 @@ struct NeuralLimits
 
 // The number of weights the sizes call for, as a double so that absurd
 // sizes cannot overflow; 0 when the sizes themselves are out of range.
-double expectedWeightCount (const NeuralModelSpec&);
+double expectedWeightCount (const NeuralBlueprint&);
 
 // "" when the sizes are usable and the weights match them in number and are
 // all finite; otherwise what is wrong, to follow "Could not load FILE: ". Sizes are checked
-// before the weights, so a spec may be checked with its weights still empty
+// before the weights, so a blueprint may be checked with its weights still empty
 // (checkWeights false).
-std::string describeSpecProblem (const NeuralModelSpec&, bool checkWeights = true);
+std::string describeBlueprintProblem (const NeuralBlueprint&, bool checkWeights = true);
 
 // Samples of silence the network is run on after it is built, so that its
 // state settles where the trainer's did: the receptive field for the
 // convolutional networks, half a second for the LSTM.
-int prewarmSamples (const NeuralModelSpec&);
+int prewarmSamples (const NeuralBlueprint&);
 
 // "WaveNet", "LSTM", "ConvNet" or "Linear", as capture files name them.
 const char* architectureName (NeuralArchitecture) noexcept;

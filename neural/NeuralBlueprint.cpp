@@ -1,4 +1,4 @@
-#include "neural/NeuralModelSpec.h"
+#include "neural/NeuralBlueprint.h"
 
 #include <cmath>
 
@@ -8,9 +8,9 @@ namespace
 {
 bool inRange (int value, int low, int high) noexcept { return value >= low && value <= high; }
 
-std::string waveNetSizeProblem (const NeuralModelSpec& spec)
+std::string waveNetSizeProblem (const NeuralBlueprint& blueprint)
 {
-    const auto& arrays = spec.layerArrays;
+    const auto& arrays = blueprint.layerArrays;
     if (arrays.empty() || (int) arrays.size() > NeuralLimits::maxLayerArrays)
         return "a WaveNet needs 1 to " + std::to_string (NeuralLimits::maxLayerArrays) + " layer arrays";
     double receptiveField = 0.0;
@@ -49,42 +49,43 @@ std::string waveNetSizeProblem (const NeuralModelSpec& spec)
     return {};
 }
 
-std::string sizeProblem (const NeuralModelSpec& spec)
+std::string sizeProblem (const NeuralBlueprint& blueprint)
 {
-    switch (spec.architecture)
+    switch (blueprint.architecture)
     {
-        case NeuralArchitecture::waveNet: return waveNetSizeProblem (spec);
+        case NeuralArchitecture::waveNet: return waveNetSizeProblem (blueprint);
         case NeuralArchitecture::lstm:
-            if (! inRange (spec.lstmLayers, 1, NeuralLimits::maxLayers))
+            if (! inRange (blueprint.lstmLayers, 1, NeuralLimits::maxLayers))
                 return "an LSTM needs 1 to " + std::to_string (NeuralLimits::maxLayers) + " layers";
-            if (spec.lstmInputSize != 1)
-                return "it has an LSTM input size of " + std::to_string (spec.lstmInputSize) + " (only 1 is supported)";
-            if (! inRange (spec.lstmHiddenSize, 1, NeuralLimits::maxChannels))
+            if (blueprint.lstmInputSize != 1)
+                return "it has an LSTM input size of " + std::to_string (blueprint.lstmInputSize)
+                    + " (only 1 is supported)";
+            if (! inRange (blueprint.lstmHiddenSize, 1, NeuralLimits::maxChannels))
                 return "it has an LSTM hidden size outside 1.." + std::to_string (NeuralLimits::maxChannels);
             return {};
         case NeuralArchitecture::convNet:
         {
-            if (! inRange (spec.convChannels, 1, NeuralLimits::maxChannels))
+            if (! inRange (blueprint.convChannels, 1, NeuralLimits::maxChannels))
                 return "it has a ConvNet channel count outside 1.." + std::to_string (NeuralLimits::maxChannels);
-            if (spec.convDilations.empty() || (int) spec.convDilations.size() > NeuralLimits::maxLayers)
+            if (blueprint.convDilations.empty() || (int) blueprint.convDilations.size() > NeuralLimits::maxLayers)
                 return "a ConvNet needs 1 to " + std::to_string (NeuralLimits::maxLayers) + " blocks";
-            for (int d : spec.convDilations)
+            for (int d : blueprint.convDilations)
                 if (! inRange (d, 1, NeuralLimits::maxDilation))
                     return "it has a ConvNet dilation outside 1.." + std::to_string (NeuralLimits::maxDilation);
             return {};
         }
         case NeuralArchitecture::linear:
-            if (! inRange (spec.linearReceptiveField, 1, NeuralLimits::maxReceptiveField))
+            if (! inRange (blueprint.linearReceptiveField, 1, NeuralLimits::maxReceptiveField))
                 return "it has a Linear receptive field outside 1.." + std::to_string (NeuralLimits::maxReceptiveField);
             return {};
     }
     return "an unknown architecture";
 }
 
-double waveNetWeightCount (const NeuralModelSpec& spec)
+double waveNetWeightCount (const NeuralBlueprint& blueprint)
 {
     double count = 0.0;
-    for (const auto& a : spec.layerArrays)
+    for (const auto& a : blueprint.layerArrays)
     {
         const double c = a.channels, zRows = a.gated ? 2.0 * c : c;
         count += a.inputSize * c;                                // rechannel, no bias
@@ -97,75 +98,75 @@ double waveNetWeightCount (const NeuralModelSpec& spec)
     return count + 1.0; // head scale
 }
 
-double lstmWeightCount (const NeuralModelSpec& spec)
+double lstmWeightCount (const NeuralBlueprint& blueprint)
 {
-    const double h = spec.lstmHiddenSize;
+    const double h = blueprint.lstmHiddenSize;
     double count = 0.0;
-    for (int layer = 0; layer < spec.lstmLayers; ++layer)
+    for (int layer = 0; layer < blueprint.lstmLayers; ++layer)
     {
-        const double in = layer == 0 ? spec.lstmInputSize : h;
+        const double in = layer == 0 ? blueprint.lstmInputSize : h;
         count += 4.0 * h * (in + h) + 4.0 * h + 2.0 * h; // weights, bias, initial hidden and cell state
     }
     return count + h + 1.0; // head
 }
 
-double convNetWeightCount (const NeuralModelSpec& spec)
+double convNetWeightCount (const NeuralBlueprint& blueprint)
 {
-    const double c = spec.convChannels;
+    const double c = blueprint.convChannels;
     double count = 0.0;
-    for (size_t i = 0; i < spec.convDilations.size(); ++i)
+    for (size_t i = 0; i < blueprint.convDilations.size(); ++i)
     {
         const double in = i == 0 ? 1.0 : c;
-        count += c * in * 2.0;                           // kernel of two taps
-        count += spec.convBatchNorm ? 4.0 * c + 1.0 : c; // batch norm and its epsilon, or a bias
+        count += c * in * 2.0;                                // kernel of two taps
+        count += blueprint.convBatchNorm ? 4.0 * c + 1.0 : c; // batch norm and its epsilon, or a bias
     }
     return count + c + 1.0; // head
 }
 } // namespace
 
-double expectedWeightCount (const NeuralModelSpec& spec)
+double expectedWeightCount (const NeuralBlueprint& blueprint)
 {
-    if (! sizeProblem (spec).empty())
+    if (! sizeProblem (blueprint).empty())
         return 0.0;
-    switch (spec.architecture)
+    switch (blueprint.architecture)
     {
-        case NeuralArchitecture::waveNet: return waveNetWeightCount (spec);
-        case NeuralArchitecture::lstm: return lstmWeightCount (spec);
-        case NeuralArchitecture::convNet: return convNetWeightCount (spec);
-        case NeuralArchitecture::linear: return spec.linearReceptiveField + (spec.linearBias ? 1.0 : 0.0);
+        case NeuralArchitecture::waveNet: return waveNetWeightCount (blueprint);
+        case NeuralArchitecture::lstm: return lstmWeightCount (blueprint);
+        case NeuralArchitecture::convNet: return convNetWeightCount (blueprint);
+        case NeuralArchitecture::linear: return blueprint.linearReceptiveField + (blueprint.linearBias ? 1.0 : 0.0);
     }
     return 0.0;
 }
 
-std::string describeSpecProblem (const NeuralModelSpec& spec, bool checkWeights)
+std::string describeBlueprintProblem (const NeuralBlueprint& blueprint, bool checkWeights)
 {
-    if (auto problem = sizeProblem (spec); ! problem.empty())
+    if (auto problem = sizeProblem (blueprint); ! problem.empty())
         return problem;
-    if (! (spec.sampleRate >= NeuralLimits::minSampleRate && spec.sampleRate <= NeuralLimits::maxSampleRate))
-        return "its sample rate (" + std::to_string ((long long) std::llround (spec.sampleRate))
+    if (! (blueprint.sampleRate >= NeuralLimits::minSampleRate && blueprint.sampleRate <= NeuralLimits::maxSampleRate))
+        return "its sample rate (" + std::to_string ((long long) std::llround (blueprint.sampleRate))
             + " Hz) is outside 8 to 384 kHz";
-    const double expected = expectedWeightCount (spec);
+    const double expected = expectedWeightCount (blueprint);
     if (expected > NeuralLimits::maxWeights)
         return "it is too large (" + std::to_string ((long long) expected) + " weights)";
     if (! checkWeights)
         return {};
-    if ((double) spec.weights.size() != expected)
-        return "it holds " + std::to_string (spec.weights.size()) + " weights where its layout needs "
+    if ((double) blueprint.weights.size() != expected)
+        return "it holds " + std::to_string (blueprint.weights.size()) + " weights where its layout needs "
             + std::to_string ((long long) expected);
-    for (float w : spec.weights)
+    for (float w : blueprint.weights)
         if (! std::isfinite (w))
             return "its weights hold numbers that are not finite";
     return {};
 }
 
-int prewarmSamples (const NeuralModelSpec& spec)
+int prewarmSamples (const NeuralBlueprint& blueprint)
 {
-    switch (spec.architecture)
+    switch (blueprint.architecture)
     {
         case NeuralArchitecture::waveNet:
         {
             long long samples = 1;
-            for (const auto& a : spec.layerArrays)
+            for (const auto& a : blueprint.layerArrays)
                 for (int d : a.dilations)
                     samples += (long long) d * (a.kernelSize - 1);
             return (int) samples;
@@ -173,12 +174,12 @@ int prewarmSamples (const NeuralModelSpec& spec)
         case NeuralArchitecture::convNet:
         {
             long long samples = 1;
-            for (int d : spec.convDilations)
+            for (int d : blueprint.convDilations)
                 samples += d;
             return (int) samples;
         }
-        case NeuralArchitecture::lstm: return (int) (0.5 * spec.sampleRate);
-        case NeuralArchitecture::linear: return spec.linearReceptiveField;
+        case NeuralArchitecture::lstm: return (int) (0.5 * blueprint.sampleRate);
+        case NeuralArchitecture::linear: return blueprint.linearReceptiveField;
     }
     return 0;
 }
