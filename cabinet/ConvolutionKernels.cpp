@@ -1,17 +1,11 @@
 #include "cabinet/ConvolutionKernels.h"
 
+#include "engine/KernelVariants.h"
+
 namespace vrig
 {
 namespace
 {
-// The loops are written once and inlined into each variant, which the
-// compiler then vectorises for that variant's instruction set.
-#if defined(__GNUC__) || defined(__clang__)
-#define VRIG_KERNEL_BODY inline __attribute__ ((always_inline))
-#else
-#define VRIG_KERNEL_BODY __forceinline
-#endif
-
 VRIG_KERNEL_BODY void headLoops (float* __restrict y, const float* x, const float* h, int taps, int count) noexcept
 {
     // For each tap a scaled, contiguous run of the history.
@@ -61,10 +55,7 @@ void rowsBaseline (float* accRe, float* accIm, const float* ringRe, const float*
 
 const ConvolutionKernels baseline { "baseline", headBaseline, rowsBaseline };
 
-// Per-function instruction sets and the CPU query are GCC's and Clang's;
-// other compilers build the baseline alone.
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
-#define VRIG_HAS_AVX2_VARIANT 1
+#ifdef VRIG_HAS_AVX2_VARIANT
 
 __attribute__ ((target ("avx2"))) void headAvx2 (float* y, const float* x, const float* h, int taps, int count) noexcept
 {

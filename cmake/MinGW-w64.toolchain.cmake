@@ -24,6 +24,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
+# GCC keeps Windows' 16-byte stack alignment and cannot realign it for the
+# 32-byte vectors of the AVX2 kernels, yet may spill them with aligned moves;
+# the assembler writes every aligned vector move as an unaligned one, which
+# costs nothing on aligned data and cannot fault on a misaligned stack slot.
+set(CMAKE_C_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
+set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
+
 # The binaries carry their C and C++ runtime and the thread library, so that
 # they import nothing but the DLLs every Windows has.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")

@@ -1,6 +1,7 @@
 #include "neural/NeuralKernels.h"
 
 #include "engine/FastMath.h"
+#include "engine/KernelVariants.h"
 #include "engine/VectorLanes.h"
 
 #include <algorithm>
@@ -10,14 +11,6 @@ namespace vrig
 {
 namespace
 {
-// The loops are written once and inlined into each variant, which the
-// compiler then builds for that variant's instruction set.
-#if defined(__GNUC__) || defined(__clang__)
-#define VRIG_KERNEL_BODY inline __attribute__ ((always_inline))
-#else
-#define VRIG_KERNEL_BODY __forceinline
-#endif
-
 // A tile of Rows output rows by two vectors of frames, kept in registers
 // while every input passes once: each input row is loaded once per tile
 // and each weight once per row.
@@ -143,10 +136,7 @@ void gateBaseline (float* top, const float* bottom, int count) noexcept { gateLo
 
 const NeuralKernels baseline { "baseline", multiplyBaseline, activateBaseline, gateBaseline };
 
-// Per-function instruction sets and the CPU query are GCC's and Clang's;
-// other compilers build the baseline alone.
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
-#define VRIG_HAS_AVX2_VARIANT 1
+#ifdef VRIG_HAS_AVX2_VARIANT
 
 typedef float Float8 __attribute__ ((vector_size (32)));
 
