@@ -137,11 +137,9 @@ juce::String describePresets()
     for (const auto& preset : factoryPresets())
         text << number++ << "\t" << juce::String (preset.name) << "\t" << juce::String (preset.category) << "\n";
 
-    auto files = RigmontProcessor::presetsFolder().findChildFiles (juce::File::findFiles, false, "*.vrig");
-    std::sort (files.begin(), files.end(),
-               [] (const juce::File& a, const juce::File& b) { return a.getFullPathName() < b.getFullPathName(); });
-    for (const auto& file : files)
-        text << "user\t" << readPresetName (file) << "\t" << file.getFullPathName() << "\n";
+    // In the menu's order, which program changes follow.
+    for (const auto& preset : listUserPresets())
+        text << "user\t" << preset.name << "\t" << preset.file.getFullPathName() << "\n";
     return text;
 }
 
@@ -213,6 +211,62 @@ juce::String saveUserPreset (RigmontProcessor& processor, const juce::String& na
     if (! processor.saveUserPreset (name))
         return "could not save the preset '" + name.trim() + "' in "
             + RigmontProcessor::presetsFolder().getFullPathName();
+    return {};
+}
+
+juce::String findUserPresetByName (const juce::String& name, juce::File& file)
+{
+    const auto presets = listUserPresets();
+    for (bool ignoreCase : { false, true })
+        for (const auto& preset : presets)
+            if (ignoreCase ? preset.name.equalsIgnoreCase (name) : preset.name == name)
+            {
+                file = preset.file;
+                return {};
+            }
+    return "no user preset named '" + name + "' (see --list-presets)";
+}
+
+juce::String deleteUserPresetByName (const juce::String& name, juce::String& done)
+{
+    juce::File file;
+    if (auto error = findUserPresetByName (name, file); error.isNotEmpty())
+        return error;
+    switch (deleteUserPreset (file, true))
+    {
+        case PresetDeletion::movedToTrash:
+            done = "moved the preset '" + name + "' to the trash";
+            return {};
+        case PresetDeletion::deleted:
+            done = "deleted the preset '" + name + "' (this system has no trash to move it to)";
+            return {};
+        case PresetDeletion::noTrash:
+        case PresetDeletion::failed:
+            break;
+    }
+    return "could not delete " + file.getFullPathName();
+}
+
+juce::String renameUserPresetByName (const juce::String& oldName, const juce::String& newName)
+{
+    juce::File file;
+    if (auto error = findUserPresetByName (oldName, file); error.isNotEmpty())
+        return error;
+    const auto result = renameUserPreset (file, newName, false);
+    if (result.existing != juce::File())
+        return "a user preset named '" + newName.trim() + "' already exists; the preset was not renamed";
+    if (! result.done())
+        return result.error;
+    return {};
+}
+
+juce::String bindControllerById (RigmontProcessor& processor, int controller, const juce::String& id)
+{
+    if (findParameter (processor, id) == nullptr)
+        return "--map-cc: unknown parameter '" + id + "'; did you mean "
+            + closestParameterIds (processor, id).joinIntoString (", ") + "?";
+    if (! processor.getMidiControl().bind (controller, id))
+        return "--map-cc: cannot bind controller " + juce::String (controller) + " to " + id;
     return {};
 }
 

@@ -70,6 +70,26 @@ juce::String applySettings (vrig::RigmontProcessor& processor, const vrig::Rende
         if (warning.isNotEmpty())
             std::fprintf (stderr, "rigmont-render: warning: %s\n", warning.toRawUTF8());
     }
+    for (const auto& [controller, id] : options.controllerMappings)
+        if (auto error = vrig::bindControllerById (processor, controller, id); error.isNotEmpty())
+            return error;
+    return {};
+}
+
+// --delete-preset and --rename-preset, before anything else: the folder is
+// tidied first, whatever the run does next.
+juce::String tidyPresets (const vrig::RenderOptions& options)
+{
+    if (options.deletePresetName.isNotEmpty())
+    {
+        juce::String done;
+        if (auto error = vrig::deleteUserPresetByName (options.deletePresetName, done); error.isNotEmpty())
+            return error;
+        // Said even with --quiet: a file is gone.
+        std::fprintf (stderr, "rigmont-render: %s\n", done.toRawUTF8());
+    }
+    if (options.renameFrom.isNotEmpty())
+        return vrig::renameUserPresetByName (options.renameFrom, options.renameTo);
     return {};
 }
 
@@ -105,7 +125,8 @@ void report (const vrig::RenderOptions& options, const vrig::RenderSummary& summ
 // and the tuner log see the audio as it plays. The editor is pictured as the
 // input's last samples play, before the tail dies away.
 juce::String render (vrig::RigmontProcessor& processor, const vrig::RenderOptions& options,
-                     vrig::RenderSummary& summary, vrig::EditorSnapshot* editor)
+                     const std::vector<vrig::TimedMidi>& midi, vrig::RenderSummary& summary,
+                     vrig::EditorSnapshot* editor)
 {
     const bool logging = options.tunerLog != juce::File();
     vrig::TunerLog log;
@@ -134,7 +155,7 @@ juce::String render (vrig::RigmontProcessor& processor, const vrig::RenderOption
             pictured = true;
         }
     };
-    if (auto error = vrig::runRender (processor, options, summary, afterBlock); error.isNotEmpty())
+    if (auto error = vrig::runRender (processor, options, summary, afterBlock, midi); error.isNotEmpty())
         return error;
     return logging ? log.finish() : juce::String();
 }
@@ -151,6 +172,15 @@ int run (const juce::StringArray& args)
         if (auto error = vrig::checkSnapshotTarget (target); error.isNotEmpty())
             return fail (error);
 
+    // A MIDI file that cannot be played fails the run before anything changes.
+    std::vector<vrig::TimedMidi> midi;
+    if (options.midiFile != juce::File())
+        if (auto error = vrig::readMidiSchedule (options.midiFile, options.tempoBpm.value_or (120.0), midi);
+            error.isNotEmpty())
+            return fail (error);
+    if (auto error = tidyPresets (options); error.isNotEmpty())
+        return fail (error);
+
     vrig::RigmontProcessor processor;
     if (auto error = applySettings (processor, options); error.isNotEmpty())
         return fail (error);
@@ -166,7 +196,7 @@ int run (const juce::StringArray& args)
     if (options.output != juce::File() || options.tunerLog != juce::File())
     {
         vrig::RenderSummary summary;
-        if (auto error = render (processor, options, summary, editor.get()); error.isNotEmpty())
+        if (auto error = render (processor, options, midi, summary, editor.get()); error.isNotEmpty())
             return fail (error);
         report (options, summary);
     }

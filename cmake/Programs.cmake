@@ -19,6 +19,7 @@ endif()
 add_library(rigmont_app STATIC
     app/RenderOptions.cpp
     app/RenderJob.cpp
+    app/MidiSchedule.cpp
     app/ParameterCommands.cpp
     app/DemoPhrase.cpp
     app/TunerLog.cpp

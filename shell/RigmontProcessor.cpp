@@ -43,6 +43,37 @@ private:
     std::atomic<bool> failed { false };
 };
 
+// Looks every few milliseconds whether the audio thread recorded MIDI, and
+// has the message thread apply it. A thread of its own for the same reasons
+// as the capture watch: the audio thread may not post messages itself (that
+// locks and allocates), and the processor may live off the message thread.
+class RigmontProcessor::MidiPump : public juce::Thread, private juce::AsyncUpdater
+{
+public:
+    explicit MidiPump (RigmontProcessor& p) : juce::Thread ("Velmor-Rigmont MIDI"), processor (p) { startThread(); }
+    ~MidiPump() override
+    {
+        stopThread (2000);
+        cancelPendingUpdate();
+    }
+
+private:
+    static constexpr int pollMilliseconds = 10;
+
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            if (processor.midiControl.hasPending())
+                triggerAsyncUpdate();
+            wait (pollMilliseconds);
+        }
+    }
+    void handleAsyncUpdate() override { processor.applyMidiRequests(); }
+
+    RigmontProcessor& processor;
+};
+
 RigmontProcessor::RigmontProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -55,10 +86,16 @@ RigmontProcessor::RigmontProcessor()
     setLatencySamples (ToneEngine::latencySamples);
     impulses.startBuilder();
     captureWatcher = std::make_unique<CaptureWatcher> (*this);
+
+    // A fresh instance plays its preset unedited.
+    markPresetUnedited (*this, selection);
+    midiControl.onProgramChange = [this] (int program) { selectProgramFromMidi (program); };
+    midiPump = std::make_unique<MidiPump> (*this);
 }
 
 RigmontProcessor::~RigmontProcessor()
 {
+    midiPump.reset();
     captureWatcher.reset();
     impulses.stopBuilder();
 }
@@ -95,6 +132,8 @@ void RigmontProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 void RigmontProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+    // Only recorded here; the message thread acts on it.
+    midiControl.record (midi);
     midi.clear();
 
     const int numIn = getTotalNumInputChannels();
@@ -199,6 +238,62 @@ juce::File RigmontProcessor::presetsFolder() { return userPresetsFolder(); }
 bool RigmontProcessor::saveUserPreset (const juce::String& name) { return writeUserPreset (*this, selection, name); }
 
 bool RigmontProcessor::loadUserPreset (const juce::File& file) { return readUserPreset (*this, selection, file); }
+
+PresetFileResult RigmontProcessor::renameUserPreset (const juce::File& file, const juce::String& newName,
+                                                     bool replaceExisting)
+{
+    auto result = vrig::renameUserPreset (file, newName, replaceExisting);
+    if (result.file != juce::File() && selection.presetFile == file)
+    {
+        selection.presetFile = result.file;
+        selection.presetName = newName.trim();
+    }
+    return result;
+}
+
+PresetDeletion RigmontProcessor::deleteUserPreset (const juce::File& file, bool deleteWithoutTrash)
+{
+    const auto outcome = vrig::deleteUserPreset (file, deleteWithoutTrash);
+    // The rig stays as it is; it just no longer comes from a file.
+    if ((outcome == PresetDeletion::movedToTrash || outcome == PresetDeletion::deleted) && selection.presetFile == file)
+        selection.presetFile = juce::File();
+    return outcome;
+}
+
+PresetFileResult RigmontProcessor::importUserPreset (const juce::File& source, bool replaceExisting)
+{
+    return vrig::importUserPreset (source, replaceExisting);
+}
+
+juce::String RigmontProcessor::exportPreset (const juce::File& target) { return vrig::exportPreset (*this, selection, target); }
+
+bool RigmontProcessor::selectMenuPreset (const MenuPreset& preset)
+{
+    if (preset.program >= 0)
+    {
+        if (preset.program >= getNumPrograms())
+            return false;
+        setCurrentProgram (preset.program);
+        return true;
+    }
+    return loadUserPreset (preset.file);
+}
+
+int RigmontProcessor::currentMenuIndex (const std::vector<MenuPreset>& presets) const
+{
+    return menuIndexOf (presets, selection.program, selection.presetFile);
+}
+
+bool RigmontProcessor::applyMidiRequests() { return midiControl.applyPending(); }
+
+void RigmontProcessor::selectProgramFromMidi (int program)
+{
+    // A program change beyond the last preset is ignored.
+    const auto presets = presetsInMenuOrder();
+    if (! juce::isPositiveAndBelow (program, (int) presets.size()) || ! selectMenuPreset (presets[(size_t) program]))
+        return;
+    updateHostDisplay (ChangeDetails().withProgramChanged (true).withNonParameterStateChanged (true));
+}
 
 namespace
 {

@@ -121,12 +121,12 @@ TEST (RenderOptionsParsing, UsageListsOptionsTheParserKnowsInOneColumn)
         RenderOptions options;
         EXPECT_FALSE (parseLine (option, options).startsWith ("unknown option")) << option;
         // Every explanation starts in the same column, after at least one space.
-        EXPECT_EQ (line[22], ' ') << line;
-        EXPECT_NE (line[23], ' ') << line;
+        EXPECT_EQ (line[25], ' ') << line;
+        EXPECT_NE (line[26], ' ') << line;
     }
     EXPECT_GE (listed, 17);
-    EXPECT_TRUE (
-        usage.contains ("--state is applied first, then --preset, --ir-a, --ir-b and --capture, then every --set."));
+    EXPECT_TRUE (usage.contains ("--delete-preset and --rename-preset come first; then --state, --preset, --ir-a, "
+                                 "--ir-b and --capture,\nthen every --set and --map-cc."));
 }
 
 TEST (RenderJob, ThePlayHeadIsDetachedWhetherTheRenderSucceedsOrFails)

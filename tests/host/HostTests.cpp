@@ -146,7 +146,7 @@ TEST_P (HostedPlugin, DescribesItself)
 
     auto& p = *plugin.instance;
     EXPECT_EQ (p.getName(), "Velmor-Rigmont");
-    EXPECT_FALSE (p.acceptsMidi());
+    EXPECT_TRUE (p.acceptsMidi()); // controllers and program changes
     const auto own = ownParameters (p);
     ASSERT_EQ (own.size(), 110);
     juce::StringArray names;
