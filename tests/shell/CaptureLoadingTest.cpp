@@ -3,10 +3,9 @@
 // nothing, and the latency grows only while a capture plays at another rate.
 #include "ImpulseTestFiles.h"
 #include "neural/RateBridge.h"
+#include "RigTestSupport.h"
 #include "neural/TrainerLayouts.h"
 #include "support/AllocationGuard.h"
-#include "support/CaptureFileWriter.h"
-#include "support/StateTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +14,6 @@ using namespace vrig::test;
 
 namespace
 {
-juce::File writeCapture (const juce::File& file, double rate = 48000.0, const std::string& metadata = {})
-{
-    auto blueprint = trainerWaveNet (TrainerSize::nano);
-    blueprint.sampleRate = rate;
-    fillRandomWeights (blueprint, 21);
-    file.replaceWithText (captureJson (blueprint, metadata));
-    return file;
-}
-
 float processBlocks (RigmontProcessor& p, int blocks)
 {
     juce::AudioBuffer<float> buffer (2, 256);
@@ -44,7 +34,7 @@ float processBlocks (RigmontProcessor& p, int blocks)
 TEST (CaptureLoading, LoadingSwitchesToTheCaptureAndClearingBack)
 {
     ScratchFolder dir;
-    const auto file = writeCapture (dir / "Plexi Crunch.nam", 48000.0, R"({"name": "Plexi", "loudness": -12})");
+    const auto file = writeTestCapture (dir / "Plexi Crunch.nam", 48000.0, R"({"name": "Plexi", "loudness": -12})");
     RigmontProcessor p;
     p.prepareToPlay (48000.0, 256);
     ASSERT_EQ (p.loadCapture (file), "");
@@ -65,7 +55,7 @@ TEST (CaptureLoading, LoadingSwitchesToTheCaptureAndClearingBack)
 TEST (CaptureLoading, BadFilesChangeNothing)
 {
     ScratchFolder dir;
-    const auto good = writeCapture (dir / "Good.nam");
+    const auto good = writeTestCapture (dir / "Good.nam");
     const auto bad = dir / "Bad.nam";
     bad.replaceWithText ("{\"version\": \"0.5.4\", \"architecture\": \"WaveNet\"");
     RigmontProcessor p;
@@ -86,7 +76,7 @@ TEST (CaptureLoading, LatencyGrowsOnlyWhileACaptureOfAnotherRatePlays)
     ScratchFolder dir;
     RigmontProcessor p;
     p.prepareToPlay (48000.0, 256);
-    ASSERT_EQ (p.loadCapture (writeCapture (dir / "Slow.nam", 44100.0)), "");
+    ASSERT_EQ (p.loadCapture (writeTestCapture (dir / "Slow.nam", 44100.0)), "");
     const int bridged = 23 + RateBridge::latencyFor (48000.0, 44100.0);
     EXPECT_EQ (p.latencyInUse(), bridged);
     EXPECT_EQ (p.getLatencySamples(), bridged);
@@ -102,7 +92,7 @@ TEST (CaptureLoading, LatencyGrowsOnlyWhileACaptureOfAnotherRatePlays)
 TEST (CaptureLoading, TheStateKeepsThePathBesideTheImpulses)
 {
     ScratchFolder dir;
-    const auto file = writeCapture (dir / "Lead.nam");
+    const auto file = writeTestCapture (dir / "Lead.nam");
     RigmontProcessor p;
     ASSERT_EQ (p.loadCapture (file), "");
     setValue (p, "ampSource", 0.0f); // the state's own value wins over the load's switch
@@ -126,7 +116,7 @@ TEST (CaptureLoading, TheStateKeepsThePathBesideTheImpulses)
 TEST (CaptureLoading, AMissingFileAtRestoreFallsBackToTheModelWithAMessage)
 {
     ScratchFolder dir;
-    const auto file = writeCapture (dir / "Moved.nam");
+    const auto file = writeTestCapture (dir / "Moved.nam");
     RigmontProcessor p;
     ASSERT_EQ (p.loadCapture (file), "");
     const auto blob = saveState (p);
@@ -145,9 +135,9 @@ TEST (CaptureLoading, SwappingCapturesWhilePlayingAllocatesNothingOnTheAudioThre
     ScratchFolder dir;
     RigmontProcessor p;
     p.prepareToPlay (48000.0, 256);
-    ASSERT_EQ (p.loadCapture (writeCapture (dir / "A.nam")), "");
+    ASSERT_EQ (p.loadCapture (writeTestCapture (dir / "A.nam")), "");
     processBlocks (p, 4);
-    ASSERT_EQ (p.loadCapture (writeCapture (dir / "B.nam", 44100.0)), "");
+    ASSERT_EQ (p.loadCapture (writeTestCapture (dir / "B.nam", 44100.0)), "");
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
     const AllocationGuard guard;
