@@ -234,15 +234,12 @@ juce::String deleteUserPresetByName (const juce::String& name, juce::String& don
         return error;
     switch (deleteUserPreset (file, true))
     {
-        case PresetDeletion::movedToTrash:
-            done = "moved the preset '" + name + "' to the trash";
-            return {};
+        case PresetDeletion::movedToTrash: done = "moved the preset '" + name + "' to the trash"; return {};
         case PresetDeletion::deleted:
             done = "deleted the preset '" + name + "' (this system has no trash to move it to)";
             return {};
         case PresetDeletion::noTrash:
-        case PresetDeletion::failed:
-            break;
+        case PresetDeletion::failed: break;
     }
     return "could not delete " + file.getFullPathName();
 }

@@ -69,8 +69,7 @@ private:
 
 AbCompare::AbCompare (RigmontProcessor& p, PresetSelection& s, EditHistory& h)
     : processor (p), selection (s), history (h)
-{
-}
+{}
 
 void AbCompare::select (int setting)
 {

@@ -42,8 +42,7 @@ private:
 bool sameSelection (const PresetSelection& a, const PresetSelection& b)
 {
     return a.program == b.program && a.presetName == b.presetName && a.presetFile == b.presetFile
-        && a.baseline.has_value() == b.baseline.has_value()
-        && (! a.baseline || a.baseline->soundsLike (*b.baseline));
+        && a.baseline.has_value() == b.baseline.has_value() && (! a.baseline || a.baseline->soundsLike (*b.baseline));
 }
 
 // Any other edit: the rig and the preset bar before and after, of which an
@@ -59,8 +58,7 @@ public:
 
     RigStep (RigmontProcessor& p, PresetSelection& s, Side from, Side to)
         : processor (p), selection (s), before (std::move (from)), after (std::move (to))
-    {
-    }
+    {}
 
     static Side take (RigmontProcessor& p, const PresetSelection& s) { return { RigSnapshot::of (p), s }; }
     bool changesAnything() const
@@ -98,7 +96,9 @@ private:
 } // namespace
 
 EditHistory::EditHistory (RigmontProcessor& p, PresetSelection& s)
-    : processor (p), selection (s), inGesture ((size_t) p.getParameters().size(), false),
+    : processor (p),
+      selection (s),
+      inGesture ((size_t) p.getParameters().size(), false),
       valueAtStart ((size_t) p.getParameters().size(), 0.0f)
 {
     for (auto* parameter : processor.getParameters())
@@ -131,7 +131,8 @@ void EditHistory::record (const juce::String& name, const std::function<void()>&
 {
     auto before = RigStep::take (processor, selection);
     edit();
-    auto step = std::make_unique<RigStep> (processor, selection, std::move (before), RigStep::take (processor, selection));
+    auto step =
+        std::make_unique<RigStep> (processor, selection, std::move (before), RigStep::take (processor, selection));
     if (step->changesAnything())
         perform (std::move (step), name);
 }

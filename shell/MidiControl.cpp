@@ -168,7 +168,8 @@ juce::RangedAudioParameter* MidiControl::findParameter (const juce::String& id) 
     if (id.isEmpty())
         return nullptr;
     for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->paramID == id)
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            ranged != nullptr && ranged->paramID == id)
             return ranged;
     return nullptr;
 }
@@ -181,7 +182,8 @@ void MidiControl::sortMappings()
         return parameter != nullptr ? parameter->getParameterIndex() : -1;
     };
     std::stable_sort (mappings.begin(), mappings.end(), [&] (const MidiMapping& a, const MidiMapping& b) {
-        return a.controller != b.controller ? a.controller < b.controller : indexOf (a.parameterId) < indexOf (b.parameterId);
+        return a.controller != b.controller ? a.controller < b.controller
+                                            : indexOf (a.parameterId) < indexOf (b.parameterId);
     });
 }
 

@@ -265,7 +265,10 @@ PresetFileResult RigmontProcessor::importUserPreset (const juce::File& source, b
     return vrig::importUserPreset (source, replaceExisting);
 }
 
-juce::String RigmontProcessor::exportPreset (const juce::File& target) { return vrig::exportPreset (*this, selection, target); }
+juce::String RigmontProcessor::exportPreset (const juce::File& target)
+{
+    return vrig::exportPreset (*this, selection, target);
+}
 
 bool RigmontProcessor::selectMenuPreset (const MenuPreset& preset)
 {

@@ -115,7 +115,8 @@ TEST_F (RendererMidi, TicksFollowTheFirstTracksTempoOrElseTheTempoOption)
                                              { "no tempo anywhere: 120", 0.0, "", 0.5 } })
     {
         SCOPED_TRACE (c.name);
-        const auto midi = writeMidiFile (file ("t.mid"), c.fileBpm, { { 1.0, juce::MidiMessage::programChange (1, 8) } });
+        const auto midi =
+            writeMidiFile (file ("t.mid"), c.fileBpm, { { 1.0, juce::MidiMessage::programChange (1, 8) } });
         juce::StringArray options { "--midi", midi.getFullPathName() };
         if (juce::String (c.tempoOption).isNotEmpty())
             options.addArray ({ "--tempo", c.tempoOption });
@@ -163,8 +164,8 @@ TEST_F (RendererMidi, BadMidiFilesAndBindingsAreRefusedAndNothingIsWritten)
     };
     auto formatThree = bytes;
     static_cast<uint8_t*> (formatThree.getData())[9] = 3;
-    const uint8_t noEvents[] = { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 4,
-                                 0, 0xff, 0x2f, 0 };
+    const uint8_t noEvents[] = { 'M', 'T', 'h', 'd', 0,   0, 0, 6, 0, 0, 0,    1,    0,
+                                 96,  'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xff, 0x2f, 0 };
 
     struct Case
     {
@@ -197,8 +198,8 @@ TEST_F (RendererMidi, BadMidiFilesAndBindingsAreRefusedAndNothingIsWritten)
 
 TEST_F (RendererMidi, BindingsGoIntoTheSavedState)
 {
-    const auto run = render ({ "--map-cc", "7=outGain", "--map-cc", "7=revMix", "--map-cc", "64=dlyOn",
-                               "--save-state", file ("s.state").getFullPathName() });
+    const auto run = render ({ "--map-cc", "7=outGain", "--map-cc", "7=revMix", "--map-cc", "64=dlyOn", "--save-state",
+                               file ("s.state").getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     juce::MemoryBlock blob;
     ASSERT_TRUE (file ("s.state").loadFileAsData (blob));

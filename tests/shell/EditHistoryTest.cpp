@@ -48,7 +48,10 @@ TEST_F (EditHistoryTest, EveryKindOfChangeIsOneStepThatGoesBackAndForth)
         p.loadCapture (writeTestCapture (folder.getChildFile ("Old.nam")));
     };
     const std::vector<StepCase> cases {
-        { "knob turn", nothing, [] (RigmontProcessor& p, const juce::File&) { dragTo (p, "ampGain", { 6, 7, 8.5f }); },
+        { "knob turn", nothing,
+          [] (RigmontProcessor& p, const juce::File&) {
+              dragTo (p, "ampGain", { 6, 7, 8.5f });
+          },
           "Amp Gain" },
         { "switch click", nothing, [] (RigmontProcessor& p, const juce::File&) { dragTo (p, "drvOn", { 1 }); },
           "Drive" },
@@ -79,7 +82,8 @@ TEST_F (EditHistoryTest, EveryKindOfChangeIsOneStepThatGoesBackAndForth)
           "Load IR" },
         { "impulse file replaced", withImpulse,
           [] (RigmontProcessor& p, const juce::File& folder) {
-              recorded (p, "Load IR", [&] { p.loadImpulseFile (0, writeTestImpulse (folder.getChildFile ("New.wav"))); });
+              recorded (p, "Load IR",
+                        [&] { p.loadImpulseFile (0, writeTestImpulse (folder.getChildFile ("New.wav"))); });
           },
           "Load IR" },
         { "impulse file cleared", withImpulse,
@@ -105,7 +109,8 @@ TEST_F (EditHistoryTest, EveryKindOfChangeIsOneStepThatGoesBackAndForth)
               setValue (p, "revMix", 40.0f);
           },
           [] (RigmontProcessor& p, const juce::File&) {
-              recorded (p, "Preset", [&] { p.loadUserPreset (RigmontProcessor::presetsFolder().getChildFile ("Mine.vrig")); });
+              recorded (p, "Preset",
+                        [&] { p.loadUserPreset (RigmontProcessor::presetsFolder().getChildFile ("Mine.vrig")); });
           },
           "Preset" },
     };
@@ -189,7 +194,9 @@ TEST_F (EditHistoryTest, TheHistoryKeepsItsNewestStepsWithinItsBound)
 {
     constexpr int steps = 1500; // each keeps two snapshots of the rig
     for (int i = 0; i < steps; ++i)
-        history.record ("Pedal Order", [&] { processor.setChainOrder (i % 2 == 0 ? ChainOrder { 3, 2, 1, 0 } : defaultChainOrder); });
+        history.record ("Pedal Order", [&] {
+            processor.setChainOrder (i % 2 == 0 ? ChainOrder { 3, 2, 1, 0 } : defaultChainOrder);
+        });
     EXPECT_LE (history.getBytesKept(), EditHistory::maxBytes);
 
     int undone = 0;

@@ -48,11 +48,10 @@ struct ControllerCase
 TEST_F (Midi, ControllersSpanContinuousControlsSwitchAtHalfAndStepThroughChoices)
 {
     const std::vector<ControllerCase> cases {
-        { "ampGain", 0, 0.0f },        { "ampGain", 127, 10.0f },   { "ampGain", 64, 5.04f },
-        { "revMix", 127, 100.0f },     { "inGain", 0, -24.0f },     { "drvOn", 63, 0.0f },
-        { "drvOn", 64, 1.0f },         { "drvOn", 127, 1.0f },      { "ampModel", 0, 0.0f },
-        { "ampModel", 15, 0.0f },      { "ampModel", 16, 1.0f },    { "ampModel", 127, 7.0f },
-        { "drvType", 31, 0.0f },       { "drvType", 32, 1.0f },     { "drvType", 127, 3.0f },
+        { "ampGain", 0, 0.0f },  { "ampGain", 127, 10.0f }, { "ampGain", 64, 5.04f }, { "revMix", 127, 100.0f },
+        { "inGain", 0, -24.0f }, { "drvOn", 63, 0.0f },     { "drvOn", 64, 1.0f },    { "drvOn", 127, 1.0f },
+        { "ampModel", 0, 0.0f }, { "ampModel", 15, 0.0f },  { "ampModel", 16, 1.0f }, { "ampModel", 127, 7.0f },
+        { "drvType", 31, 0.0f }, { "drvType", 32, 1.0f },   { "drvType", 127, 3.0f },
     };
     for (const auto& c : cases)
     {

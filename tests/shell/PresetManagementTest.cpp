@@ -98,8 +98,7 @@ TEST_F (PresetManagement, RenameMovesTheFileAndStoresTheNameOrRefuses)
         { "plain", "Crunch", false, true, { "Crunch.vrig", "Other.vrig" } },
         { "letter case only", "lead", false, true, { "lead.vrig", "Other.vrig" } },
         { "onto itself", "Lead", false, true, { "Lead.vrig", "Other.vrig" } },
-        { "with characters a file cannot hold", "AC/DC: Back", false, true,
-          { "AC%2FDC%3A Back.vrig", "Other.vrig" } },
+        { "with characters a file cannot hold", "AC/DC: Back", false, true, { "AC%2FDC%3A Back.vrig", "Other.vrig" } },
         { "onto another preset", "other", false, false, { "Lead.vrig", "Other.vrig" } },
         { "onto another, replacing it", "Other", true, true, { "Other.vrig" } },
         { "blank", "   ", false, false, { "Lead.vrig", "Other.vrig" } },
@@ -188,7 +187,11 @@ TEST_F (PresetManagement, ImportCopiesGoodPresetsInAndNothingElse)
     }();
     const std::vector<ImportCase> cases {
         { "a preset", "x.vrig", named ("Friend's Lead"), false, true, { "Friend's Lead.vrig", "Taken.vrig" } },
-        { "a preset without a stored name", "Clean Blues.vrig", unnamed, false, true,
+        { "a preset without a stored name",
+          "Clean Blues.vrig",
+          unnamed,
+          false,
+          true,
           { "Clean Blues.vrig", "Taken.vrig" } },
         { "a damaged preset", "Broken.vrig", good.substring (0, good.length() / 2), false, false, { "Taken.vrig" } },
         { "not XML", "Noise.vrig", "\x01\x02 not xml", false, false, { "Taken.vrig" } },
