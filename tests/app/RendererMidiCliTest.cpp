@@ -214,14 +214,6 @@ class RendererPresetTidying : public ::testing::Test
 protected:
     TemporaryHome home; // the renderer started sees these folders too
     juce::File folder() const { return RigmontProcessor::presetsFolder(); }
-    juce::StringArray files() const
-    {
-        juce::StringArray names;
-        for (const auto& f : folder().findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-            names.add (f.getFileName());
-        names.sort (true);
-        return names;
-    }
 };
 
 TEST_F (RendererPresetTidying, RenameAndDeleteByNameAndRefuseWhatCannotBeDone)
@@ -231,7 +223,7 @@ TEST_F (RendererPresetTidying, RenameAndDeleteByNameAndRefuseWhatCannotBeDone)
 
     auto run = render ({ "--rename-preset", "lead", "AC/DC: Back" }); // letter case ignored when unique
     ASSERT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_EQ (files(), (juce::StringArray { "AC%2FDC%3A Back.vrig", "Rhythm.vrig" }));
+    EXPECT_EQ (presetFolderContents(), (juce::StringArray { "AC%2FDC%3A Back.vrig", "Rhythm.vrig" }));
     EXPECT_EQ (readPresetName (folder().getChildFile ("AC%2FDC%3A Back.vrig")), "AC/DC: Back");
 
     run = render ({ "--rename-preset", "Rhythm", "ac/dc: back" });
@@ -242,19 +234,19 @@ TEST_F (RendererPresetTidying, RenameAndDeleteByNameAndRefuseWhatCannotBeDone)
     EXPECT_TRUE (run.output.contains ("no user preset named 'Nothing'")) << run.output;
     run = render ({ "--rename-preset", "Rhythm" });
     EXPECT_EQ (run.exitCode, 1);
-    EXPECT_EQ (files(), (juce::StringArray { "AC%2FDC%3A Back.vrig", "Rhythm.vrig" }));
+    EXPECT_EQ (presetFolderContents(), (juce::StringArray { "AC%2FDC%3A Back.vrig", "Rhythm.vrig" }));
 
     // No trash in this home: the file is deleted, and the renderer says so.
     run = render ({ "--delete-preset", "Rhythm" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.contains ("deleted the preset 'Rhythm'")) << run.output;
-    EXPECT_EQ (files(), (juce::StringArray { "AC%2FDC%3A Back.vrig" }));
+    EXPECT_EQ (presetFolderContents(), (juce::StringArray { "AC%2FDC%3A Back.vrig" }));
 
     const auto trash = home.folder.getChildFile (".local/share/Trash/files");
     ASSERT_TRUE (trash.createDirectory());
     run = render ({ "--delete-preset", "AC/DC: Back" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.contains ("to the trash")) << run.output;
-    EXPECT_TRUE (files().isEmpty());
+    EXPECT_TRUE (presetFolderContents().isEmpty());
     EXPECT_TRUE (trash.getChildFile ("AC%2FDC%3A Back.vrig").existsAsFile());
 }

@@ -21,16 +21,6 @@ protected:
 
     juce::File folder() const { return RigmontProcessor::presetsFolder(); }
 
-    // Every file in the presets folder, by name.
-    juce::StringArray filesInFolder() const
-    {
-        juce::StringArray names;
-        for (const auto& f : folder().findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-            names.add (f.getFileName());
-        names.sort (true);
-        return names;
-    }
-
     void save (const juce::String& name, float revMix)
     {
         setValue (processor, "revMix", revMix);
@@ -114,7 +104,7 @@ TEST_F (PresetManagement, RenameMovesTheFileAndStoresTheNameOrRefuses)
 
         const auto result = processor.renameUserPreset (lead, c.newName, c.replace);
         EXPECT_EQ (result.done(), c.done) << result.error;
-        EXPECT_EQ (filesInFolder(), c.filesAfter);
+        EXPECT_EQ (presetFolderContents(), c.filesAfter);
         if (! c.done)
         {
             EXPECT_EQ (processor.getCurrentPresetName(), "Lead");
@@ -146,7 +136,7 @@ TEST_F (PresetManagement, DeleteMovesToTheTrashOrAsksBeforeDeletingForGood)
     EXPECT_EQ (processor.deleteUserPreset (lead, false), PresetDeletion::noTrash);
     EXPECT_TRUE (lead.existsAsFile());
     EXPECT_EQ (processor.deleteUserPreset (lead, true), PresetDeletion::deleted);
-    EXPECT_EQ (filesInFolder(), (juce::StringArray { "Keep.vrig" }));
+    EXPECT_EQ (presetFolderContents(), (juce::StringArray { "Keep.vrig" }));
     EXPECT_EQ (processor.deleteUserPreset (lead, true), PresetDeletion::failed);
 
     // With a trash, the file goes there; the shown preset no longer has a file.
@@ -155,7 +145,7 @@ TEST_F (PresetManagement, DeleteMovesToTheTrashOrAsksBeforeDeletingForGood)
     const auto keep = folder().getChildFile ("Keep.vrig");
     ASSERT_EQ (processor.getCurrentPresetFile(), keep);
     EXPECT_EQ (processor.deleteUserPreset (keep, false), PresetDeletion::movedToTrash);
-    EXPECT_TRUE (filesInFolder().isEmpty());
+    EXPECT_TRUE (presetFolderContents().isEmpty());
     EXPECT_TRUE (trash.getChildFile ("Keep.vrig").existsAsFile());
     EXPECT_EQ (processor.getCurrentPresetFile(), juce::File());
     EXPECT_EQ (processor.getCurrentPresetName(), "Keep");
@@ -210,7 +200,7 @@ TEST_F (PresetManagement, ImportCopiesGoodPresetsInAndNothingElse)
 
         const auto result = processor.importUserPreset (source, c.replace);
         EXPECT_EQ (result.done(), c.done) << result.error;
-        EXPECT_EQ (filesInFolder(), c.filesAfter);
+        EXPECT_EQ (presetFolderContents(), c.filesAfter);
         EXPECT_TRUE (source.existsAsFile()); // copied, not moved
         if (c.done)
         {
