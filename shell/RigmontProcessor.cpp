@@ -43,37 +43,6 @@ private:
     std::atomic<bool> failed { false };
 };
 
-// Looks every few milliseconds whether the audio thread recorded MIDI, and
-// has the message thread apply it. A thread of its own for the same reasons
-// as the capture watch: the audio thread may not post messages itself (that
-// locks and allocates), and the processor may live off the message thread.
-class RigmontProcessor::MidiPump : public juce::Thread, private juce::AsyncUpdater
-{
-public:
-    explicit MidiPump (RigmontProcessor& p) : juce::Thread ("Velmor-Rigmont MIDI"), processor (p) { startThread(); }
-    ~MidiPump() override
-    {
-        stopThread (2000);
-        cancelPendingUpdate();
-    }
-
-private:
-    static constexpr int pollMilliseconds = 10;
-
-    void run() override
-    {
-        while (! threadShouldExit())
-        {
-            if (processor.midiControl.hasPending())
-                triggerAsyncUpdate();
-            wait (pollMilliseconds);
-        }
-    }
-    void handleAsyncUpdate() override { processor.applyMidiRequests(); }
-
-    RigmontProcessor& processor;
-};
-
 RigmontProcessor::RigmontProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -90,7 +59,7 @@ RigmontProcessor::RigmontProcessor()
     // A fresh instance plays its preset unedited.
     markPresetUnedited (*this, selection);
     midiControl.onProgramChange = [this] (int program) { selectProgramFromMidi (program); };
-    midiPump = std::make_unique<MidiPump> (*this);
+    midiPump = std::make_unique<MidiPump> (midiControl, [this] { applyMidiRequests(); });
 }
 
 RigmontProcessor::~RigmontProcessor()

@@ -12,6 +12,7 @@
 #include "shell/EditAnnouncer.h"
 #include "shell/EditHistory.h"
 #include "shell/MidiControl.h"
+#include "shell/MidiPump.h"
 #include "shell/Parameters.h"
 #include "shell/PluginState.h"
 #include "shell/ParameterAnnouncer.h"
@@ -202,8 +203,8 @@ private:
 
     // After everything a setting holds (the impulses, the capture).
     AbCompare compare { *this, selection, history };
-    // Hands what the audio thread recorded of MIDI to the message thread.
-    class MidiPump;
+    // Stopped first by the destructor, so nothing is applied to a processor
+    // going away.
     std::unique_ptr<MidiPump> midiPump;
 
     // After a program change, so a host that chose it sees its values.

@@ -221,12 +221,30 @@ TEST_F (Midi, TheAudioThreadRecordsWithoutTouchingTheHeap)
 }
 
 // In a host, the plug-in's own pump hands the requests to the message
-// thread a few milliseconds after the block.
-TEST_F (Midi, ThePumpAppliesWhatArrivesOnTheMessageThread)
+// thread a few milliseconds after the block, for every instance; one that
+// goes away with requests still waiting takes them with it.
+TEST_F (Midi, ThePumpAppliesWhatArrivesOnTheMessageThreadForEveryInstance)
 {
-    ASSERT_TRUE (midi.bind (30, "revMix"));
+    RigmontProcessor second;
+    second.prepareToPlay (48000.0, 128);
+    for (auto* p : { &processor, &second })
+        ASSERT_TRUE (p->getMidiControl().bind (30, "revMix"));
+    {
+        RigmontProcessor leaving;
+        leaving.getMidiControl().bind (30, "revMix");
+        juce::MidiBuffer buffer;
+        buffer.addEvent (cc (30, 1), 0);
+        juce::AudioBuffer<float> audio (2, 128);
+        leaving.processBlock (audio, buffer);
+    }
     play ({ cc (30, 127) });
-    for (int i = 0; i < 500 && valueOf (processor, "revMix") != 100.0f; ++i)
+    juce::MidiBuffer buffer;
+    buffer.addEvent (cc (30, 0), 0);
+    juce::AudioBuffer<float> audio (2, 128);
+    second.processBlock (audio, buffer);
+
+    for (int i = 0; i < 500 && (valueOf (processor, "revMix") != 100.0f || valueOf (second, "revMix") != 0.0f); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_FLOAT_EQ (valueOf (processor, "revMix"), 100.0f);
+    EXPECT_FLOAT_EQ (valueOf (second, "revMix"), 0.0f);
 }
