@@ -32,7 +32,7 @@ CaptureLoader::CaptureLoader (RigmontProcessor& p) : processor (p)
 
     loadButton.onClick = [this] { openChooser(); };
     removeButton.onClick = [this] {
-        processor.clearCapture();
+        processor.getEditHistory().record ("Remove Capture", [this] { processor.clearCapture(); });
         refresh();
     };
     previousButton.onClick = [this] { step (-1); };
@@ -151,7 +151,8 @@ void CaptureLoader::loadChosenFile (const juce::File& file)
 
 void CaptureLoader::load (const juce::File& file)
 {
-    const auto error = processor.loadCapture (file);
+    juce::String error;
+    processor.getEditHistory().record ("Load Capture", [&] { error = processor.loadCapture (file); });
     if (onMessage)
         onMessage (error.isNotEmpty() ? error : "Loaded capture \"" + file.getFileName() + "\"");
     refresh();

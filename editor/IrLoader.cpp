@@ -96,9 +96,9 @@ void IrLoader::loadChosenFile (const juce::File& file)
     if (file.getFullPathName().isEmpty())
         return;
 
-    const auto error = processor.loadImpulseFile (slot, file);
-    if (error.isEmpty())
-        processor.stateEditedInEditor();
+    juce::String error;
+    processor.getEditHistory().record ("Load IR (" + micName() + ")",
+                                       [&] { error = processor.loadImpulseFile (slot, file); });
     if (onMessage)
         onMessage (error.isNotEmpty() ? error : "Loaded impulse response \"" + file.getFileName() + "\"");
     refresh();
@@ -106,8 +106,7 @@ void IrLoader::loadChosenFile (const juce::File& file)
 
 void IrLoader::removeFile()
 {
-    processor.clearImpulseSlot (slot);
-    processor.stateEditedInEditor();
+    processor.getEditHistory().record ("Remove IR (" + micName() + ")", [this] { processor.clearImpulseSlot (slot); });
     refresh();
 }
 

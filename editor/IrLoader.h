@@ -47,6 +47,8 @@ public:
 private:
     void openChooser();
     void removeFile();
+    // "Mic A" or "Mic B", for the names of undo steps.
+    juce::String micName() const { return slot == 0 ? "Mic A" : "Mic B"; }
 
     RigmontProcessor& processor;
     int slot;

@@ -111,7 +111,10 @@ const char* const MainPanel::pageHints[numPages] {
     "Modulation and delay are in the loop; doubler and reverb come after the cab",
 };
 
-MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getParameterState())
+MainPanel::MainPanel (RigmontProcessor& p)
+    : processor (p),
+      parameters (p.getParameterState()),
+      midiLearn (p.getMidiControl(), p, [this] (const juce::String& id) { return findControl (id); })
 {
     setTitle ("Velmor-Rigmont");
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
@@ -183,6 +186,8 @@ MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getPar
             applyDimming (id);
         }
     }
+
+    addAndMakeVisible (midiLearn);
 
     rebuildPresetMenu();
     selectEqBand (2);
@@ -465,6 +470,7 @@ void MainPanel::tick()
         showStatus (message);
 
     watchAmpModel();
+    midiLearn.refresh();
 
     levelMeters.update (processor.takeInputPeak(), processor.takeOutputPeak(),
                         processor.getCompReductionDb() + processor.getLimiterReductionDb());
@@ -569,6 +575,7 @@ void MainPanel::layoutPanel()
     levelMeters.setBounds (PanelBounds::levelMeters);
     for (int i = 0; i < numPages; ++i)
         pageButtons[(size_t) i]->setBounds (pageButtonBounds (i));
+    midiLearn.setBounds (0, 0, panelWidth, panelHeight);
 
     for (int i = 0; i < numSections; ++i)
     {

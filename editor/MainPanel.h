@@ -9,6 +9,7 @@
 #include "editor/IrLoader.h"
 #include "editor/LevelMeters.h"
 #include "editor/MainPanelLayout.h"
+#include "editor/MidiLearn.h"
 #include "editor/Palette.h"
 #include "editor/PillButton.h"
 #include "editor/PresetBox.h"
@@ -79,6 +80,7 @@ public:
     TunerPanel& getTunerPanel() noexcept { return tunerPanel; }
     IrLoader& getIrLoader (int slot) noexcept { return *irLoaders[(size_t) juce::jlimit (0, 1, slot)]; }
     CaptureLoader& getCaptureLoader() noexcept { return *captureLoader; }
+    MidiLearn& getMidiLearn() noexcept { return midiLearn; }
 
     // Lists the factory presets and the user preset files as they are now,
     // and shows the current preset, its entry ticked.
@@ -146,6 +148,8 @@ private:
 
     // Declared last so they go first: each control is gone before its section.
     std::vector<std::unique_ptr<juce::Component>> ownedControls;
+    // Over everything, drawing the MIDI badges of the controls; gone first.
+    MidiLearn midiLearn;
 
     std::atomic<float>* ampModelValue = nullptr;
     std::atomic<float>* delaySyncValue = nullptr;
