@@ -7,6 +7,16 @@ namespace vrig
 namespace
 {
 constexpr int badgeWidth = 38, badgeHeight = 13;
+
+// Visible up to the panel: the page shown (a window need not be open, as
+// for a picture of the editor).
+bool visibleWithin (const juce::Component& control, const juce::Component* panel)
+{
+    for (auto* c = &control; c != panel; c = c->getParentComponent())
+        if (c == nullptr || ! c->isVisible())
+            return false;
+    return true;
+}
 } // namespace
 
 MidiLearn::MidiLearn (MidiControl& m, juce::AudioProcessor& p,
@@ -104,7 +114,7 @@ std::vector<MidiLearn::Badge> MidiLearn::currentBadges()
     std::vector<Badge> result;
     const auto add = [&] (const juce::String& id, const juce::String& text, bool learning) {
         auto* control = findControl (id);
-        if (control == nullptr || ! control->isShowing() || getParentComponent() == nullptr)
+        if (control == nullptr || getParentComponent() == nullptr || ! visibleWithin (*control, getParentComponent()))
             return;
         const auto area = getLocalArea (control, control->getLocalBounds());
         result.push_back (
