@@ -69,6 +69,7 @@ public:
     // limit): it is then silent and the amp model plays until another is
     // installed.
     std::uint64_t takeFailure() noexcept { return failedLoad.exchange (0); }
+    bool hasFailure() const noexcept { return failedLoad.load() != 0; }
 
     double getHostRate() const noexcept { return hostRate; }
     int getMaxBlock() const noexcept { return maxBlock; }
