@@ -150,7 +150,8 @@ void CaptureLoader::step (int direction)
             if (skipped == 0)
                 report ("Loaded capture " + arrived);
             else
-                report (firstError + (skipped > 1 ? " (and " + juce::String (skipped - 1) + " more that will not load)" : "")
+                report (firstError
+                        + (skipped > 1 ? " (and " + juce::String (skipped - 1) + " more that will not load)" : "")
                         + "; stepped on to " + arrived);
             return;
         }

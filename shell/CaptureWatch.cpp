@@ -16,7 +16,7 @@ struct CaptureWatch::Link
     juce::CriticalSection lock; // held for every call, and to detach
     std::function<bool()> hasNews;
     std::function<void()> handleNews;
-    bool attached = true;            // guarded by lock
+    bool attached = true;               // guarded by lock
     std::atomic<bool> queued { false }; // a call waits on the message thread
 
     void deliver()

@@ -254,8 +254,8 @@ TEST_F (TunerPanelTest, EveryChangeOfWhatPlaysRepaintsTheAmpDescription)
     RepaintRecorder recorder (panel);
     silentTick();
     const auto layout = TunerPanel::layoutFor (panel.getWidth(), panel.getHeight());
-    const auto rows = layout.ampKind.getUnion (layout.ampName).getUnion (layout.ampReference).getUnion (
-        layout.ampDescription);
+    const auto rows =
+        layout.ampKind.getUnion (layout.ampName).getUnion (layout.ampReference).getUnion (layout.ampDescription);
     const std::pair<const char*, std::function<void()>> changes[] = {
         { "load", [&] { processor.loadCapture (first); } },
         { "step", [&] { processor.loadCapture (second); } },

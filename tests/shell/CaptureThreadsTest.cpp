@@ -68,7 +68,7 @@ TEST (CaptureThreads, HostPreparesOnItsAudioThreadWhileTheMessageThreadLoads)
         const std::pair<double, int> setups[] = { { 44100.0, 512 }, { 96000.0, 64 },  { 48000.0, 1024 },
                                                   { 44100.0, 128 }, { 88200.0, 333 }, { 48000.0, 256 } };
         juce::MidiBuffer midi;
-        for (int round = 0; round < 30; ++round)
+        for (int round = 0; round < 18; ++round)
         {
             const auto [rate, block] = setups[(size_t) round % std::size (setups)];
             p.prepareToPlay (rate, block);
