@@ -225,14 +225,22 @@ TEST (CaptureThreads, AWatchIsNeverCalledOnceItIsGone)
 
 TEST (CaptureThreads, OneWatchingThreadServesEveryInstance)
 {
+    // A thread names itself once it runs, and leaves the list once it is
+    // gone: the count is looked at until it settles.
+    const auto settlesAt = [] (int expected) {
+        for (int look = 0; look < 2000 && watchThreads() != expected; ++look)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        return watchThreads();
+    };
     if (watchThreads() < 0)
         GTEST_SKIP() << "the system does not list threads by name";
-    EXPECT_EQ (watchThreads(), 0);
+    EXPECT_EQ (settlesAt (0), 0);
     {
         std::vector<std::unique_ptr<RigmontProcessor>> instances;
         for (int i = 0; i < 16; ++i)
             instances.push_back (std::make_unique<RigmontProcessor>());
+        EXPECT_EQ (settlesAt (1), 1);
         EXPECT_EQ (watchThreads(), 1);
     }
-    EXPECT_EQ (watchThreads(), 0);
+    EXPECT_EQ (settlesAt (0), 0);
 }
