@@ -82,10 +82,10 @@ juce::String setFlag (RenderOptions& o, const OptionValue&)
 
 juce::String setBits (RenderOptions& o, const OptionValue& v)
 {
-    if (auto error = setNumber (o.bits, v, 16, 32); error.isNotEmpty())
-        return error;
-    if (o.bits != 16 && o.bits != 24 && o.bits != 32)
-        return "--bits expects 16, 24 or 32";
+    const auto text = v.text.trim();
+    if (text != "16" && text != "24" && text != "32")
+        return "--bits expects 16, 24 or 32, not '" + v.text + "'";
+    o.bits = text.getIntValue();
     return {};
 }
 
@@ -106,7 +106,7 @@ const OptionRow optionRows[] = {
     { "-h", nullptr, nullptr, setFlag<&RenderOptions::help> },
     { "--state", "FILE", "start from a saved plug-in state (as a host stores it)",
       [] (RenderOptions& o, const OptionValue& v) { return setFile (o.stateIn, v); } },
-    { "--preset", "P", "a factory preset by name or number, or a user preset FILE.vrig",
+    { "--preset", "P", "a factory preset by number or name, a user preset by name, or a user preset FILE.vrig",
       [] (RenderOptions& o, const OptionValue& v) { return setText (o.preset, v, true); } },
     { "--set", "ID=VALUE", "set a parameter in its own units (repeatable); see --list-params", addSet,
       "expects ID=VALUE" },
@@ -118,7 +118,8 @@ const OptionRow optionRows[] = {
       [] (RenderOptions& o, const OptionValue& v) { return setNumber (o.blockSize, v, 1, 8192); } },
     { "--tail", "SECONDS", "silence rendered after the input, 0..60 (default 2)",
       [] (RenderOptions& o, const OptionValue& v) { return setNumber (o.tailSeconds, v, 0, 60); } },
-    { "--bits", "16|24|32", "output sample format; 32 is float (default 32)", setBits },
+    { "--bits", "16|24|32", "output sample size; 32 is float, WAV only (default 32 for WAV, 24 for AIFF and FLAC)",
+      setBits },
     { "--tempo", "BPM", "host tempo for tempo-synced delays (default 120)",
       [] (RenderOptions& o, const OptionValue& v) { return setNumber (o.tempoBpm, v, 20, 400); } },
     { "--ir-a", "FILE", "impulse-response file for microphone A (switches its source to IR File)",
@@ -199,8 +200,8 @@ juce::String assignFiles (const juce::StringArray& positional, RenderOptions& o)
 
 juce::String renderUsage()
 {
-    juce::String text = "usage: rigmont-render [options] INPUT OUTPUT.wav\n"
-                        "       rigmont-render [options] --demo-input SECONDS OUTPUT.wav\n"
+    juce::String text = "usage: rigmont-render [options] INPUT OUTPUT\n"
+                        "       rigmont-render [options] --demo-input SECONDS OUTPUT\n"
                         "       rigmont-render [options] --save-preset NAME | --save-state FILE\n"
                         "\n";
     for (const auto& row : optionRows)
@@ -212,7 +213,11 @@ juce::String renderUsage()
             synopsis << " " << row.value;
         text << "  " << synopsis.paddedRight (' ', 20) << " " << row.help << "\n";
     }
-    return text + "\n--state is applied first, then --preset, --ir-a, --ir-b and --capture, then every --set.\n";
+    return text
+        + "\n--state is applied first, then --preset, --ir-a, --ir-b and --capture, then every --set.\n"
+          "OUTPUT's extension picks its format: .wav, .aif or .aiff, or .flac.\n"
+          "A name that a factory and a user preset share means the factory preset; --preset \"user:NAME\"\n"
+          "picks the user preset and --preset \"factory:NAME\" the factory one.\n";
 }
 
 juce::String parseRenderOptions (const juce::StringArray& args, RenderOptions& o)
@@ -224,7 +229,7 @@ juce::String parseRenderOptions (const juce::StringArray& args, RenderOptions& o
         juce::String error;
         if (const auto* row = findOption (arg))
             error = applyOption (*row, args, i, o);
-        else if (arg.startsWith ("--"))
+        else if (arg.startsWith ("-") && arg.length() > 1)
             error = "unknown option " + arg;
         else
             positional.add (arg);
