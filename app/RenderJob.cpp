@@ -292,6 +292,14 @@ juce::String RenderSummary::toJson() const
     return juce::JSON::toString (juce::var (o), true);
 }
 
+juce::String checkRenderInput (RigmontProcessor& processor, const RenderOptions& options)
+{
+    if (options.demoSeconds > 0.0)
+        return {};
+    Source source;
+    return openSource (processor, options, source);
+}
+
 juce::String runRender (RigmontProcessor& processor, const RenderOptions& options, RenderSummary& summary,
                         const AfterBlock& afterBlock)
 {

@@ -185,7 +185,11 @@ int run (const juce::StringArray& args)
         if (auto error = vrig::checkOutputFormat (options.output, options.bits); error.isNotEmpty())
             return fail (error);
 
+    const bool renders = options.output != juce::File() || options.tunerLog != juce::File();
     vrig::RigmontProcessor processor;
+    if (renders)
+        if (auto error = vrig::checkRenderInput (processor, options); error.isNotEmpty())
+            return fail (error);
     if (auto error = applySettings (processor, options, preset ? &*preset : nullptr); error.isNotEmpty())
         return fail (error);
     if (auto error = saveSettings (processor, options); error.isNotEmpty())
@@ -197,7 +201,7 @@ int run (const juce::StringArray& args)
     if (options.snapshot.wanted())
         editor = std::make_unique<vrig::EditorSnapshot> (processor, options.snapshot);
 
-    if (options.output != juce::File() || options.tunerLog != juce::File())
+    if (renders)
     {
         vrig::RenderSummary summary;
         if (auto error = render (processor, options, summary, editor.get()); error.isNotEmpty())

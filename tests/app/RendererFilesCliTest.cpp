@@ -140,7 +140,9 @@ TEST_F (RendererFiles, EveryOptionSaysTheSameAboutTheSameFault)
         { { "--snapshot", dir + "/x.png", "--layout", dir }, "--layout: " + dir + " is a folder" },
         { { path ("di.wav"), path ("no/such/out.wav") }, "is in a folder that does not exist" },
         // A file of another kind says what it is not.
-        { { path ("notes.txt"), out }, "input: " + path ("notes.txt") + " is not an audio file" },
+        // (before anything is saved)
+        { { path ("notes.txt"), out, "--save-state", path ("s") },
+          "input: " + path ("notes.txt") + " is not an audio file" },
         { { "--ir-a", path ("amp.nam"), "--save-state", path ("s") },
           "--ir-a: " + path ("amp.nam") + " is not an audio file (WAV, AIFF, FLAC or Ogg Vorbis)" },
         { { "--capture", path ("ir.wav"), "--save-state", path ("s") },
