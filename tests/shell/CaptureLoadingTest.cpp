@@ -6,6 +6,7 @@
 #include "neural/RateBridge.h"
 #include "support/AllocationGuard.h"
 #include "support/CaptureTestFiles.h"
+#include "support/MessagePump.h"
 #include "support/StateTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,15 +32,6 @@ float processBlocks (RigmontProcessor& p, int blocks)
     return peak;
 }
 
-// Runs the message thread until done() holds, for a bounded number of
-// rounds: the capture watch looks every 100 ms.
-template <typename Condition>
-bool pumpUntil (Condition done)
-{
-    for (int round = 0; round < 500 && ! done(); ++round)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    return done();
-}
 } // namespace
 
 TEST (CaptureLoading, LoadingSwitchesToTheCaptureAndClearingBack)

@@ -9,12 +9,15 @@
 #include "shell/CaptureWatch.h"
 #include "support/AllocationGuard.h"
 #include "support/CaptureTestFiles.h"
+#include "support/MessagePump.h"
 #include "support/StateTestSupport.h"
+#include "support/StepCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 using namespace vrig;
@@ -41,6 +44,16 @@ int watchThreads()
         count += task.getChildFile ("comm").loadFileAsString().trim() == CaptureWatch::threadName ? 1 : 0;
     return count;
 }
+
+// Waits on this thread, while another runs the message loop, until the
+// condition holds or a time only a broken build reaches has passed.
+bool eventually (const std::function<bool()>& condition)
+{
+    const auto giveUp = juce::Time::getMillisecondCounter() + 15000;
+    while (! condition() && juce::Time::getMillisecondCounter() <= giveUp)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    return condition();
+}
 } // namespace
 
 TEST (CaptureThreads, HostPreparesOnItsAudioThreadWhileTheMessageThreadLoads)
@@ -60,16 +73,20 @@ TEST (CaptureThreads, HostPreparesOnItsAudioThreadWhileTheMessageThreadLoads)
 
     // The host's audio thread: re-prepared now and then at another rate or
     // block size (as a host does when a plug-in is switched back on), and
-    // playing in between with the allocation guard armed.
-    std::atomic<bool> hostDone { false };
-    std::atomic<long> heapCalls { 0 };
-    std::atomic<int> nonFinite { 0 };
+    // playing in between with the allocation guard armed. The two threads
+    // keep pace by counts: a round of the host for every three operations
+    // of the message thread, neither more than a round ahead.
+    constexpr int rounds = 18, operationsPerRound = 3;
+    StepCounter roundsDone, operationsDone;
+    long heapCalls = 0;
+    int nonFinite = 0;
     std::thread host ([&] {
         const std::pair<double, int> setups[] = { { 44100.0, 512 }, { 96000.0, 64 },  { 48000.0, 1024 },
                                                   { 44100.0, 128 }, { 88200.0, 333 }, { 48000.0, 256 } };
         juce::MidiBuffer midi;
-        for (int round = 0; round < 18; ++round)
+        for (int round = 0; round < rounds; ++round)
         {
+            operationsDone.waitFor ((round - 1) * operationsPerRound);
             const auto [rate, block] = setups[(size_t) round % std::size (setups)];
             p.prepareToPlay (rate, block);
             juce::AudioBuffer<float> buffer (2, block);
@@ -85,16 +102,17 @@ TEST (CaptureThreads, HostPreparesOnItsAudioThreadWhileTheMessageThreadLoads)
                     for (int i = 0; i < block; ++i)
                         nonFinite += std::isfinite (buffer.getSample (ch, i)) ? 0 : 1;
             }
+            roundsDone.advance();
         }
-        hostDone = true;
+        roundsDone.finish();
     });
 
     // The message thread meanwhile: every way a capture comes and goes, the
     // editor's polling, and the watch's calls delivered.
     std::vector<float> tap (TapFifo::capacity);
-    int operations = 0;
-    for (int step = 0; ! hostDone || step < 24; ++step, ++operations)
+    for (int step = 0; step < rounds * operationsPerRound; ++step)
     {
+        roundsDone.waitFor (step / operationsPerRound - 1);
         switch (step % 8)
         {
             case 0:
@@ -119,12 +137,13 @@ TEST (CaptureThreads, HostPreparesOnItsAudioThreadWhileTheMessageThreadLoads)
             p.getOutputTap().pull (tap.data(), TapFifo::capacity);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         }
+        operationsDone.advance();
     }
+    operationsDone.finish();
     host.join();
 
-    EXPECT_GE (operations, 24);
-    EXPECT_EQ (heapCalls.load(), 0);
-    EXPECT_EQ (nonFinite.load(), 0);
+    EXPECT_EQ (heapCalls, 0);
+    EXPECT_EQ (nonFinite, 0);
 
     // Whatever came last, the processor is in one piece: a capture loads
     // and plays at the rate it was last prepared for.
@@ -163,19 +182,17 @@ TEST (CaptureThreads, ProcessorsBuiltOffTheMessageThreadAreLookedAfter)
                 p->loadCapture (wild);
                 fillSine (buffer, n);
                 p->processBlock (buffer, midi);
-                for (int wait = 0; wait < 5000 && p->getCapturePath().isNotEmpty(); ++wait)
-                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
-                removed += p->getCapturePath().isEmpty() ? 1 : 0;
+                removed += eventually ([&] { return p->getCapturePath().isEmpty(); }) ? 1 : 0;
                 p->loadCapture (slow);
                 setValue (*p, "ampSource", 0.0f);
             }
             --running;
         });
-    while (running > 0)
+    while (running > 0) // the threads' work is fixed, and so is each wait of theirs
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
     for (auto& thread : threads)
         thread.join();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    pumpMessages();
     EXPECT_EQ (removed.load(), 12);
 }
 
@@ -211,10 +228,11 @@ TEST (CaptureThreads, AWatchIsNeverCalledOnceItIsGone)
             }
             --running;
         });
-    while (running > 0)
+    while (running > 0) // the threads' work is fixed, and so is each wait of theirs
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
     for (auto& thread : threads)
         thread.join();
+    // Whatever the watch had queued arrives now and must find nothing.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
     for (const auto& w : watched)
     {
@@ -228,8 +246,7 @@ TEST (CaptureThreads, OneWatchingThreadServesEveryInstance)
     // A thread names itself once it runs, and leaves the list once it is
     // gone: the count is looked at until it settles.
     const auto settlesAt = [] (int expected) {
-        for (int look = 0; look < 2000 && watchThreads() != expected; ++look)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        eventually ([&] { return watchThreads() == expected; });
         return watchThreads();
     };
     if (watchThreads() < 0)
