@@ -31,7 +31,6 @@ float processBlocks (RigmontProcessor& p, int blocks)
     }
     return peak;
 }
-
 } // namespace
 
 TEST (CaptureLoading, LoadingSwitchesToTheCaptureAndClearingBack)
