@@ -90,14 +90,14 @@ private:
 juce::String readMidiSchedule (const juce::File& file, double tempoBpm, std::vector<TimedMidi>& events)
 {
     events.clear();
-    const auto name = file.getFileName();
+    const auto name = file.getFullPathName();
     if (! file.existsAsFile())
-        return "cannot read " + file.getFullPathName() + ": no such file";
+        return name + " not found";
     if (file.getSize() > maxMidiFileBytes)
         return name + " is too large for a MIDI file";
     juce::MemoryBlock data;
     if (! file.loadFileAsData (data))
-        return "cannot read " + file.getFullPathName();
+        return name + " could not be read";
     if (auto error = checkHeader (data, name); error.isNotEmpty())
         return error;
 

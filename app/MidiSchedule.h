@@ -19,7 +19,8 @@ struct TimedMidi
 // order. Ticks become seconds through the first track's tempo map; a file
 // whose first track sets no tempo plays at tempoBpm (the render's --tempo,
 // 120 when none was given). A file that is damaged, empty or of a format
-// other than 0, 1 or 2 is refused: the message says why, "" when it was read.
+// other than 0, 1 or 2 is refused: the message (the file's path and what is
+// wrong with it) says why, "" when it was read.
 juce::String readMidiSchedule (const juce::File& file, double tempoBpm, std::vector<TimedMidi>& events);
 
 // Hands a block the events that fall inside it, at their sample offsets:

@@ -1,6 +1,7 @@
 #include "ParameterCommands.h"
 
-#include "shell/FactoryPresets.h"
+#include "PresetChoice.h"
+#include "RunFiles.h"
 #include "shell/UserPresets.h"
 
 #include <algorithm>
@@ -130,71 +131,25 @@ juce::String setParameterFromText (juce::AudioProcessor& processor, const juce::
     return {};
 }
 
-juce::String describePresets()
-{
-    juce::String text;
-    int number = 0;
-    for (const auto& preset : factoryPresets())
-        text << number++ << "\t" << juce::String (preset.name) << "\t" << juce::String (preset.category) << "\n";
-
-    // In the menu's order, which program changes follow.
-    for (const auto& preset : listUserPresets())
-        text << "user\t" << preset.name << "\t" << preset.file.getFullPathName() << "\n";
-    return text;
-}
-
-juce::String applyPreset (RigmontProcessor& processor, const juce::String& preset)
-{
-    if (preset.endsWithIgnoreCase (".vrig"))
-    {
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (preset);
-        if (! file.existsAsFile())
-            return "cannot read " + file.getFullPathName() + ": no such file";
-        if (! processor.loadUserPreset (file))
-            return "cannot load " + file.getFullPathName() + ": not a Velmor-Rigmont preset";
-        return {};
-    }
-
-    const auto& presets = factoryPresets();
-    if (preset.containsOnly ("0123456789"))
-    {
-        const int number = preset.length() <= 3 ? preset.getIntValue() : -1;
-        if (number < 0 || number >= (int) presets.size())
-            return "no factory preset number " + preset + " (0.." + juce::String ((int) presets.size() - 1) + ")";
-        processor.setCurrentProgram (number);
-        return {};
-    }
-
-    for (bool ignoreCase : { false, true })
-        for (size_t i = 0; i < presets.size(); ++i)
-            if (ignoreCase ? preset.equalsIgnoreCase (juce::String (presets[i].name))
-                           : preset == juce::String (presets[i].name))
-            {
-                processor.setCurrentProgram ((int) i);
-                return {};
-            }
-    return "unknown preset '" + preset + "' (see --list-presets)";
-}
-
 juce::String loadStateFile (RigmontProcessor& processor, const juce::File& file)
 {
     constexpr juce::int64 maxStateBytes = 64 * 1024 * 1024;
-    if (! file.existsAsFile())
-        return "cannot read " + file.getFullPathName() + ": no such file";
+    if (auto error = checkReadable ({ "--state", file }); error.isNotEmpty())
+        return error;
     if (file.getSize() > maxStateBytes)
-        return "cannot read " + file.getFullPathName() + ": too large for a plug-in state";
+        return "--state: " + file.getFullPathName() + " is too large for a plug-in state";
     juce::MemoryBlock blob;
     if (! file.loadFileAsData (blob))
-        return "cannot read " + file.getFullPathName();
+        return "--state: " + file.getFullPathName() + " could not be read";
     if (! processor.restoreState (blob.getData(), (int) blob.getSize()))
-        return "cannot use " + file.getFullPathName() + ": not a Velmor-Rigmont state";
+        return "--state: " + file.getFullPathName() + " is not a Velmor-Rigmont state";
     return {};
 }
 
 juce::String saveStateFile (RigmontProcessor& processor, const juce::File& file)
 {
-    if (file.isDirectory())
-        return "cannot write " + file.getFullPathName() + ": it is a folder";
+    if (auto error = checkWritable ({ "--save-state", file }); error.isNotEmpty())
+        return error;
     juce::MemoryBlock blob;
     processor.getStateInformation (blob);
     juce::TemporaryFile temporary (file);
@@ -214,24 +169,12 @@ juce::String saveUserPreset (RigmontProcessor& processor, const juce::String& na
     return {};
 }
 
-juce::String findUserPresetByName (const juce::String& name, juce::File& file)
-{
-    const auto presets = listUserPresets();
-    for (bool ignoreCase : { false, true })
-        for (const auto& preset : presets)
-            if (ignoreCase ? preset.name.equalsIgnoreCase (name) : preset.name == name)
-            {
-                file = preset.file;
-                return {};
-            }
-    return "no user preset named '" + name + "' (see --list-presets)";
-}
-
 juce::String deleteUserPresetByName (const juce::String& name, juce::String& done)
 {
-    juce::File file;
-    if (auto error = findUserPresetByName (name, file); error.isNotEmpty())
+    PresetChoice choice;
+    if (auto error = chooseUserPreset ("--delete-preset", name, choice); error.isNotEmpty())
         return error;
+    const auto& file = choice.userFile;
     switch (deleteUserPreset (file, true))
     {
         case PresetDeletion::movedToTrash: done = "moved the preset '" + name + "' to the trash"; return {};
@@ -241,17 +184,17 @@ juce::String deleteUserPresetByName (const juce::String& name, juce::String& don
         case PresetDeletion::noTrash:
         case PresetDeletion::failed: break;
     }
-    return "could not delete " + file.getFullPathName();
+    return "--delete-preset: " + file.getFullPathName() + " could not be deleted";
 }
 
 juce::String renameUserPresetByName (const juce::String& oldName, const juce::String& newName)
 {
-    juce::File file;
-    if (auto error = findUserPresetByName (oldName, file); error.isNotEmpty())
+    PresetChoice choice;
+    if (auto error = chooseUserPreset ("--rename-preset", oldName, choice); error.isNotEmpty())
         return error;
-    const auto result = renameUserPreset (file, newName, false);
+    const auto result = renameUserPreset (choice.userFile, newName, false);
     if (result.existing != juce::File())
-        return "a user preset named '" + newName.trim() + "' already exists; the preset was not renamed";
+        return "--rename-preset: a user preset named '" + newName.trim() + "' already exists; nothing was renamed";
     if (! result.done())
         return result.error;
     return {};

@@ -20,24 +20,12 @@ juce::String setParameterFromText (juce::AudioProcessor& processor, const juce::
 // The IDs most like a mistyped one, best first.
 juce::StringArray closestParameterIds (juce::AudioProcessor& processor, const juce::String& id, int count = 3);
 
-// One line per factory preset (number, name, category), then one per file
-// in the user presets folder ("user", name, path).
-juce::String describePresets();
-
-// Selects a factory preset by name or number, or loads a user preset file
-// (a name ending in ".vrig"). Returns an error message, empty on success.
-juce::String applyPreset (RigmontProcessor& processor, const juce::String& preset);
-
 // Read or write a state blob exactly as a host stores it. Return an error
 // message, empty on success.
 juce::String loadStateFile (RigmontProcessor& processor, const juce::File& file);
 juce::String saveStateFile (RigmontProcessor& processor, const juce::File& file);
 
 juce::String saveUserPreset (RigmontProcessor& processor, const juce::String& name);
-
-// The user preset a script names: its stored name, exactly or else with
-// letter case ignored. Returns an error message, empty when found.
-juce::String findUserPresetByName (const juce::String& name, juce::File& file);
 
 // Moves the named user preset to the trash, or deletes it when the system
 // has none; `done` says which. Returns an error message, empty on success.

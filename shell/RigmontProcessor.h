@@ -8,11 +8,11 @@
 #include "shell/AbCompare.h"
 #include "shell/CabinetImpulses.h"
 #include "shell/CaptureSlot.h"
+#include "shell/AudioSideWatch.h"
 #include "shell/ChainOrder.h"
 #include "shell/EditAnnouncer.h"
 #include "shell/EditHistory.h"
 #include "shell/MidiControl.h"
-#include "shell/MidiPump.h"
 #include "shell/Parameters.h"
 #include "shell/PluginState.h"
 #include "shell/ParameterAnnouncer.h"
@@ -89,8 +89,13 @@ public:
     // (any thread).
     juce::String takeCaptureMessage();
     // The latency the host is told: the oversampler's, plus the capture's
-    // rate bridge while a capture plays at another rate than the host's.
+    // rate bridge while a capture plays at another rate than the host's
+    // (any thread, lock-free).
     int latencyInUse() const;
+    // The latency last told to the host (any thread).
+    int getReportedLatency() const noexcept { return reportedLatency.load(); }
+    // The last capture loaded, kept when it is cleared ("" before the first).
+    juce::String getLastCapturePath() const { return capture.getLastPath(); }
 
     // setStateInformation's work; false when the blob was ignored.
     bool restoreState (const void* data, int sizeInBytes);
@@ -126,7 +131,7 @@ public:
     AbCompare& getCompare() noexcept { return compare; }
     MidiControl& getMidiControl() noexcept { return midiControl; }
     // Applies what MIDI brought since the last call: controller moves,
-    // learning, program changes. Message thread: the plug-in's own pump
+    // learning, program changes. Message thread: the processor's audio-side watch
     // calls it within a few milliseconds of a block, the renderer after each
     // block. Returns whether anything changed.
     bool applyMidiRequests();
@@ -166,8 +171,14 @@ public:
 
 private:
     void setParameterNotifyingHost (const char* id, float value);
-    void watchCapture();
     void selectProgramFromMidi (int program);
+    // Tells the host latencyInUse (any thread).
+    void reportLatency();
+    // What the audio-side watch looks for, and its work on the message
+    // thread: drops a capture whose output failed, tells the host when the
+    // latency moved with the amp source, and applies what MIDI brought.
+    bool hasAudioNews() noexcept;
+    void handleAudioNews();
 
     // Written by the audio thread, read by the editor.
     TapFifo outputTap, inputTap;
@@ -196,16 +207,13 @@ private:
     CaptureSlot capture { engine.getCapture() };
     juce::CriticalSection messageLock;
     juce::String captureMessage; // guarded by messageLock
-    // Every 100 ms: drops a capture whose output failed and tells the host
-    // when the latency changed with the amp source.
-    class CaptureWatcher;
-    std::unique_ptr<CaptureWatcher> captureWatcher;
+    juce::CriticalSection latencyLock;
+    std::atomic<int> reportedLatency { ToneEngine::latencySamples };
+    // Stopped first in the destructor: it calls into everything here.
+    std::unique_ptr<AudioSideWatch> audioSideWatch;
 
     // After everything a setting holds (the impulses, the capture).
     AbCompare compare { *this, selection, history };
-    // Stopped first by the destructor, so nothing is applied to a processor
-    // going away.
-    std::unique_ptr<MidiPump> midiPump;
 
     // After a program change, so a host that chose it sees its values.
     ParameterAnnouncer announcer { *this };

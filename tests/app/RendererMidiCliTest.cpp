@@ -170,7 +170,7 @@ TEST_F (RendererMidi, BadMidiFilesAndBindingsAreRefusedAndNothingIsWritten)
     struct Case
     {
         juce::StringArray options;
-        const char* says;
+        juce::String says;
     };
     const std::vector<Case> cases {
         { { "--midi", writeBytes ("damaged.mid", bytes.getData(), bytes.getSize() - 5) }, "damaged" },
@@ -178,7 +178,8 @@ TEST_F (RendererMidi, BadMidiFilesAndBindingsAreRefusedAndNothingIsWritten)
         { { "--midi", writeBytes ("text.mid", "hello there, not MIDI", 21) }, "not a standard MIDI file" },
         { { "--midi", writeBytes ("format3.mid", formatThree.getData(), formatThree.getSize()) }, "format 3" },
         { { "--midi", writeBytes ("silent.mid", noEvents, sizeof (noEvents)) }, "holds no MIDI events" },
-        { { "--midi", file ("missing.mid").getFullPathName() }, "no such file" },
+        { { "--midi", file ("missing.mid").getFullPathName() },
+          "--midi: " + file ("missing.mid").getFullPathName() + " not found" },
         { { "--map-cc", "7=outGian" }, "did you mean outGain" },
         { { "--map-cc", "128=outGain" }, "0 to 127" },
         { { "--map-cc", "x=outGain" }, "0 to 127" },
@@ -234,6 +235,10 @@ TEST_F (RendererPresetTidying, RenameAndDeleteByNameAndRefuseWhatCannotBeDone)
     EXPECT_TRUE (run.output.contains ("no user preset named 'Nothing'")) << run.output;
     run = render ({ "--rename-preset", "Rhythm" });
     EXPECT_EQ (run.exitCode, 1);
+    run = render ({ "--rename-preset", "Rhythm", "Other", "--demo-input", "1",
+                    home.folder.getChildFile ("x.wav").getFullPathName() });
+    EXPECT_EQ (run.exitCode, 1);
+    EXPECT_TRUE (run.output.contains ("take no other options")) << run.output;
     EXPECT_EQ (presetFolderContents(), (juce::StringArray { "AC%2FDC%3A Back.vrig", "Rhythm.vrig" }));
 
     // No trash in this home: the file is deleted, and the renderer says so.

@@ -28,7 +28,7 @@ protected:
         setValue (processor, "ampGain", 3.0f);
         compare.select (AbCompare::b);
         processor.setCurrentProgram (12);
-        processor.loadCapture (writeTestCapture (files / "B.nam"));
+        processor.loadCapture (writeCapture (files / "B.nam"));
         processor.setChainOrder ({ 3, 2, 1, 0 });
         setValue (processor, "revMix", 55.0f);
     }

@@ -1,11 +1,13 @@
 // Neural captures in the processor: loading and clearing switch the amp
 // source, the state and presets keep the capture's path, bad files change
-// nothing, and the latency grows only while a capture plays at another rate.
+// nothing, the latency grows only while a capture plays at another rate,
+// and a capture that fails is removed, and only that one.
 #include "ImpulseTestFiles.h"
 #include "neural/RateBridge.h"
-#include "RigTestSupport.h"
-#include "neural/TrainerLayouts.h"
 #include "support/AllocationGuard.h"
+#include "support/CaptureTestFiles.h"
+#include "support/MessagePump.h"
+#include "support/StateTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +36,7 @@ float processBlocks (RigmontProcessor& p, int blocks)
 TEST (CaptureLoading, LoadingSwitchesToTheCaptureAndClearingBack)
 {
     ScratchFolder dir;
-    const auto file = writeTestCapture (dir / "Plexi Crunch.nam", 48000.0, R"({"name": "Plexi", "loudness": -12})");
+    const auto file = writeCapture (dir / "Plexi Crunch.nam", 48000.0, R"({"name": "Plexi", "loudness": -12})");
     RigmontProcessor p;
     p.prepareToPlay (48000.0, 256);
     ASSERT_EQ (p.loadCapture (file), "");
@@ -55,7 +57,7 @@ TEST (CaptureLoading, LoadingSwitchesToTheCaptureAndClearingBack)
 TEST (CaptureLoading, BadFilesChangeNothing)
 {
     ScratchFolder dir;
-    const auto good = writeTestCapture (dir / "Good.nam");
+    const auto good = writeCapture (dir / "Good.nam");
     const auto bad = dir / "Bad.nam";
     bad.replaceWithText ("{\"version\": \"0.5.4\", \"architecture\": \"WaveNet\"");
     RigmontProcessor p;
@@ -76,7 +78,7 @@ TEST (CaptureLoading, LatencyGrowsOnlyWhileACaptureOfAnotherRatePlays)
     ScratchFolder dir;
     RigmontProcessor p;
     p.prepareToPlay (48000.0, 256);
-    ASSERT_EQ (p.loadCapture (writeTestCapture (dir / "Slow.nam", 44100.0)), "");
+    ASSERT_EQ (p.loadCapture (writeCapture (dir / "Slow.nam", 44100.0)), "");
     const int bridged = 23 + RateBridge::latencyFor (48000.0, 44100.0);
     EXPECT_EQ (p.latencyInUse(), bridged);
     EXPECT_EQ (p.getLatencySamples(), bridged);
@@ -92,7 +94,7 @@ TEST (CaptureLoading, LatencyGrowsOnlyWhileACaptureOfAnotherRatePlays)
 TEST (CaptureLoading, TheStateKeepsThePathBesideTheImpulses)
 {
     ScratchFolder dir;
-    const auto file = writeTestCapture (dir / "Lead.nam");
+    const auto file = writeCapture (dir / "Lead.nam");
     RigmontProcessor p;
     ASSERT_EQ (p.loadCapture (file), "");
     setValue (p, "ampSource", 0.0f); // the state's own value wins over the load's switch
@@ -116,7 +118,7 @@ TEST (CaptureLoading, TheStateKeepsThePathBesideTheImpulses)
 TEST (CaptureLoading, AMissingFileAtRestoreFallsBackToTheModelWithAMessage)
 {
     ScratchFolder dir;
-    const auto file = writeTestCapture (dir / "Moved.nam");
+    const auto file = writeCapture (dir / "Moved.nam");
     RigmontProcessor p;
     ASSERT_EQ (p.loadCapture (file), "");
     const auto blob = saveState (p);
@@ -135,13 +137,65 @@ TEST (CaptureLoading, SwappingCapturesWhilePlayingAllocatesNothingOnTheAudioThre
     ScratchFolder dir;
     RigmontProcessor p;
     p.prepareToPlay (48000.0, 256);
-    ASSERT_EQ (p.loadCapture (writeTestCapture (dir / "A.nam")), "");
+    ASSERT_EQ (p.loadCapture (writeCapture (dir / "A.nam")), "");
     processBlocks (p, 4);
-    ASSERT_EQ (p.loadCapture (writeTestCapture (dir / "B.nam", 44100.0)), "");
+    ASSERT_EQ (p.loadCapture (writeCapture (dir / "B.nam", 44100.0)), "");
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
     const AllocationGuard guard;
     for (int b = 0; b < 30; ++b)
         p.processBlock (buffer, midi);
     EXPECT_EQ (guard.heapCalls(), 0);
+}
+
+TEST (CaptureLoading, AFailedCaptureIsRemovedButNotOneLoadedAfterIt)
+{
+    ScratchFolder dir;
+    const auto wild = writeScalingCapture (dir / "Wild.nam", 1.0e38f);
+    RigmontProcessor p;
+    p.prepareToPlay (48000.0, 256);
+
+    // It fails at once; a 44.1 kHz capture replaces it before the message
+    // thread looked, then the host switches the source to the model.
+    ASSERT_EQ (p.loadCapture (wild), "");
+    processBlocks (p, 2);
+    const auto good = writeCapture (dir / "Good.nam", 44100.0);
+    ASSERT_EQ (p.loadCapture (good), "");
+    processBlocks (p, 2);
+    setValue (p, "ampSource", 0.0f);
+    // The watch tells the host the model's latency, having handled the
+    // failure first: the capture loaded after it stays.
+    EXPECT_TRUE (pumpUntil ([&] { return p.getLatencySamples() == 23; }));
+    EXPECT_EQ (p.getCapturePath(), good.getFullPathName());
+    EXPECT_EQ (p.takeCaptureMessage(), "");
+
+    // Alone, it is removed with a message and the model plays.
+    ASSERT_EQ (p.loadCapture (wild), "");
+    processBlocks (p, 2);
+    EXPECT_TRUE (pumpUntil ([&] { return p.getCapturePath().isEmpty(); }));
+    EXPECT_EQ (valueOf (p, "ampSource"), 0.0f);
+    EXPECT_EQ (p.takeCaptureMessage(),
+               "The capture Wild stopped giving valid output and was removed; the amp model plays");
+    EXPECT_EQ (p.getLastCapturePath(), wild.getFullPathName());
+}
+
+TEST (CaptureLoading, TheLatencyFollowsTheSourceTheHostSets)
+{
+    ScratchFolder dir;
+    RigmontProcessor p;
+    p.prepareToPlay (48000.0, 256);
+    ASSERT_EQ (p.loadCapture (writeCapture (dir / "Slow.nam", 44100.0)), "");
+    const int bridged = 23 + RateBridge::latencyFor (48000.0, 44100.0);
+    for (const float source : { 0.0f, 1.0f, 0.0f })
+    {
+        setValue (p, "ampSource", source);
+        const int expected = source > 0.5f ? bridged : 23;
+        EXPECT_TRUE (pumpUntil ([&] { return p.getLatencySamples() == expected; })) << source;
+        EXPECT_EQ (p.getReportedLatency(), expected);
+    }
+    // A factory preset puts the source back to the model.
+    setValue (p, "ampSource", 1.0f);
+    ASSERT_TRUE (pumpUntil ([&] { return p.getLatencySamples() == bridged; }));
+    p.setCurrentProgram (1);
+    EXPECT_TRUE (pumpUntil ([&] { return p.getLatencySamples() == 23; }));
 }

@@ -45,7 +45,7 @@ TEST_F (EditHistoryTest, EveryKindOfChangeIsOneStepThatGoesBackAndForth)
         p.loadImpulseFile (0, writeTestImpulse (folder.getChildFile ("Old.wav")));
     };
     const auto withCapture = [] (RigmontProcessor& p, const juce::File& folder) {
-        p.loadCapture (writeTestCapture (folder.getChildFile ("Old.nam")));
+        p.loadCapture (writeCapture (folder.getChildFile ("Old.nam")));
     };
     const std::vector<StepCase> cases {
         { "knob turn", nothing,
@@ -91,8 +91,7 @@ TEST_F (EditHistoryTest, EveryKindOfChangeIsOneStepThatGoesBackAndForth)
           "Clear IR" },
         { "capture loaded", nothing,
           [] (RigmontProcessor& p, const juce::File& folder) {
-              recorded (p, "Load Capture",
-                        [&] { p.loadCapture (writeTestCapture (folder.getChildFile ("Lead.nam"))); });
+              recorded (p, "Load Capture", [&] { p.loadCapture (writeCapture (folder.getChildFile ("Lead.nam"))); });
           },
           "Load Capture" },
         { "capture cleared", withCapture,

@@ -3,6 +3,7 @@
 // touches no heap doing so; bindings live in the state.
 #include "RigTestSupport.h"
 #include "support/AllocationGuard.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -243,8 +244,7 @@ TEST_F (Midi, ThePumpAppliesWhatArrivesOnTheMessageThreadForEveryInstance)
     juce::AudioBuffer<float> audio (2, 128);
     second.processBlock (audio, buffer);
 
-    for (int i = 0; i < 500 && (valueOf (processor, "revMix") != 100.0f || valueOf (second, "revMix") != 0.0f); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    pumpUntil ([&] { return valueOf (processor, "revMix") == 100.0f && valueOf (second, "revMix") == 0.0f; });
     EXPECT_FLOAT_EQ (valueOf (processor, "revMix"), 100.0f);
     EXPECT_FLOAT_EQ (valueOf (second, "revMix"), 0.0f);
 }

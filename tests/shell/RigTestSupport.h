@@ -1,9 +1,8 @@
 #pragma once
 // Helpers for the tests of what a player does to the whole rig (undo, the
-// compare, MIDI, presets): the rig as its state describes it, and capture
-// files to load.
-#include "neural/TrainerLayouts.h"
-#include "support/CaptureFileWriter.h"
+// compare, MIDI, presets): the rig as its state describes it, and edits as
+// the editor makes them.
+#include "support/CaptureTestFiles.h"
 #include "support/StateTestSupport.h"
 
 namespace vrig::test
@@ -22,17 +21,6 @@ inline std::unique_ptr<juce::XmlElement> rigXml (RigmontProcessor& p)
 
 // Whether two rigs are the same, attribute order aside.
 inline bool sameRig (const juce::XmlElement& a, const juce::XmlElement& b) { return a.isEquivalentTo (&b, true); }
-
-// A small capture that loads quickly.
-inline juce::File writeTestCapture (const juce::File& file, double rate = 48000.0, const std::string& metadata = {},
-                                    uint32_t seed = 21)
-{
-    auto blueprint = trainerWaveNet (TrainerSize::nano);
-    blueprint.sampleRate = rate;
-    fillRandomWeights (blueprint, seed);
-    file.replaceWithText (captureJson (blueprint, metadata));
-    return file;
-}
 
 // A parameter edit as the editor makes it: one gesture from press to release.
 inline void dragTo (RigmontProcessor& p, const juce::String& id, std::initializer_list<float> values)
