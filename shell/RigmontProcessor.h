@@ -6,9 +6,9 @@
 // worked out in PluginState.h, Programs.h and UserPresets.h.
 #include "engine/ToneEngine.h"
 #include "shell/AbCompare.h"
+#include "shell/AudioSideWatch.h"
 #include "shell/CabinetImpulses.h"
 #include "shell/CaptureSlot.h"
-#include "shell/AudioSideWatch.h"
 #include "shell/ChainOrder.h"
 #include "shell/EditAnnouncer.h"
 #include "shell/EditHistory.h"
@@ -131,9 +131,9 @@ public:
     AbCompare& getCompare() noexcept { return compare; }
     MidiControl& getMidiControl() noexcept { return midiControl; }
     // Applies what MIDI brought since the last call: controller moves,
-    // learning, program changes. Message thread: the processor's audio-side watch
-    // calls it within a few milliseconds of a block, the renderer after each
-    // block. Returns whether anything changed.
+    // learning, program changes. Message thread: the audio-side watch calls
+    // it within a few milliseconds of a block, the renderer after each block.
+    // Returns whether anything changed.
     bool applyMidiRequests();
 
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
