@@ -21,7 +21,7 @@ public:
     // none); the overlay is laid over the component that holds them all.
     MidiLearn (MidiControl&, juce::AudioProcessor&, std::function<juce::Component*(const juce::String&)> findControl);
 
-    // Called by a control on a mouse press: a right-click (or Ctrl-click)
+    // Called by a control on a mouse press: a right-click (Ctrl-click on a Mac)
     // on a control bound to a parameter opens that parameter's menu, and
     // the control then ignores the press. False for any other press.
     static bool handlesClick (juce::Component& control, const juce::MouseEvent&);
