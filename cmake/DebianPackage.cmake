@@ -78,7 +78,6 @@ endif()
 install(FILES "${RIGMONT_PACKAGING_DIR}/changelog.gz" "${rigmont_data}/linux/copyright"
     "${PROJECT_SOURCE_DIR}/README.md" "${RIGMONT_PACKAGING_DIR}/TRADEMARKS.txt"
     DESTINATION ${rigmont_doc_dir})
-install(FILES "${rigmont_data}/linux/lintian-overrides" DESTINATION share/lintian/overrides RENAME ${rigmont_deb_name})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${rigmont_deb_name})
@@ -97,16 +96,21 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # JUCE opens the X11 libraries at run time (dlopen), so dpkg-shlibdeps
 # cannot see them; without them the editor and the standalone have no window.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrandr2")
+# It finds fonts through fontconfig's configuration file, without linking
+# fontconfig, and looks for DejaVu Sans or Liberation Sans among them: with
+# neither, the editor draws no text at all.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libx11-6, libxext6, libxcursor1, libxinerama1, libxrandr2, fontconfig-config, fonts-dejavu-core | fonts-liberation")
+# The first line is the synopsis; CPack indents the rest as Debian wants.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "guitar and bass amplifier simulator (VST3, LV2, standalone)
- Velmor-Rigmont simulates a guitar or bass rig: noise gate, compressor,
- drive and boost pedals, amp heads, graphic EQ, cabinets with two
- microphones or impulse-response files, modulation, delay, doubler and
- reverb. Neural captures (.nam files) can play in place of the amp head.
- .
- The package holds the VST3 plug-in (/usr/lib/vst3), the LV2 plug-in
- (/usr/lib/lv2), the standalone application velmor-rigmont and
- rigmont-render, which renders audio files through the same processor
- offline.")
+Velmor-Rigmont simulates a guitar or bass rig: noise gate, compressor,
+drive and boost pedals, amp heads, graphic EQ, cabinets with two
+microphones or impulse-response files, modulation, delay, doubler and
+reverb. Neural captures (.nam files) can play in place of the amp head.
+
+The package holds the VST3 plug-in (/usr/lib/vst3), the LV2 plug-in
+(/usr/lib/lv2), the standalone application velmor-rigmont and
+rigmont-render, which renders audio files through the same processor
+offline.")
 
 include(CPack)
