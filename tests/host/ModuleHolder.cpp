@@ -20,7 +20,7 @@
 
 namespace
 {
-using GetFactory = Steinberg::IPluginFactory* (PLUGIN_API*) ();
+using GetFactory = Steinberg::IPluginFactory*(PLUGIN_API*) ();
 
 // The module's entry and exit calls, which every VST3 host makes around
 // using the factory.
@@ -99,8 +99,7 @@ int main (int argc, char** argv)
     std::fflush (stdout);
 
     while (std::getchar() != EOF)
-    {
-    }
+    {}
 
     const auto after = describe (*factory);
     std::printf ("still running: %s\n", after.c_str());
