@@ -47,28 +47,30 @@ install(FILES "${rigmont_data}/icon/velmor-rigmont.svg" DESTINATION share/icons/
 # them, like the changelog, compressed without a time stamp.
 find_program(RIGMONT_HELP2MAN help2man)
 find_program(RIGMONT_GZIP gzip)
-set(rigmont_render_man "${RIGMONT_PACKAGING_DIR}/rigmont-render.1.gz")
+set(rigmont_render_man "${RIGMONT_PACKAGING_DIR}/rigmont-render.1")
 set(rigmont_render_man_extra "${rigmont_data}/linux/rigmont-render.h2m")
-add_custom_command(OUTPUT "${rigmont_render_man}"
-    COMMAND sh -c "\"$1\" --no-info --no-discard-stderr --version-string=\"$2\" --source=\"Velmor Audio\" \
---name=\"render audio through the Velmor-Rigmont amp simulator\" --include=\"$3\" \"$4\" | \"$5\" -9n > \"$6\"" sh
-        "${RIGMONT_HELP2MAN}" "${PROJECT_VERSION}" "${rigmont_render_man_extra}" "$<TARGET_FILE:rigmont-render>"
-        "${RIGMONT_GZIP}" "${rigmont_render_man}"
+add_custom_command(OUTPUT "${rigmont_render_man}.gz"
+    COMMAND "${RIGMONT_HELP2MAN}" --no-info --no-discard-stderr --version-string=${PROJECT_VERSION}
+        "--source=Velmor Audio" "--name=render audio through the Velmor-Rigmont amp simulator"
+        "--include=${rigmont_render_man_extra}" "--output=${rigmont_render_man}" "$<TARGET_FILE:rigmont-render>"
+    COMMAND "${RIGMONT_GZIP}" -9nf "${rigmont_render_man}"
     DEPENDS rigmont-render "${rigmont_render_man_extra}"
     COMMENT "Writing rigmont-render's manual page from its --help"
     VERBATIM)
-set(rigmont_gzipped "${rigmont_render_man}")
+set(rigmont_gzipped "${rigmont_render_man}.gz")
 foreach(source linux/${rigmont_deb_name}.1 linux/changelog)
     get_filename_component(name "${source}" NAME)
     add_custom_command(OUTPUT "${RIGMONT_PACKAGING_DIR}/${name}.gz"
-        COMMAND sh -c "\"$1\" -9nc \"$2\" > \"$3\"" sh "${RIGMONT_GZIP}" "${rigmont_data}/${source}" "${RIGMONT_PACKAGING_DIR}/${name}.gz"
+        COMMAND "${CMAKE_COMMAND}" -E copy "${rigmont_data}/${source}" "${RIGMONT_PACKAGING_DIR}/${name}"
+        COMMAND "${RIGMONT_GZIP}" -9nf "${RIGMONT_PACKAGING_DIR}/${name}"
         DEPENDS "${rigmont_data}/${source}"
         VERBATIM)
     list(APPEND rigmont_gzipped "${RIGMONT_PACKAGING_DIR}/${name}.gz")
 endforeach()
+
 # Not part of every build: scripts/package-linux.sh builds it (and needs help2man).
 add_custom_target(rigmont_package_files DEPENDS ${rigmont_gzipped})
-install(FILES "${rigmont_render_man}" "${RIGMONT_PACKAGING_DIR}/${rigmont_deb_name}.1.gz" DESTINATION share/man/man1)
+install(FILES "${rigmont_render_man}.gz" "${RIGMONT_PACKAGING_DIR}/${rigmont_deb_name}.1.gz" DESTINATION share/man/man1)
 
 # The package's changelog must name the version being packaged.
 file(STRINGS "${rigmont_data}/linux/changelog" rigmont_changelog_head LIMIT_COUNT 1)

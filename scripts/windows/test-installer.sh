@@ -4,8 +4,8 @@
 # preset: the silent install puts every file where it belongs and registers
 # the uninstaller; the installed renderer renders the demo as the Linux one
 # does; JUCE's VST3 host loads the plug-in from Common Files\VST3; a second
-# install is harmless; while a host holds the plug-in the uninstaller
-# refuses; the silent uninstall leaves nothing but the user's preset; an
+# install is harmless; while a host holds the plug-in the uninstaller and
+# the installer refuse; the silent uninstall leaves nothing but the user's preset; an
 # older version is replaced cleanly. Run by run-tests.sh, on its display.
 #   test-installer.sh SETUP.exe STAGE_FOLDER LINUX_RENDERS
 set -euo pipefail
