@@ -13,6 +13,7 @@ string(STRIP "${CMAKE_MATCH_1}" rigmont_trademarks)
 file(WRITE "${RIGMONT_PACKAGING_DIR}/TRADEMARKS.txt" "Velmor-Rigmont: trademarks\n\n${rigmont_trademarks}\n")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/README.md")
 
-if(NOT WIN32)
+# The package holds all three formats; a build of fewer has none.
+if(NOT WIN32 AND TARGET Rigmont_VST3 AND TARGET Rigmont_LV2 AND TARGET Rigmont_Standalone)
     include(cmake/DebianPackage.cmake)
 endif()
