@@ -152,8 +152,8 @@ juce::String applyPreset (RigmontProcessor& processor, const juce::String& prese
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (preset);
         if (! file.existsAsFile())
             return "cannot read " + file.getFullPathName() + ": no such file";
-        if (! processor.loadUserPreset (file))
-            return "cannot load " + file.getFullPathName() + ": not a Velmor-Rigmont preset";
+        if (juce::String problem; ! processor.loadUserPreset (file, &problem))
+            return "cannot load " + file.getFullPathName() + ": " + problem;
         return {};
     }
 
@@ -188,8 +188,9 @@ juce::String loadStateFile (RigmontProcessor& processor, const juce::File& file)
     juce::MemoryBlock blob;
     if (! file.loadFileAsData (blob))
         return "cannot read " + file.getFullPathName();
-    if (! processor.restoreState (blob.getData(), (int) blob.getSize()))
-        return "cannot use " + file.getFullPathName() + ": not a Velmor-Rigmont state";
+    if (juce::String problem; ! processor.restoreState (blob.getData(), (int) blob.getSize(), &problem))
+        return "cannot use " + file.getFullPathName() + ": "
+            + (problem.isNotEmpty() ? problem : juce::String ("not a Velmor-Rigmont state"));
     return {};
 }
 

@@ -40,13 +40,25 @@ bool printListing (const vrig::RenderOptions& options)
 // then every --set.
 juce::String applySettings (vrig::RigmontProcessor& processor, const vrig::RenderOptions& options)
 {
+    // A state or preset whose files are gone still renders, with the built-in
+    // sound in their place; the saves keep naming the files.
+    const auto warnOfUnavailableFiles = [&processor] {
+        if (const auto message = processor.takeRestoreMessage(); message.isNotEmpty())
+            std::fprintf (stderr, "rigmont-render: warning: %s\n", message.toRawUTF8());
+    };
     if (options.stateIn != juce::File())
+    {
         if (auto error = vrig::loadStateFile (processor, options.stateIn); error.isNotEmpty())
             return error;
+        warnOfUnavailableFiles();
+    }
 
     if (options.preset.isNotEmpty())
+    {
         if (auto error = vrig::applyPreset (processor, options.preset); error.isNotEmpty())
             return error;
+        warnOfUnavailableFiles();
+    }
 
     // Loading switches the microphone's source (and mic B) on; a --set of
     // those parameters comes after and wins.

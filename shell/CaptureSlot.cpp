@@ -41,6 +41,7 @@ juce::String CaptureSlot::load (const juce::File& file)
     stage.reclaimRetired();
     stage.installDeferred (std::move (model));
     info = std::move (loaded);
+    unavailable = {};
     return {};
 }
 
@@ -51,6 +52,14 @@ void CaptureSlot::clear()
     if (info.path.isNotEmpty())
         stage.installDeferred (std::make_unique<CaptureModel> (nullptr, 48000.0, 1.0f, 1.0f));
     info = {};
+    unavailable = {};
+}
+
+void CaptureSlot::keepUnavailable (const UnavailableFile& file)
+{
+    const juce::ScopedLock scope (lock);
+    clear();
+    unavailable = file;
 }
 
 CaptureInfo CaptureSlot::getInfo() const
@@ -63,6 +72,18 @@ juce::String CaptureSlot::getPath() const
 {
     const juce::ScopedLock scope (lock);
     return info.path;
+}
+
+UnavailableFile CaptureSlot::getUnavailable() const
+{
+    const juce::ScopedLock scope (lock);
+    return unavailable;
+}
+
+juce::String CaptureSlot::getSavedPath() const
+{
+    const juce::ScopedLock scope (lock);
+    return info.path.isNotEmpty() ? info.path : unavailable.path;
 }
 
 } // namespace vrig

@@ -12,6 +12,7 @@
 // the engine has left.
 #include "neural/CaptureStage.h"
 #include "shell/CaptureFiles.h"
+#include "shell/UnavailableFile.h"
 
 #include <juce_core/juce_core.h>
 
@@ -48,9 +49,14 @@ public:
     // Returns "" or the message to show; on failure nothing changes.
     juce::String load (const juce::File&);
     void clear();
+    // Clears the slot but keeps a restored capture it could not load.
+    void keepUnavailable (const UnavailableFile&);
 
     CaptureInfo getInfo() const;
     juce::String getPath() const;
+    UnavailableFile getUnavailable() const;
+    // The path a save writes: the loaded capture's, else the unavailable one's.
+    juce::String getSavedPath() const;
     bool isLoaded() const { return getPath().isNotEmpty(); }
 
     const juce::CriticalSection& getLock() const noexcept { return lock; }
@@ -59,6 +65,7 @@ private:
     CaptureStage& stage;
     juce::CriticalSection lock;
     CaptureInfo info;
+    UnavailableFile unavailable; // only while no capture is loaded
 
     JUCE_DECLARE_NON_COPYABLE (CaptureSlot)
 };

@@ -225,7 +225,7 @@ TEST (PluginState, BlobsThatAreNotOursChangeNothing)
     EXPECT_TRUE (p.restoreState (good.getData(), (int) good.getSize()));
 }
 
-TEST (PluginState, ImpulsePathsRestoreOnlyExistingFilesAndTheStatesParametersWin)
+TEST (PluginState, ImpulsePathsLoadExistingFilesKeepEveryOtherAndTheStatesParametersWin)
 {
     juce::TemporaryFile folderHolder;
     const auto folder = folderHolder.getFile();
@@ -234,19 +234,21 @@ TEST (PluginState, ImpulsePathsRestoreOnlyExistingFilesAndTheStatesParametersWin
     const auto impulseB = writeTestImpulse (folder.getChildFile ("cab B.wav"));
     const auto deleted = folder.getChildFile ("gone.wav");
 
+    // Whatever a state names is saved again as it was; only a file that is
+    // there is loaded.
     struct Case
     {
         const char* name;
         juce::String irA, irB;
-        juce::String expectA, expectB;
+        bool loadsA, loadsB;
     };
     const std::vector<Case> cases {
-        { "both files", impulseA.getFullPathName(), impulseB.getFullPathName(), impulseA.getFullPathName(),
-          impulseB.getFullPathName() },
-        { "deleted file", deleted.getFullPathName(), impulseB.getFullPathName(), "", impulseB.getFullPathName() },
-        { "folder", folder.getFullPathName(), "", "", "" },
-        { "relative path", "cab A.wav", "", "", "" },
-        { "absent", {}, {}, "", "" },
+        { "both files", impulseA.getFullPathName(), impulseB.getFullPathName(), true, true },
+        { "deleted file", deleted.getFullPathName(), impulseB.getFullPathName(), false, true },
+        { "folder", folder.getFullPathName(), "", false, false },
+        { "relative path", "cab A.wav", "", false, false },
+        { "another system's path", "C:\\IR\\cab A.wav", "", false, false },
+        { "absent", {}, {}, false, false },
     };
 
     for (const auto& c : cases)
@@ -268,15 +270,18 @@ TEST (PluginState, ImpulsePathsRestoreOnlyExistingFilesAndTheStatesParametersWin
         RigmontProcessor p;
         restore (p, blobOf (*saved));
         const auto after = xmlOf (saveState (p));
-        EXPECT_EQ (after->getStringAttribute ("irA"), c.expectA);
-        EXPECT_EQ (after->getStringAttribute ("irB"), c.expectB);
+        EXPECT_EQ (after->getStringAttribute ("irA"), c.irA);
+        EXPECT_EQ (after->getStringAttribute ("irB"), c.irB);
+        EXPECT_EQ (p.getCabinetImpulses().getSlot (0).loadId > 0, c.loadsA);
+        EXPECT_EQ (p.getCabinetImpulses().getSlot (1).loadId > 0, c.loadsB);
+        EXPECT_EQ (p.getUnavailableImpulse (0).isSet(), ! c.loadsA && c.irA.isNotEmpty());
         EXPECT_EQ (valueOf (p, "micASource"), 0.0f);
         EXPECT_EQ (valueOf (p, "micBSource"), 0.0f);
         EXPECT_EQ (valueOf (p, "micBOn"), 0.0f);
     }
 }
 
-TEST (PluginState, AMissingImpulseFileClearsItsSlotAndKeepsTheSource)
+TEST (PluginState, AnImpulseFileThatCannotBeLoadedIsKeptWhileTheBuiltInMicPlays)
 {
     juce::TemporaryFile fileHolder (".wav");
     const auto impulse = writeTestImpulse (fileHolder.getFile());
@@ -294,19 +299,35 @@ TEST (PluginState, AMissingImpulseFileClearsItsSlotAndKeepsTheSource)
     restore (p, blobOf (*saved));
     EXPECT_EQ (p.getCabinetImpulses().getSlot (0).loadId, loadId);
 
-    // A file that exists but is no audio leaves the slot as it was.
+    // A file that exists but is no audio: the state's file, not the one
+    // loaded before, is what the project names from now on.
     juce::TemporaryFile junkHolder (".wav");
     junkHolder.getFile().replaceWithText ("no audio here");
     auto junk = juce::XmlElement (*saved);
     junk.setAttribute ("irA", junkHolder.getFile().getFullPathName());
     junk.getChildByAttribute ("id", "micASource")->setAttribute ("value", 0);
     restore (p, blobOf (junk));
-    EXPECT_EQ (p.getCabinetImpulses().getSlot (0).loadId, loadId);
+    EXPECT_EQ (p.getCabinetImpulses().getSlot (0).loadId, 0);
+    EXPECT_EQ (p.getImpulseName (0), "");
+    EXPECT_TRUE (p.getUnavailableImpulse (0).found);
+    EXPECT_EQ (xmlOf (saveState (p))->getStringAttribute ("irA"), junkHolder.getFile().getFullPathName());
     EXPECT_EQ (valueOf (p, "micASource"), 0.0f);
+    EXPECT_TRUE (p.takeRestoreMessage().contains ("Could not read " + junkHolder.getFile().getFileName() + " (mic A)"));
 
+    // A file gone: kept, not loaded, the source as the state has it.
+    const auto name = impulse.getFileName();
     impulse.deleteFile();
     restore (p, blobOf (*saved));
-    EXPECT_EQ (xmlOf (saveState (p))->getStringAttribute ("irA"), "");
+    EXPECT_EQ (xmlOf (saveState (p))->getStringAttribute ("irA"), impulse.getFullPathName());
     EXPECT_EQ (p.getCabinetImpulses().getSlot (0).loadId, 0);
+    EXPECT_FALSE (p.getUnavailableImpulse (0).found);
     EXPECT_EQ (valueOf (p, "micASource"), 1.0f);
+    const auto message = p.takeRestoreMessage();
+    EXPECT_TRUE (message.contains ("Not found: " + name + " (mic A)")) << message;
+    EXPECT_EQ (p.takeRestoreMessage(), "");
+
+    // The player removes it: nothing is saved any more.
+    p.clearImpulseSlot (0);
+    EXPECT_EQ (xmlOf (saveState (p))->getStringAttribute ("irA"), "");
+    EXPECT_FALSE (p.getUnavailableImpulse (0).isSet());
 }

@@ -1,0 +1,26 @@
+#pragma once
+// Reading XML that comes from outside the plug-in (a host's state blob, a
+// preset file) so that no text, however nested or large, can overflow the
+// parser's stack or exhaust memory: the size is checked before anything is
+// read, the shape (XmlShapeCheck.h) before anything is parsed.
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace vrig
+{
+
+// Null, with the reason in problem, for text that is refused or is no XML.
+std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text, juce::String& problem);
+
+// The same for a file; with outerElementOnly only the root element and its
+// attributes are read.
+std::unique_ptr<juce::XmlElement> readOutsideXmlFile (const juce::File& file, juce::String& problem,
+                                                      bool outerElementOnly = false);
+
+// The XML of a blob in the framework's binary wrapper (a magic number, a
+// length, the text), read the way the framework reads it. Null with an empty
+// problem for a blob that is not in the wrapper at all.
+std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes, juce::String& problem);
+
+} // namespace vrig
