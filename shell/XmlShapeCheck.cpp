@@ -1,5 +1,7 @@
 #include "shell/XmlShapeCheck.h"
 
+#include <algorithm>
+
 namespace vrig
 {
 namespace
@@ -62,7 +64,7 @@ class Scanner
 public:
     Scanner (std::string_view t, const XmlLimits& l) : text (t), limits (l) {}
 
-    std::string run()
+    XmlShape run()
     {
         while (problem.empty() && i < text.size())
         {
@@ -73,7 +75,7 @@ public:
             else
                 ++i;
         }
-        return problem;
+        return { problem, deepest, elements };
     }
 
 private:
@@ -120,10 +122,13 @@ private:
             skipPast (i + 4, "-->", "comment");
         else if (startsWith ("<![CDATA["))
             skipPast (i + 9, "]]>", "CDATA section");
+        else if (startsWith ("<?") && elements > 0)
+            // Inside the elements the parser loops for ever when text follows one.
+            fail ("has a processing instruction after its first element, which no real file has");
         else if (startsWith ("<?"))
             skipPast (i + 2, "?>", "processing instruction");
         else if (startsWith ("<!"))
-            fail ("has a document type or other declaration, which no preset or state has");
+            fail ("has a document type or other declaration, which no real file has");
         else if (startsWith ("</"))
             endTag();
         else
@@ -153,8 +158,7 @@ private:
         ++i;
         if (++elements > limits.maxElements)
         {
-            fail ("holds more than " + std::to_string (limits.maxElements)
-                  + " elements, more than any preset or state");
+            fail ("holds more than " + std::to_string (limits.maxElements) + " elements, more than any real file");
             return;
         }
         if (! name())
@@ -176,9 +180,10 @@ private:
             if (text[i] == '>')
             {
                 ++i;
-                if (++depth > limits.maxDepth)
+                deepest = std::max (deepest, ++depth);
+                if (depth > limits.maxDepth)
                     fail ("is nested more than " + std::to_string (limits.maxDepth)
-                          + " levels deep, deeper than any preset or state");
+                          + " levels deep, deeper than any real file");
                 return;
             }
             // Attributes stand apart from the name and from each other by
@@ -236,7 +241,7 @@ private:
         const bool hex = startsWith ("&#x") || startsWith ("&#X");
         if (! hex && ! startsWith ("&#"))
         {
-            fail ("uses an entity other than &amp; &lt; &gt; &quot; &apos;, which no preset or state does");
+            fail ("uses an entity other than &amp; &lt; &gt; &quot; &apos;, which no real file does");
             return;
         }
         i += hex ? 3 : 2;
@@ -254,25 +259,30 @@ private:
     std::string_view text;
     const XmlLimits& limits;
     size_t i = 0;
-    int depth = 0, elements = 0;
+    int depth = 0, deepest = 0, elements = 0;
     std::string problem;
 };
 } // namespace
 
 std::string tooLargeProblem (const XmlLimits& limits)
 {
-    return "is larger than " + std::to_string (limits.maxBytes / 1024) + " KB, larger than any preset or state";
+    return "is larger than " + std::to_string (limits.maxBytes / 1024) + " KB, larger than any real file";
 }
 
-std::string checkXmlShape (std::string_view text, const XmlLimits& limits)
+XmlShape measureXmlShape (std::string_view text, const XmlLimits& limits)
 {
     if (const auto end = text.find ('\0'); end != std::string_view::npos)
         text = text.substr (0, end);
     if (text.size() > limits.maxBytes)
-        return tooLargeProblem (limits);
+        return { tooLargeProblem (limits) };
     if (! isWellFormedUtf8 (text))
-        return "is not UTF-8 text";
+        return { "is not UTF-8 text" };
     return Scanner (text, limits).run();
+}
+
+std::string checkXmlShape (std::string_view text, const XmlLimits& limits)
+{
+    return measureXmlShape (text, limits).problem;
 }
 
 } // namespace vrig

@@ -31,6 +31,16 @@ inline constexpr XmlLimits rigXmlLimits { 1024 * 1024, 32, 10000 };
 // as the parser's does.
 std::string checkXmlShape (std::string_view text, const XmlLimits& limits = rigXmlLimits);
 
+// The same, with what was seen up to the end or the first problem: the
+// deepest nesting (the root counts one) and the elements begun. Text that
+// passes never makes the parser nest deeper or create more elements.
+struct XmlShape
+{
+    std::string problem;
+    int deepest = 0, elements = 0;
+};
+XmlShape measureXmlShape (std::string_view text, const XmlLimits& limits = rigXmlLimits);
+
 // The problem for text beyond limits.maxBytes, for a reader that refuses it
 // before reading it.
 std::string tooLargeProblem (const XmlLimits& limits = rigXmlLimits);

@@ -21,6 +21,21 @@ juce::MemoryBlock thrashState()
     return saveState (p);
 }
 
+juce::MemoryBlock withHeader (uint32_t magic, uint32_t length, const std::string& text)
+{
+    juce::MemoryBlock blob;
+    juce::MemoryOutputStream out (blob, false);
+    out.writeInt ((int) magic);
+    out.writeInt ((int) length);
+    out.write (text.data(), text.size());
+    return blob;
+}
+
+juce::MemoryBlock stateBlobOf (const std::string& text)
+{
+    return withHeader (0x21324356u, (uint32_t) text.size(), text);
+}
+
 uint32_t littleEndianAt (const juce::MemoryBlock& blob, size_t offset)
 {
     const auto* b = static_cast<const uint8_t*> (blob.getData()) + offset;
@@ -174,14 +189,6 @@ TEST (PluginState, RestoreRules)
 TEST (PluginState, BlobsThatAreNotOursChangeNothing)
 {
     const auto good = thrashState();
-    const auto withHeader = [] (uint32_t magic, uint32_t length, const std::string& text) {
-        juce::MemoryBlock blob;
-        juce::MemoryOutputStream out (blob, false);
-        out.writeInt ((int) magic);
-        out.writeInt ((int) length);
-        out.write (text.data(), text.size());
-        return blob;
-    };
     const auto truncated = [&] (size_t size) { return juce::MemoryBlock (good.getData(), size); };
     const auto goodText = std::string (static_cast<const char*> (good.getData()) + 8, good.getSize() - 8);
     const auto otherRoot = [&] {
@@ -223,6 +230,49 @@ TEST (PluginState, BlobsThatAreNotOursChangeNothing)
     RigmontProcessor p;
     EXPECT_FALSE (p.restoreState (nullptr, 100));
     EXPECT_TRUE (p.restoreState (good.getData(), (int) good.getSize()));
+}
+
+// The framework's parser recurses once per level: a blob nested deeply
+// enough would overflow the stack and take the host down.
+TEST (PluginState, BlobsNestedOrSizedBeyondAnyStateAreRefusedWithTheReason)
+{
+    const auto repeated = [] (const std::string& text, int times) {
+        std::string result;
+        for (int i = 0; i < times; ++i)
+            result += text;
+        return result;
+    };
+    const std::string param = "<PARAM id=\"ampGain\" value=\"9\"/>";
+    const std::pair<juce::MemoryBlock, const char*> cases[] {
+        { stateBlobOf ("<VelmorRigmont>" + repeated ("<a>", 100000) + repeated ("</a>", 100000) + "</VelmorRigmont>"),
+          "nested more than 32 levels deep" },
+        // Deep inside an attribute value is only text; unquoted it is not.
+        { stateBlobOf ("<VelmorRigmont a='" + repeated ("<a>", 100000) + "'>" + repeated ("<a>", 100000)),
+          "nested more than 32 levels deep" },
+        { stateBlobOf ("<VelmorRigmont>" + repeated (param, 20000) + "</VelmorRigmont>"), "more than 10000 elements" },
+        { stateBlobOf ("<VelmorRigmont presetName=\"" + std::string (2000000, 'x') + "\"/>"), "larger than 1024 KB" },
+        // A length that claims more than the blob holds is read as far as the blob goes.
+        { withHeader (0x21324356u, 0x7fffffffu, "<VelmorRigmont" + std::string (1100000, ' ') + "/>"),
+          "larger than 1024 KB" },
+        { stateBlobOf ("<!DOCTYPE VelmorRigmont [<!ENTITY a \"<VelmorRigmont>\">]><VelmorRigmont>&a;</VelmorRigmont>"),
+          "document type" },
+    };
+    for (const auto& [blob, why] : cases)
+    {
+        SCOPED_TRACE (why);
+        RigmontProcessor p;
+        setValue (p, "ampGain", 3.0f);
+        const auto before = saveState (p);
+        juce::String problem;
+        EXPECT_FALSE (p.restoreState (blob.getData(), (int) blob.getSize(), &problem));
+        EXPECT_TRUE (problem.contains (why)) << problem;
+        EXPECT_EQ (saveState (p), before);
+
+        // A host's restore leaves the reason for the editor's header.
+        restore (p, blob);
+        EXPECT_EQ (saveState (p), before);
+        EXPECT_EQ (p.takeRestoreMessage(), "The saved state was not restored: " + problem);
+    }
 }
 
 TEST (PluginState, ImpulsePathsLoadExistingFilesKeepEveryOtherAndTheStatesParametersWin)
