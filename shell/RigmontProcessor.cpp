@@ -71,6 +71,18 @@ void RigmontProcessor::setChainOrder (const ChainOrder& order)
 
 void RigmontProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    prepareEngine (sampleRate, samplesPerBlock);
+
+    // The LV2 wrapper never answers a host that asks for the values, so a
+    // generic editor would show nothing real (Ardour zeros, Qtractor minima)
+    // until each value changed. The wrapper prepares an instance as it is
+    // made: every value goes out with the first block.
+    if (wrapperType == wrapperType_LV2)
+        announceEveryParameter (*this);
+}
+
+void RigmontProcessor::prepareEngine (double sampleRate, int samplesPerBlock)
+{
     // No builder pass may run while the engine is being prepared.
     const juce::ScopedLock buildScope (impulses.getBuildLock());
     // Nor may a capture be handed over for the rate being left.

@@ -146,6 +146,7 @@ public:
     void setLastEditorPage (int page) noexcept { lastEditorPage = page; }
 
 private:
+    void prepareEngine (double sampleRate, int samplesPerBlock);
     void setParameterNotifyingHost (const char* id, float value);
     void watchCapture();
 
