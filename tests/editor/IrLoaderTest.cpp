@@ -225,6 +225,16 @@ TEST_F (IrLoaderTest, AFileMissingAtRestoreShowsDimmedAsMissingAndIsLocatedInIts
     EXPECT_FALSE (loader->getRemoveButton().isVisible());
 }
 
+TEST_F (IrLoaderTest, TheHeaderSaysWhichFilesAreMissing)
+{
+    RigmontEditor editor (processor);
+    auto& panel = editor.getMainPanel();
+    restoreStateNaming (processor, "irB", folder.getChildFile ("V30 57.wav").getFullPathName());
+    panel.tick();
+    EXPECT_TRUE (panel.getStatusLines().joinIntoString (" ").contains ("Not found: V30 57.wav (mic B)"))
+        << panel.getStatusLines().joinIntoString (" ");
+}
+
 TEST_F (IrLoaderTest, TabReachesTheLoadersButtonsInThePanel)
 {
     RigmontEditor editor (processor);
