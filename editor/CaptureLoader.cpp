@@ -44,18 +44,10 @@ CaptureLoader::CaptureLoader (RigmontProcessor& p) : processor (p)
 
 void CaptureLoader::showLoadAction()
 {
-    if (shownUnavailable.isSet())
-    {
-        loadButton.setButtonText ("LOCATE");
-        loadButton.setTooltip ("Find " + shownUnavailable.fileName() + " (it was " + shownUnavailable.path
-                               + "); the capture chosen in its place is loaded");
-    }
-    else
-    {
-        loadButton.setButtonText ("LOAD CAPTURE");
-        loadButton.setTooltip ("Load a neural capture (.nam) of your own amp or pedal in place of the amp model; it "
-                               "plays at its own sample rate");
-    }
+    showLoadOrLocate (loadButton, shownUnavailable, "LOAD CAPTURE",
+                      "Load a neural capture (.nam) of your own amp or pedal in place of the amp model; it plays at "
+                      "its own sample rate",
+                      "LOCATE");
 }
 
 CaptureLoader::~CaptureLoader() = default;

@@ -54,18 +54,10 @@ juce::Colour IrLoader::getNameColour() const { return shownName.isNotEmpty() ? P
 
 void IrLoader::showLoadAction()
 {
-    if (shownUnavailable.isSet())
-    {
-        loadButton.setButtonText ("LOCATE IR");
-        loadButton.setTooltip ("Find " + shownUnavailable.fileName() + " (it was " + shownUnavailable.path
-                               + "); the file chosen in its place is loaded");
-    }
-    else
-    {
-        loadButton.setButtonText ("LOAD IR");
-        loadButton.setTooltip (
-            "Load an impulse response file (WAV, AIFF or FLAC) for this mic slot. Any sample rate; it is resampled");
-    }
+    showLoadOrLocate (
+        loadButton, shownUnavailable, "LOAD IR",
+        "Load an impulse response file (WAV, AIFF or FLAC) for this mic slot. Any sample rate; it is resampled",
+        "LOCATE IR");
 }
 
 void IrLoader::paint (juce::Graphics& g)

@@ -18,4 +18,13 @@ juce::File locateStart (const UnavailableFile& file)
     return where.getParentDirectory().isDirectory() ? where : juce::File();
 }
 
+void showLoadOrLocate (juce::Button& button, const UnavailableFile& file, const juce::String& loadText,
+                       const juce::String& loadTooltip, const juce::String& locateText)
+{
+    button.setButtonText (file.isSet() ? locateText : loadText);
+    button.setTooltip (file.isSet() ? "Find " + file.fileName() + " (it was " + file.path
+                               + "); the file chosen in its place is loaded"
+                                    : loadTooltip);
+}
+
 } // namespace vrig
