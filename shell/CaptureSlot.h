@@ -85,8 +85,8 @@ private:
     juce::CriticalSection handoverLock, infoLock;
     std::uint64_t loadCounter = 0, loadedId = 0; // guarded by handoverLock; 0 = none
     std::atomic<double> loadedRate { 0.0 };
-    CaptureInfo info;      // guarded by infoLock
-    juce::String lastPath; // guarded by infoLock
+    CaptureInfo info;            // guarded by infoLock
+    juce::String lastPath;       // guarded by infoLock
     UnavailableFile unavailable; // guarded by infoLock; only while no capture is loaded
 
     JUCE_DECLARE_NON_COPYABLE (CaptureSlot)

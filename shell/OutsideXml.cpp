@@ -34,11 +34,6 @@ std::unique_ptr<juce::XmlElement> parseChecked (const juce::String& text, juce::
 }
 } // namespace
 
-std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text, juce::String& problem)
-{
-    return parseChecked (text, problem, false);
-}
-
 std::unique_ptr<juce::XmlElement> readOutsideXmlFile (const juce::File& file, juce::String& problem,
                                                       bool outerElementOnly)
 {

@@ -10,11 +10,9 @@
 namespace vrig
 {
 
-// Null, with the reason in problem, for text that is refused or is no XML.
-std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text, juce::String& problem);
-
-// The same for a file; with outerElementOnly only the root element and its
-// attributes are read.
+// Null, with the reason in problem, for a file that is refused or holds no
+// XML; with outerElementOnly only the root element and its attributes are
+// read.
 std::unique_ptr<juce::XmlElement> readOutsideXmlFile (const juce::File& file, juce::String& problem,
                                                       bool outerElementOnly = false);
 

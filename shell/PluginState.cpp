@@ -62,6 +62,7 @@ int programFromTree (const juce::ValueTree& tree, int numPrograms)
     const int program = text.getIntValue();
     return program >= -1 && program < numPrograms ? program : 0;
 }
+
 juce::String textAttribute (const juce::ValueTree& tree, const char* name)
 {
     const auto& attribute = tree.getProperty (name);
