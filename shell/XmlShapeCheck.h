@@ -22,7 +22,7 @@ struct XmlLimits
     int maxElements;
 };
 
-// A state or preset is about 8 KB: the root and one element per parameter
+// A state or preset is about 4 KB: the root and one element per parameter
 // (about 110), two levels deep.
 inline constexpr XmlLimits rigXmlLimits { 1024 * 1024, 32, 10000 };
 
