@@ -24,9 +24,11 @@ RigSnapshot RigSnapshot::of (RigmontProcessor& processor)
     for (auto* parameter : parameters)
         snapshot.values.push_back (parameter->getValue());
     snapshot.order = processor.getChainOrder();
+    // The paths as a state saves them: a file missing since a restore is
+    // part of the setting too.
     for (int slot = 0; slot < 2; ++slot)
-        snapshot.impulsePaths[slot] = processor.getImpulsePath (slot);
-    snapshot.capturePath = processor.getCapturePath();
+        snapshot.impulsePaths[slot] = processor.getCabinetImpulses().getSavedPath (slot);
+    snapshot.capturePath = processor.getSavedCapturePath();
     return snapshot;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/UserPresets.h"
 
+#include "shell/OutsideXml.h"
 #include "shell/RigmontProcessor.h"
 
 namespace vrig
@@ -75,15 +76,23 @@ bool writePresetFile (RigmontProcessor& processor, const juce::String& name, con
     return xml != nullptr && writePresetXml (*xml, file);
 }
 
-// One of our presets, or nothing: an unreadable file, text that is not XML
-// or XML of another kind.
-std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file)
+// One of our presets, or nothing with the reason: not a file, one refused
+// before parsing, text that is not XML, or XML of another kind.
+std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file, juce::String& problem)
 {
     if (! file.existsAsFile())
+    {
+        problem = "is not a file";
         return {};
-    auto xml = juce::parseXML (file);
-    if (xml == nullptr || ! xml->hasTagName ("VelmorRigmont") || ! juce::ValueTree::fromXml (*xml).isValid())
+    }
+    auto xml = readOutsideXmlFile (file, problem);
+    if (xml == nullptr)
         return {};
+    if (! xml->hasTagName ("VelmorRigmont") || ! juce::ValueTree::fromXml (*xml).isValid())
+    {
+        problem = "is not a Velmor-Rigmont preset";
+        return {};
+    }
     return xml;
 }
 
@@ -167,8 +176,9 @@ juce::String readPresetName (const juce::File& file)
 {
     // The outer element alone: the name sits in its attributes, so the
     // parameters need not be read.
-    juce::XmlDocument document (file);
-    if (const auto root = document.getDocumentElement (true); root != nullptr && root->hasTagName ("VelmorRigmont"))
+    juce::String problem;
+    if (const auto root = readOutsideXmlFile (file, problem, true);
+        root != nullptr && root->hasTagName ("VelmorRigmont"))
         if (const auto stored = root->getStringAttribute ("presetName"); stored.isNotEmpty())
             return stored;
     return presetNameFromFile (file);
@@ -205,11 +215,17 @@ bool writeUserPreset (RigmontProcessor& processor, PresetSelection& selection, c
     return true;
 }
 
-bool readUserPreset (RigmontProcessor& processor, PresetSelection& selection, const juce::File& file)
+bool readUserPreset (RigmontProcessor& processor, PresetSelection& selection, const juce::File& file,
+                     juce::String* problem)
 {
-    const auto xml = readPresetXml (file);
+    juce::String refusal;
+    const auto xml = readPresetXml (file, refusal);
     if (xml == nullptr)
+    {
+        if (problem != nullptr)
+            *problem = refusal;
         return false;
+    }
 
     const auto tree = juce::ValueTree::fromXml (*xml);
     replaceParameterState (processor.getParameterState(), tree);
@@ -253,9 +269,10 @@ juce::File findUserPreset (const juce::String& name, const juce::File& except)
 
 PresetFileResult renameUserPreset (const juce::File& file, const juce::String& newName, bool replaceExisting)
 {
-    auto xml = readPresetXml (file);
+    juce::String problem;
+    auto xml = readPresetXml (file, problem);
     if (xml == nullptr)
-        return { file.getFileName() + " is not a Velmor-Rigmont preset", {}, {} };
+        return { file.getFileName() + " " + problem, {}, {} };
     auto result = placePreset (*xml, newName, file, replaceExisting);
     // Written under the new name first: a failure loses nothing.
     if (result.done() && result.file != file && ! file.deleteFile())
@@ -276,9 +293,10 @@ PresetDeletion deleteUserPreset (const juce::File& file, bool deleteWithoutTrash
 
 PresetFileResult importUserPreset (const juce::File& source, bool replaceExisting)
 {
-    auto xml = readPresetXml (source);
+    juce::String problem;
+    auto xml = readPresetXml (source, problem);
     if (xml == nullptr)
-        return { source.getFileName() + " is not a Velmor-Rigmont preset; nothing was imported", {}, {} };
+        return { source.getFileName() + " " + problem + "; nothing was imported", {}, {} };
     const auto name = storedName (*xml, source);
     // A file already in the folder imports onto itself.
     return placePreset (*xml, name, source, replaceExisting);

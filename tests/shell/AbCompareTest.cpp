@@ -183,3 +183,20 @@ TEST_F (Compare, PresetsHoldOnlyTheSoundingSetting)
         EXPECT_TRUE (child->hasTagName ("PARAM")) << child->getTagName();
     EXPECT_FALSE (preset->hasAttribute ("presetEdited"));
 }
+
+// A file missing at restore is still part of its setting: switching away and
+// back keeps the path for when the file returns.
+TEST_F (Compare, AFileMissingAtRestoreStaysWithItsSetting)
+{
+    const auto gone = (files / "Unplugged drive").getChildFile ("Cab.wav").getFullPathName();
+    auto state = xmlOf (saveState (processor));
+    state->setAttribute ("irA", gone);
+    restore (processor, blobOf (*state));
+    ASSERT_EQ (xmlOf (saveState (processor))->getStringAttribute ("irA"), gone);
+
+    compare.select (AbCompare::b);
+    processor.clearImpulseSlot (0);
+    EXPECT_EQ (xmlOf (saveState (processor))->getStringAttribute ("irA"), "");
+    compare.select (AbCompare::a);
+    EXPECT_EQ (xmlOf (saveState (processor))->getStringAttribute ("irA"), gone);
+}
