@@ -12,7 +12,7 @@ inline float sigmoid (float x) noexcept { return 0.5f + 0.5f * fastTanh (0.5f * 
 } // namespace
 
 LstmNetwork::LstmNetwork (const NeuralBlueprint& blueprint, const NeuralKernels& k)
-    : NeuralNetwork (k, prewarmSamples (blueprint)), hiddenSize (blueprint.lstmHiddenSize)
+    : NeuralNetwork (k, prewarmSamples (blueprint), outputCount (blueprint)), hiddenSize (blueprint.lstmHiddenSize)
 {
     size_t next = 0;
     auto take = [&] { return next < blueprint.weights.size() ? blueprint.weights[next++] : 0.0f; };
@@ -40,19 +40,42 @@ LstmNetwork::LstmNetwork (const NeuralBlueprint& blueprint, const NeuralKernels&
         cell.cell = cell.initialCell;
         cells.push_back (std::move (cell));
     }
-    headWeights.resize ((size_t) h);
+    headWeights.resize ((size_t) h * getOutputs());
     for (auto& w : headWeights)
         w = take();
-    headBias = take();
+    headBias.resize ((size_t) getOutputs());
+    for (auto& b : headBias)
+        b = take();
     gates.assign ((size_t) rows, 0.0f);
 }
 
-void LstmNetwork::reset() noexcept
+void LstmNetwork::clearState() noexcept
 {
     for (auto& cell : cells)
     {
         std::copy (cell.initialHidden.begin(), cell.initialHidden.end(), cell.hidden.begin());
         std::copy (cell.initialCell.begin(), cell.initialCell.end(), cell.cell.begin());
+    }
+}
+
+size_t LstmNetwork::stateSize() const noexcept { return cells.size() * 2 * (size_t) hiddenSize; }
+
+void LstmNetwork::saveState (float*& to) const noexcept
+{
+    for (const auto& cell : cells)
+    {
+        to = std::copy (cell.hidden.begin(), cell.hidden.end(), to);
+        to = std::copy (cell.cell.begin(), cell.cell.end(), to);
+    }
+}
+
+void LstmNetwork::loadState (const float*& from) noexcept
+{
+    for (auto& cell : cells)
+    {
+        std::copy (from, from + hiddenSize, cell.hidden.begin());
+        std::copy (from + hiddenSize, from + 2 * hiddenSize, cell.cell.begin());
+        from += 2 * hiddenSize;
     }
 }
 
@@ -85,8 +108,9 @@ void LstmNetwork::step (Cell& c, const float* input) noexcept
     }
 }
 
-void LstmNetwork::processBlock (const float* in, float* out, int n) noexcept
+void LstmNetwork::processBlock (const float* in, float* out, int outStride, int n) noexcept
 {
+    const int outputs = getOutputs();
     for (int t = 0; t < n; ++t)
     {
         const float x = in[t];
@@ -96,10 +120,14 @@ void LstmNetwork::processBlock (const float* in, float* out, int n) noexcept
             step (cell, input);
             input = cell.hidden.data();
         }
-        float y = headBias;
-        for (int i = 0; i < hiddenSize; ++i)
-            y += headWeights[(size_t) i] * input[i];
-        out[t] = y;
+        for (int o = 0; o < outputs; ++o)
+        {
+            const float* w = headWeights.data() + (size_t) o * hiddenSize;
+            float y = headBias[(size_t) o];
+            for (int i = 0; i < hiddenSize; ++i)
+                y += w[i] * input[i];
+            out[(long) o * outStride + t] = y;
+        }
     }
 }
 

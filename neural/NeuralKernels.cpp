@@ -5,6 +5,7 @@
 #include "engine/VectorLanes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace vrig
@@ -93,80 +94,191 @@ VRIG_KERNEL_BODY void multiplyLoops (const MatrixJob& job) noexcept
 // sigmoid (x) = (1 + tanh (x / 2)) / 2, exactly; the tanh is the fast one.
 VRIG_KERNEL_BODY float sigmoidOf (float x) noexcept { return 0.5f + 0.5f * fastTanh (0.5f * x); }
 
-VRIG_KERNEL_BODY void activateLoops (float* x, int count, NeuralActivation activation) noexcept
+// One function object per activation, so that each loop is built (and
+// vectorised) for the variant that inlines it.
+struct TanhOf
 {
-    switch (activation)
+    VRIG_KERNEL_BODY float operator() (float x) const noexcept { return fastTanh (x); }
+};
+struct HardTanhOf
+{
+    VRIG_KERNEL_BODY float operator() (float x) const noexcept { return std::min (1.0f, std::max (-1.0f, x)); }
+};
+// The capture library's own rational approximation: files that name it
+// were trained to its curve.
+struct LibraryFastTanhOf
+{
+    VRIG_KERNEL_BODY float operator() (float x) const noexcept
     {
-        case NeuralActivation::tanh:
-            for (int i = 0; i < count; ++i)
-                x[i] = fastTanh (x[i]);
-            break;
-        case NeuralActivation::hardTanh:
-            for (int i = 0; i < count; ++i)
-                x[i] = std::min (1.0f, std::max (-1.0f, x[i]));
-            break;
-        case NeuralActivation::relu:
-            for (int i = 0; i < count; ++i)
-                x[i] = x[i] > 0.0f ? x[i] : 0.0f;
-            break;
-        case NeuralActivation::leakyRelu:
-            for (int i = 0; i < count; ++i)
-                x[i] = x[i] > 0.0f ? x[i] : 0.01f * x[i];
-            break;
-        case NeuralActivation::sigmoid:
-            for (int i = 0; i < count; ++i)
-                x[i] = sigmoidOf (x[i]);
-            break;
-        case NeuralActivation::silu:
-            for (int i = 0; i < count; ++i)
-                x[i] = x[i] * sigmoidOf (x[i]);
-            break;
+        const float ax = std::fabs (x), x2 = x * x;
+        const float numerator = x * (2.45550750702956f + 2.45550750702956f * ax + (0.893229853513558f + 0.821226666969744f * ax) * x2);
+        const float denominator = 2.44506634652299f + (2.44506634652299f + x2) * std::fabs (x + 0.814642734961073f * x * ax);
+        return numerator / denominator;
+    }
+};
+struct LeakyOf
+{
+    float slope;
+    VRIG_KERNEL_BODY float operator() (float x) const noexcept { return x > 0.0f ? x : slope * x; }
+};
+struct SigmoidOf
+{
+    VRIG_KERNEL_BODY float operator() (float x) const noexcept { return sigmoidOf (x); }
+};
+struct SiluOf
+{
+    VRIG_KERNEL_BODY float operator() (float x) const noexcept { return x * sigmoidOf (x); }
+};
+struct HardSwishOf
+{
+    VRIG_KERNEL_BODY float operator() (float x) const noexcept
+    {
+        return x * std::min (6.0f, std::max (0.0f, x + 3.0f)) * (1.0f / 6.0f);
+    }
+};
+struct SoftsignOf
+{
+    VRIG_KERNEL_BODY float operator() (float x) const noexcept { return x / (1.0f + std::fabs (x)); }
+};
+struct LeakyHardTanhOf
+{
+    float low, high, lowSlope, highSlope;
+    VRIG_KERNEL_BODY float operator() (float x) const noexcept
+    {
+        const float below = (x - low) * lowSlope + low, above = (x - high) * highSlope + high;
+        return x < low ? below : (x > high ? above : x);
+    }
+};
+
+// x = f (x) on one row, and sum += x when there is a sum.
+template <typename F>
+VRIG_KERNEL_BODY void mapRow (float* x, float* sum, int n, F f) noexcept
+{
+    if (sum == nullptr)
+        for (int t = 0; t < n; ++t)
+            x[t] = f (x[t]);
+    else
+        for (int t = 0; t < n; ++t)
+        {
+            const float y = f (x[t]);
+            x[t] = y;
+            sum[t] += y;
+        }
+}
+
+VRIG_KERNEL_BODY void activateLoops (RowSpan x, const NeuralActivation& a, const RowSpan* sum) noexcept
+{
+    for (int r = 0; r < x.rows; ++r)
+    {
+        float* row = x.row (r);
+        float* s = sum != nullptr ? sum->row (r) : nullptr;
+        const int n = x.frames;
+        switch (a.kind)
+        {
+            case ActivationKind::tanh: mapRow (row, s, n, TanhOf {}); break;
+            case ActivationKind::hardTanh: mapRow (row, s, n, HardTanhOf {}); break;
+            case ActivationKind::fastTanh: mapRow (row, s, n, LibraryFastTanhOf {}); break;
+            case ActivationKind::relu: mapRow (row, s, n, LeakyOf { 0.0f }); break;
+            case ActivationKind::leakyRelu:
+            case ActivationKind::pRelu: mapRow (row, s, n, LeakyOf { a.slopeFor (r) }); break;
+            case ActivationKind::sigmoid: mapRow (row, s, n, SigmoidOf {}); break;
+            case ActivationKind::silu: mapRow (row, s, n, SiluOf {}); break;
+            case ActivationKind::hardSwish: mapRow (row, s, n, HardSwishOf {}); break;
+            case ActivationKind::softsign: mapRow (row, s, n, SoftsignOf {}); break;
+            case ActivationKind::leakyHardTanh:
+                mapRow (row, s, n, LeakyHardTanhOf { a.minValue, a.maxValue, a.minSlope, a.maxSlope });
+                break;
+        }
     }
 }
 
-VRIG_KERNEL_BODY void gateLoops (float* top, const float* bottom, int count) noexcept
+VRIG_KERNEL_BODY void modulateLoops (RowSpan x, RowSpan scale, const RowSpan* shift) noexcept
 {
-    for (int i = 0; i < count; ++i)
-        top[i] *= sigmoidOf (bottom[i]);
+    for (int r = 0; r < x.rows; ++r)
+    {
+        float* row = x.row (r);
+        const float* s = scale.row (r);
+        if (shift == nullptr)
+            for (int t = 0; t < x.frames; ++t)
+                row[t] *= s[t];
+        else
+        {
+            const float* b = shift->row (r);
+            for (int t = 0; t < x.frames; ++t)
+                row[t] = row[t] * s[t] + b[t];
+        }
+    }
 }
 
-void multiplyBaseline (const MatrixJob& job) noexcept { multiplyLoops<Float4, 4> (job); }
-void activateBaseline (float* x, int count, NeuralActivation a) noexcept { activateLoops (x, count, a); }
-void gateBaseline (float* top, const float* bottom, int count) noexcept { gateLoops (top, bottom, count); }
+VRIG_KERNEL_BODY void combineLoops (RowSpan top, RowSpan gate, const RowSpan* before) noexcept
+{
+    for (int r = 0; r < top.rows; ++r)
+    {
+        float* row = top.row (r);
+        const float* g = gate.row (r);
+        if (before == nullptr)
+            for (int t = 0; t < top.frames; ++t)
+                row[t] *= g[t];
+        else
+        {
+            const float* p = before->row (r);
+            for (int t = 0; t < top.frames; ++t)
+                row[t] = g[t] * row[t] + (1.0f - g[t]) * p[t];
+        }
+    }
+}
 
-const NeuralKernels baseline { "baseline", multiplyBaseline, activateBaseline, gateBaseline };
+VRIG_KERNEL_BODY void addLoops (RowSpan sum, RowSpan x) noexcept
+{
+    for (int r = 0; r < sum.rows; ++r)
+    {
+        float* s = sum.row (r);
+        const float* v = x.row (r);
+        for (int t = 0; t < sum.frames; ++t)
+            s[t] += v[t];
+    }
+}
+
+#define VRIG_NEURAL_KERNEL_SET(suffix, attributes, Vec, width)                                                         \
+    attributes void multiply##suffix (const MatrixJob& job) noexcept { multiplyLoops<Vec, width> (job); }           \
+    attributes void activate##suffix (RowSpan x, const NeuralActivation& a) noexcept                                 \
+    {                                                                                                                  \
+        activateLoops (x, a, nullptr);                                                                                 \
+    }                                                                                                                  \
+    attributes void activateAndAdd##suffix (RowSpan x, const NeuralActivation& a, RowSpan sum) noexcept             \
+    {                                                                                                                  \
+        activateLoops (x, a, &sum);                                                                                    \
+    }                                                                                                                  \
+    attributes void modulate##suffix (RowSpan x, RowSpan scale, const RowSpan* shift) noexcept                       \
+    {                                                                                                                  \
+        modulateLoops (x, scale, shift);                                                                               \
+    }                                                                                                                  \
+    attributes void combine##suffix (RowSpan top, RowSpan gate, const RowSpan* before) noexcept                      \
+    {                                                                                                                  \
+        combineLoops (top, gate, before);                                                                              \
+    }                                                                                                                  \
+    attributes void add##suffix (RowSpan sum, RowSpan x) noexcept { addLoops (sum, x); }                             \
+    const NeuralKernels suffix##Set { #suffix,          multiply##suffix, activate##suffix, activateAndAdd##suffix, \
+                                      modulate##suffix, combine##suffix,  add##suffix };
+
+VRIG_NEURAL_KERNEL_SET (baseline, , Float4, 4)
 
 #ifdef VRIG_HAS_AVX2_VARIANT
-
 typedef float Float8 __attribute__ ((vector_size (32)));
-
-__attribute__ ((target ("avx2,fma"))) void multiplyAvx2 (const MatrixJob& job) noexcept
-{
-    multiplyLoops<Float8, 8> (job);
-}
-__attribute__ ((target ("avx2,fma"))) void activateAvx2 (float* x, int count, NeuralActivation a) noexcept
-{
-    activateLoops (x, count, a);
-}
-__attribute__ ((target ("avx2,fma"))) void gateAvx2 (float* top, const float* bottom, int count) noexcept
-{
-    gateLoops (top, bottom, count);
-}
-
-const NeuralKernels avx2 { "avx2", multiplyAvx2, activateAvx2, gateAvx2 };
+VRIG_NEURAL_KERNEL_SET (avx2, __attribute__ ((target ("avx2,fma"))), Float8, 8)
 #endif
 } // namespace
 
-const NeuralKernels& baselineNeuralKernels() noexcept { return baseline; }
+const NeuralKernels& baselineNeuralKernels() noexcept { return baselineSet; }
 
 const NeuralKernels& widestNeuralKernels() noexcept
 {
 #ifdef VRIG_HAS_AVX2_VARIANT
     static const bool hasAvx2 = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
     if (hasAvx2)
-        return avx2;
+        return avx2Set;
 #endif
-    return baseline;
+    return baselineSet;
 }
 
 } // namespace vrig
