@@ -265,6 +265,14 @@ inline std::vector<NeuralCase> featureCases()
     return cases;
 }
 
+inline NeuralBlueprint featureCase (const std::string& name)
+{
+    for (auto& c : featureCases())
+        if (c.name == name)
+            return c.blueprint;
+    return {};
+}
+
 inline Signal testInput (size_t n)
 {
     // A decaying chord with some noise: every layer sees a varied signal.
