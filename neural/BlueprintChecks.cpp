@@ -17,7 +17,7 @@ const std::string channelRange = "1.." + str (NeuralLimits::maxChannels);
 std::string groupsProblem (const char* what, int groups, int inputs, int outputs)
 {
     if (groups < 1 || inputs % groups != 0 || outputs % groups != 0)
-        return "its " + std::string (what) + " has " + str (groups) + " groups, which do not divide its "
+        return "has " + str (groups) + " groups in its " + std::string (what) + ", which do not divide its "
             + str (inputs) + " inputs and " + str (outputs) + " outputs";
     return {};
 }
@@ -26,13 +26,13 @@ std::string activationProblem (const NeuralActivation& a, int rows)
 {
     const auto slopes = (int) a.slopes.size();
     if ((a.kind == ActivationKind::pRelu || a.kind == ActivationKind::leakyRelu) && slopes != 1 && slopes != rows)
-        return "its PReLU has " + str (slopes) + " slopes for " + str (rows) + " channels";
+        return "has a PReLU of " + str (slopes) + " slopes for " + str (rows) + " channels";
     for (float v : a.slopes)
         if (! std::isfinite (v))
-            return "its activation has a slope that is not finite";
+            return "has an activation slope that is not finite";
     for (float v : { a.minValue, a.maxValue, a.minSlope, a.maxSlope })
         if (! std::isfinite (v))
-            return "its activation has a setting that is not finite";
+            return "has an activation setting that is not finite";
     return {};
 }
 
@@ -146,7 +146,7 @@ std::string waveNetProblem (const NeuralBlueprint& blueprint, int depth)
                 return "its head has a kernel size outside 1.." + str (NeuralLimits::maxKernelSize);
         for (int rows : { arrays.back().headSize, head.channels })
             if (auto problem = activationProblem (head.activation, rows); ! problem.empty())
-                return "its head: " + problem;
+                return "its head " + problem;
     }
     if (prewarmSamples (blueprint) > NeuralLimits::maxPrewarmSamples)
         return "its receptive field is too long";
@@ -214,8 +214,10 @@ std::string architectureProblem (const NeuralBlueprint& blueprint, int depth)
             // Its first block reads the one input channel.
             if (auto problem = groupsProblem ("ConvNet", blueprint.convGroups, 1, blueprint.convChannels);
                 ! problem.empty())
-                return problem;
-            return activationProblem (blueprint.convActivation, blueprint.convChannels);
+                return "it " + problem;
+            if (auto problem = activationProblem (blueprint.convActivation, blueprint.convChannels); ! problem.empty())
+                return "it " + problem;
+            return {};
         case NeuralArchitecture::linear:
             if (! inRange (blueprint.linearReceptiveField, 1, NeuralLimits::maxPrewarmSamples))
                 return "it has a Linear receptive field outside 1.." + str (NeuralLimits::maxPrewarmSamples);

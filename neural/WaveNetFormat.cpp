@@ -121,7 +121,7 @@ std::string readLayerArray (JsonValue layer, WaveNetLayerArrayBlueprint& a, bool
     if (! head.isMissing() && ! head.isNull())
     {
         if (! head.isObject())
-            return "its layer array's \"head\" is not an object";
+            return "its \"head\" is not an object";
         CaptureFields h (head, problem);
         a.headSize = h.integer ("out_channels", 1, maxChannels);
         a.headKernelSize = h.integer ("kernel_size", 1, NeuralLimits::maxKernelSize);
@@ -135,21 +135,21 @@ std::string readLayerArray (JsonValue layer, WaveNetLayerArrayBlueprint& a, bool
     }
     else
     {
-        f.fail ("its layer array has no head (neither \"head\" nor \"head_size\")");
+        f.fail ("it has no head (neither \"head\" nor \"head_size\")");
     }
 
     const auto dilations = f.integers ("dilations", 1, NeuralLimits::maxDilation);
     if (! problem.empty())
         return problem;
     if (dilations.empty() || (int) dilations.size() > NeuralLimits::maxLayers)
-        return "its layer array needs 1 to " + std::to_string (NeuralLimits::maxLayers) + " layers";
+        return "it needs 1 to " + std::to_string (NeuralLimits::maxLayers) + " layers";
     a.layers.resize (dilations.size());
     for (size_t i = 0; i < dilations.size(); ++i)
         a.layers[i].dilation = dilations[i];
 
     // The kernel size: one for every layer, or one per layer.
     if (f.has ("kernel_size") == f.has ("kernel_sizes"))
-        return "its layer array needs either \"kernel_size\" or \"kernel_sizes\"";
+        return "it needs either \"kernel_size\" or \"kernel_sizes\"";
     std::vector<int> kernels;
     if (f.has ("kernel_sizes"))
         kernels = f.integers ("kernel_sizes", 1, NeuralLimits::maxKernelSize);

@@ -19,9 +19,8 @@ vrig::bench::Figure runCapture (const std::string& name, double seconds, vrig::N
                                 const vrig::NeuralKernels& kernels)
 {
     vrig::fillRandomWeights (blueprint, 1);
-    auto network = vrig::buildNeuralNetwork (blueprint, kernels);
+    auto network = vrig::buildNeuralNetwork (blueprint, 1.0, kernels);
     network->prepare (block);
-    network->prewarm();
     std::vector<float> in (block), out (block);
     double phase = 0.0;
     auto figure = vrig::bench::measure (name, fs, block, seconds, [&] (int n) {

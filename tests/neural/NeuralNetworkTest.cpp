@@ -174,7 +174,7 @@ TEST (NeuralBlueprint, BadSizesAndWeightsAreRefusedWithAReason)
               first (s).layers[0].activation = ActivationKind::pRelu;
               first (s).layers[0].activation.slopes = { 0.1f, 0.2f, 0.3f };
           },
-          "3 slopes for 4 channels" },
+          "PReLU of 3 slopes for 4 channels" },
         { "two outputs", [] (auto& s) { s.layerArrays[1].headSize = 2; }, "2 outputs" },
         { "unsorted slim channels", [&] (auto& s) { first (s).slimChannels = { 2, 1, 4 }; }, "do not rise" },
         { "slim channels short of the full size", [&] (auto& s) { first (s).slimChannels = { 1, 2 }; }, "at most 2" },

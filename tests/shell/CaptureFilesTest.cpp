@@ -116,9 +116,9 @@ TEST (CaptureFiles, BadFilesAreRefusedWithAClearMessageAndLeaveTheResultAlone)
         const char* message;
     };
     auto huge = nano();
-    huge.layerArrays[0].channels = 200;
+    huge.layerArrays[0].channels = huge.layerArrays[0].bottleneck = 200;
     huge.layerArrays[1].inputSize = 200;
-    huge.layerArrays[0].dilations.assign (200, 1);
+    huge.layerArrays[0].layers.assign (200, huge.layerArrays[0].layers[0]);
     const Bad cases[] = {
         { "truncated", [&] { return good.substr (0, good.size() / 2); }, "it is not a capture file" },
         { "not JSON", [] { return std::string ("RIFF....WAVEfmt "); }, "it is not a capture file" },
