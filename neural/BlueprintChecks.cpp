@@ -55,8 +55,8 @@ std::string layerArrayProblem (const WaveNetLayerArrayBlueprint& a)
     if (! inRange (a.headDilation, 1, NeuralLimits::maxDilation))
         return "has a head dilation outside 1.." + str (NeuralLimits::maxDilation);
     if (! a.layer1x1 && a.bottleneck != a.channels)
-        return "has a bottleneck of " + str (a.bottleneck) + " but no layer 1x1 to bring it back to "
-            + str (a.channels) + " channels";
+        return "has a bottleneck of " + str (a.bottleneck) + " but no layer 1x1 to bring it back to " + str (a.channels)
+            + " channels";
     if (a.layer1x1PostFilm.active && ! a.layer1x1)
         return "modulates a layer 1x1 it does not have";
     if (a.head1x1PostFilm.active && ! a.head1x1)
@@ -79,14 +79,14 @@ std::string layerArrayProblem (const WaveNetLayerArrayBlueprint& a)
         if (! inRange (layer.dilation, 1, NeuralLimits::maxDilation))
             return "has a dilation outside 1.." + str (NeuralLimits::maxDilation);
         const int z = a.zRows (layer);
-        for (const auto& problem : { groupsProblem ("dilated convolution", a.inputGroups, c, z),
-                                     groupsProblem ("mix-in", a.mixinGroups, condition, z),
-                                     filmProblem ("conv_post_film", a.convPostFilm, condition, z),
-                                     filmProblem ("input_mixin_post_film", a.mixinPostFilm, condition, z),
-                                     filmProblem ("activation_pre_film", a.activationPreFilm, condition, z),
-                                     activationProblem (layer.activation, b),
-                                     layer.gating != GatingMode::none ? activationProblem (layer.secondary, b)
-                                                                      : std::string() })
+        for (const auto& problem :
+             { groupsProblem ("dilated convolution", a.inputGroups, c, z),
+               groupsProblem ("mix-in", a.mixinGroups, condition, z),
+               filmProblem ("conv_post_film", a.convPostFilm, condition, z),
+               filmProblem ("input_mixin_post_film", a.mixinPostFilm, condition, z),
+               filmProblem ("activation_pre_film", a.activationPreFilm, condition, z),
+               activationProblem (layer.activation, b),
+               layer.gating != GatingMode::none ? activationProblem (layer.secondary, b) : std::string() })
             if (! problem.empty())
                 return problem;
     }

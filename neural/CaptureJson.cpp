@@ -240,9 +240,7 @@ std::string JsonDocument::parse (std::string_view source, const JsonLimits& limi
         while (p < text.size() && isSpace (text[p]))
             ++p;
     };
-    const auto add = [&] (size_t begin, size_t length) {
-        nodes.push_back ({ (uint32_t) begin, (uint32_t) length });
-    };
+    const auto add = [&] (size_t begin, size_t length) { nodes.push_back ({ (uint32_t) begin, (uint32_t) length }); };
     bool wantKey = false;
     for (;;)
     {
@@ -386,10 +384,7 @@ JsonValue JsonValue::element (size_t i) const noexcept
     return {};
 }
 
-JsonValue::Iterator JsonValue::begin() const noexcept
-{
-    return isArray() ? Iterator (document, index + 1) : end();
-}
+JsonValue::Iterator JsonValue::begin() const noexcept { return isArray() ? Iterator (document, index + 1) : end(); }
 
 JsonValue::Iterator JsonValue::end() const noexcept
 {
@@ -439,7 +434,8 @@ double JsonValue::number() const noexcept
             exponent = std::numeric_limits<long long>::max() / 2; // more digits than a long long holds
         exponent = negative ? -exponent : exponent;
     }
-    magnitude += std::max (-(std::numeric_limits<long long>::max() / 4), std::min (exponent, std::numeric_limits<long long>::max() / 4));
+    magnitude += std::max (-(std::numeric_limits<long long>::max() / 4),
+                           std::min (exponent, std::numeric_limits<long long>::max() / 4));
     return magnitude > 0 ? signOf * HUGE_VAL : signOf * 0.0;
 }
 

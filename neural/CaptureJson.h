@@ -17,7 +17,7 @@ struct JsonLimits
 {
     size_t maxBytes = 64 * 1024 * 1024;
     int maxDepth = 64;
-    size_t maxValues = 16 * 1024 * 1024;
+    size_t maxValues = 8 * 1024 * 1024;
 };
 
 enum class JsonType

@@ -117,8 +117,8 @@ void resolveConditionModels (NeuralBlueprint& b)
 bool canSlice (const NeuralBlueprint& b)
 {
     for (const auto& a : b.layerArrays)
-        if (a.headKernelSize != 1 || a.inputGroups != 1 || a.mixinGroups != 1
-            || (a.layer1x1 && a.layer1x1Groups != 1) || (a.head1x1 && a.head1x1Groups != 1))
+        if (a.headKernelSize != 1 || a.inputGroups != 1 || a.mixinGroups != 1 || (a.layer1x1 && a.layer1x1Groups != 1)
+            || (a.head1x1 && a.head1x1Groups != 1))
             return false;
     return true;
 }
@@ -205,7 +205,8 @@ std::string describeSize (const NeuralBlueprint& b, double size)
     const auto channels = slimChannelsAt (b, size);
     std::string text;
     for (size_t i = 0; i < channels.size(); ++i)
-        text += (i > 0 ? ", " : "") + std::to_string (channels[i]) + " of " + std::to_string (b.layerArrays[i].channels);
+        text +=
+            (i > 0 ? ", " : "") + std::to_string (channels[i]) + " of " + std::to_string (b.layerArrays[i].channels);
     return text + " channels";
 }
 

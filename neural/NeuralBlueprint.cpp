@@ -65,9 +65,8 @@ double waveNetWeights (const NeuralBlueprint& blueprint)
     double count = 0.0;
     for (const auto& a : blueprint.layerArrays)
         count += layerArrayWeights (a);
-    forEachHeadConvolution (blueprint, [&] (int in, int out, int taps) {
-        count += convolutionWeights (in, out, taps, 1, true);
-    });
+    forEachHeadConvolution (blueprint,
+                            [&] (int in, int out, int taps) { count += convolutionWeights (in, out, taps, 1, true); });
     return count + 1.0; // head scale
 }
 
@@ -169,7 +168,8 @@ bool operator== (const WaveNetLayerArrayBlueprint& a, const WaveNetLayerArrayBlu
 bool operator== (const WaveNetHeadBlueprint& a, const WaveNetHeadBlueprint& b)
 {
     return a.kernelSizes == b.kernelSizes
-        && (a.kernelSizes.empty() || (a.channels == b.channels && a.outputs == b.outputs && a.activation == b.activation));
+        && (a.kernelSizes.empty()
+            || (a.channels == b.channels && a.outputs == b.outputs && a.activation == b.activation));
 }
 
 double expectedWeightCount (const NeuralBlueprint& blueprint)

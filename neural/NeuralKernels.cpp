@@ -111,8 +111,10 @@ struct LibraryFastTanhOf
     VRIG_KERNEL_BODY float operator() (float x) const noexcept
     {
         const float ax = std::fabs (x), x2 = x * x;
-        const float numerator = x * (2.45550750702956f + 2.45550750702956f * ax + (0.893229853513558f + 0.821226666969744f * ax) * x2);
-        const float denominator = 2.44506634652299f + (2.44506634652299f + x2) * std::fabs (x + 0.814642734961073f * x * ax);
+        const float numerator =
+            x * (2.45550750702956f + 2.45550750702956f * ax + (0.893229853513558f + 0.821226666969744f * ax) * x2);
+        const float denominator =
+            2.44506634652299f + (2.44506634652299f + x2) * std::fabs (x + 0.814642734961073f * x * ax);
         return numerator / denominator;
     }
 };
@@ -240,25 +242,25 @@ VRIG_KERNEL_BODY void addLoops (RowSpan sum, RowSpan x) noexcept
 }
 
 #define VRIG_NEURAL_KERNEL_SET(suffix, attributes, Vec, width)                                                         \
-    attributes void multiply##suffix (const MatrixJob& job) noexcept { multiplyLoops<Vec, width> (job); }           \
-    attributes void activate##suffix (RowSpan x, const NeuralActivation& a) noexcept                                 \
+    attributes void multiply##suffix (const MatrixJob& job) noexcept { multiplyLoops<Vec, width> (job); }              \
+    attributes void activate##suffix (RowSpan x, const NeuralActivation& a) noexcept                                   \
     {                                                                                                                  \
         activateLoops (x, a, nullptr);                                                                                 \
     }                                                                                                                  \
-    attributes void activateAndAdd##suffix (RowSpan x, const NeuralActivation& a, RowSpan sum) noexcept             \
+    attributes void activateAndAdd##suffix (RowSpan x, const NeuralActivation& a, RowSpan sum) noexcept                \
     {                                                                                                                  \
         activateLoops (x, a, &sum);                                                                                    \
     }                                                                                                                  \
-    attributes void modulate##suffix (RowSpan x, RowSpan scale, const RowSpan* shift) noexcept                       \
+    attributes void modulate##suffix (RowSpan x, RowSpan scale, const RowSpan* shift) noexcept                         \
     {                                                                                                                  \
         modulateLoops (x, scale, shift);                                                                               \
     }                                                                                                                  \
-    attributes void combine##suffix (RowSpan top, RowSpan gate, const RowSpan* before) noexcept                      \
+    attributes void combine##suffix (RowSpan top, RowSpan gate, const RowSpan* before) noexcept                        \
     {                                                                                                                  \
         combineLoops (top, gate, before);                                                                              \
     }                                                                                                                  \
-    attributes void add##suffix (RowSpan sum, RowSpan x) noexcept { addLoops (sum, x); }                             \
-    const NeuralKernels suffix##Set { #suffix,          multiply##suffix, activate##suffix, activateAndAdd##suffix, \
+    attributes void add##suffix (RowSpan sum, RowSpan x) noexcept { addLoops (sum, x); }                               \
+    const NeuralKernels suffix##Set { #suffix,          multiply##suffix, activate##suffix, activateAndAdd##suffix,    \
                                       modulate##suffix, combine##suffix,  add##suffix };
 
 VRIG_NEURAL_KERNEL_SET (baseline, , Float4, 4)

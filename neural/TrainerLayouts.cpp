@@ -62,8 +62,8 @@ const char* trainerName (const NeuralBlueprint& blueprint)
 NeuralBlueprint trainerWaveNet (TrainerSize size)
 {
     if (size == TrainerSize::standard)
-        return waveNetOf ({ layerArray (1, 16, 8, powersOfTwo (1, 512), false),
-                            layerArray (16, 8, 1, powersOfTwo (1, 512), true) });
+        return waveNetOf (
+            { layerArray (1, 16, 8, powersOfTwo (1, 512), false), layerArray (16, 8, 1, powersOfTwo (1, 512), true) });
     const int channels = size == TrainerSize::lite ? 12 : (size == TrainerSize::feather ? 8 : 4);
     auto second = powersOfTwo (128, 512);
     const auto rest = powersOfTwo (1, 512);
@@ -112,8 +112,8 @@ NeuralBlueprint trainerLstm (int hiddenSize)
 std::string describeLayout (const NeuralBlueprint& blueprint)
 {
     if (blueprint.architecture == NeuralArchitecture::container && ! blueprint.submodels.empty())
-        return describeLayout (blueprint.submodels.back().model) + ", "
-            + std::to_string (blueprint.submodels.size()) + " sizes";
+        return describeLayout (blueprint.submodels.back().model) + ", " + std::to_string (blueprint.submodels.size())
+            + " sizes";
     std::string name = architectureName (blueprint.architecture);
     if (blueprint.architecture != NeuralArchitecture::waveNet)
         return name;

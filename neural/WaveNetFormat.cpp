@@ -166,10 +166,14 @@ std::string readLayerArray (JsonValue layer, WaveNetLayerArrayBlueprint& a, bool
     readLayerNonlinearities (layer, a.layers, problem);
 
     const std::pair<FilmBlueprint*, const char*> films[] = {
-        { &a.convPreFilm, "conv_pre_film" },           { &a.convPostFilm, "conv_post_film" },
-        { &a.mixinPreFilm, "input_mixin_pre_film" },   { &a.mixinPostFilm, "input_mixin_post_film" },
-        { &a.activationPreFilm, "activation_pre_film" }, { &a.activationPostFilm, "activation_post_film" },
-        { &a.layer1x1PostFilm, "layer1x1_post_film" }, { &a.head1x1PostFilm, "head1x1_post_film" },
+        { &a.convPreFilm, "conv_pre_film" },
+        { &a.convPostFilm, "conv_post_film" },
+        { &a.mixinPreFilm, "input_mixin_pre_film" },
+        { &a.mixinPostFilm, "input_mixin_post_film" },
+        { &a.activationPreFilm, "activation_pre_film" },
+        { &a.activationPostFilm, "activation_post_film" },
+        { &a.layer1x1PostFilm, "layer1x1_post_film" },
+        { &a.head1x1PostFilm, "head1x1_post_film" },
     };
     for (const auto& [film, key] : films)
         *film = readFilm (layer[key], key, problem);

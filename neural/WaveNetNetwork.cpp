@@ -193,9 +193,9 @@ void WaveNetNetwork::allocate (int maxBlock)
         {
             for (const auto* d : { &layer.conv, &layer.mixin, &layer.layer1x1, &layer.head1x1 })
                 fits (*d);
-            for (const auto* f : { &layer.convPre, &layer.convPost, &layer.mixinPre, &layer.mixinPost,
-                                   &layer.activationPre, &layer.activationPost, &layer.layer1x1Post,
-                                   &layer.head1x1Post })
+            for (const auto* f :
+                 { &layer.convPre, &layer.convPost, &layer.mixinPre, &layer.mixinPost, &layer.activationPre,
+                   &layer.activationPost, &layer.layer1x1Post, &layer.head1x1Post })
                 terms = std::max (terms, (size_t) f->conv.rows);
             widest = std::max ({ widest, (size_t) layer.zRows, (size_t) a.channels, (size_t) layer.head1x1.rows });
         }
@@ -239,8 +239,8 @@ void WaveNetNetwork::loadState (const float*& from) noexcept
         conditionModel->loadState (from);
 }
 
-void WaveNetNetwork::multiply (const Dense& d, const float* const* from, RowSpan out, const float* init,
-                               int initStride, int n) noexcept
+void WaveNetNetwork::multiply (const Dense& d, const float* const* from, RowSpan out, const float* init, int initStride,
+                               int n) noexcept
 {
     MatrixJob job;
     job.weights = d.weights.data();
@@ -330,8 +330,8 @@ void WaveNetNetwork::runArray (LayerArray& a, RowSpan input, RowSpan cond, RowSp
     multiply (a.head, sources.data(), headOut, nullptr, 0, n);
 }
 
-void WaveNetNetwork::runLayer (const LayerArray& a, Layer& layer, RowSpan x, RowSpan next, RowSpan cond,
-                               RowSpan head, int n) noexcept
+void WaveNetNetwork::runLayer (const LayerArray& a, Layer& layer, RowSpan x, RowSpan next, RowSpan cond, RowSpan head,
+                               int n) noexcept
 {
     HistoryRows& history = layer.input;
     if (layer.convPre.active)
@@ -350,8 +350,7 @@ void WaveNetNetwork::runLayer (const LayerArray& a, Layer& layer, RowSpan x, Row
 
     const RowSpan zs { z.data(), layer.zRows, n, n };
     const int taps = layer.kernelSize * a.channels;
-    pointAtTaps (sources.data(), history.current(), history.getStride(), a.channels, layer.kernelSize,
-                 layer.dilation);
+    pointAtTaps (sources.data(), history.current(), history.getStride(), a.channels, layer.kernelSize, layer.dilation);
     if (layer.mixinFolded)
         for (int r = 0; r < conditionRows; ++r)
             sources[(size_t) (taps + r)] = mixinInput.row (r);

@@ -83,8 +83,7 @@ private:
     void allocate (int maxBlock) override;
     void processBlock (const float* in, float* out, int outStride, int n) noexcept override;
     void runArray (LayerArray&, RowSpan input, RowSpan condition, RowSpan headOut, int n) noexcept;
-    void runLayer (const LayerArray&, Layer&, RowSpan x, RowSpan next, RowSpan condition, RowSpan head,
-                   int n) noexcept;
+    void runLayer (const LayerArray&, Layer&, RowSpan x, RowSpan next, RowSpan condition, RowSpan head, int n) noexcept;
     void runHead (float* out, int outStride, int n) noexcept;
     // x = x * scale (+ shift), from the condition.
     void modulate (const Film&, RowSpan x, RowSpan condition, int n) noexcept;

@@ -86,16 +86,18 @@ TEST (CaptureFormat, TheFormatsOtherSpellingsMeanWhatTheyMean)
     const Spelling spellings[] = {
         { "no gated flag", [] (std::string t) { return replaceFirst (t, "\"gated\": false, ", ""); },
           [&] (const auto& b) { return first (b).layers[0].gating == GatingMode::none; } },
-        { "an unknown key", [] (std::string t) { return replaceFirst (t, "\"layers\"", "\"future\": [1, {}], \"layers\""); },
+        { "an unknown key",
+          [] (std::string t) { return replaceFirst (t, "\"layers\"", "\"future\": [1, {}], \"layers\""); },
           [] (const auto&) { return true; } },
         { "an activation object",
-          [] (std::string t) { return replaceFirst (t, "\"Tanh\"", "{\"type\": \"LeakyReLU\", \"negative_slope\": 0.25}"); },
+          [] (std::string t) {
+              return replaceFirst (t, "\"Tanh\"", "{\"type\": \"LeakyReLU\", \"negative_slope\": 0.25}");
+          },
           [&] (const auto& b) {
               return first (b).layers[3].activation.kind == ActivationKind::leakyRelu
                   && first (b).layers[3].activation.slopes == std::vector<float> { 0.25f };
           } },
-        { "LeakyReLU by name",
-          [] (std::string t) { return replaceFirst (t, "\"Tanh\"", "\"LeakyReLU\""); },
+        { "LeakyReLU by name", [] (std::string t) { return replaceFirst (t, "\"Tanh\"", "\"LeakyReLU\""); },
           [&] (const auto& b) { return first (b).layers[0].activation.slopes == std::vector<float> { 0.01f }; } },
         { "a gating mode of none, its secondary ignored",
           [] (std::string t) {
@@ -111,19 +113,25 @@ TEST (CaptureFormat, TheFormatsOtherSpellingsMeanWhatTheyMean)
           },
           [&] (const auto& b) { return first (b).layers[0].gating == GatingMode::none; } },
         { "modulations switched off by false",
-          [] (std::string t) { return replaceFirst (t, "\"gated\": false", "\"conv_pre_film\": false, \"gated\": false"); },
+          [] (std::string t) {
+              return replaceFirst (t, "\"gated\": false", "\"conv_pre_film\": false, \"gated\": false");
+          },
           [&] (const auto& b) { return ! first (b).convPreFilm.active; } },
-        { "not slimmable", [] (std::string t) { return replaceFirst (t, "\"gated\": false", "\"slimmable\": null, \"gated\": false"); },
+        { "not slimmable",
+          [] (std::string t) { return replaceFirst (t, "\"gated\": false", "\"slimmable\": null, \"gated\": false"); },
           [&] (const auto& b) { return first (b).slimChannels.empty(); } },
         { "slimmable without a list",
           [] (std::string t) {
               return replaceFirst (t, "\"gated\": false",
                                    "\"slimmable\": {\"method\": \"slice_channels_uniform\"}, \"gated\": false");
           },
-          [&] (const auto& b) { return first (b).slimChannels == std::vector<int> { 1, 2, 3, 4 }; } },
+          [&] (const auto& b) {
+              return first (b).slimChannels == std::vector<int> { 1, 2, 3, 4 };
+          } },
         { "no sample rate", [] (std::string t) { return replaceFirst (t, ", \"sample_rate\": 48000", ""); },
           [] (const auto& b) { return b.sampleRate == 48000.0; } },
-        { "sizes written as decimals", [] (std::string t) { return replaceFirst (t, "\"channels\": 4", "\"channels\": 4.0"); },
+        { "sizes written as decimals",
+          [] (std::string t) { return replaceFirst (t, "\"channels\": 4", "\"channels\": 4.0"); },
           [&] (const auto& b) { return first (b).channels == 4; } },
     };
     for (const auto& s : spellings)
@@ -178,7 +186,8 @@ TEST (CaptureFormat, BadFilesAreRefusedWithWhatIsWrong)
           "\"receptive_field\" = 18446744073709551617, outside 1..1048576" },
         { "a rate of 1e300", replaceFirst (good, "\"sample_rate\": 48000", "\"sample_rate\": 1e300"),
           "sample rate (1e300 Hz) is outside 8 to 384 kHz" },
-        { "both kernel spellings", replaceFirst (good, "\"kernel_size\": 3", "\"kernel_size\": 3, \"kernel_sizes\": [3]"),
+        { "both kernel spellings",
+          replaceFirst (good, "\"kernel_size\": 3", "\"kernel_size\": 3, \"kernel_sizes\": [3]"),
           "either \"kernel_size\" or \"kernel_sizes\"" },
         { "kernel sizes for other layers", replaceFirst (good, "\"kernel_size\": 3", "\"kernel_sizes\": [3, 3]"),
           "2 entries for 7 layers" },
@@ -190,23 +199,26 @@ TEST (CaptureFormat, BadFilesAreRefusedWithWhatIsWrong)
           "slimmable method \"prune\"" },
         { "no head", replaceFirst (good, "\"head_size\": 2, ", ""), "no head" },
         { "no head scale", replaceFirst (good, ", \"head_scale\": 0.02", ""), "no \"head_scale\"" },
-        { "a submodel of a newer version", replaceFirst (a2, "\"version\": \"0.7.0\", \"architecture\": \"WaveNet\"",
-                                                         "\"version\": \"0.8.0\", \"architecture\": \"WaveNet\""),
+        { "a submodel of a newer version",
+          replaceFirst (a2, "\"version\": \"0.7.0\", \"architecture\": \"WaveNet\"",
+                        "\"version\": \"0.8.0\", \"architecture\": \"WaveNet\""),
           "its submodel 1: its format version 0.8.0" },
         { "submodels out of order", replaceFirst (a2, "\"max_value\": 0.5", "\"max_value\": 1.5"), "out of order" },
         { "a container short of the full size", replaceFirst (a2, "\"max_value\": 1", "\"max_value\": 0.9"),
           "do not reach the full size" },
         { "submodels of another rate", replaceFirst (a2, "\"sample_rate\": 48000}}", "\"sample_rate\": 44100}}"),
           "another sample rate" },
-        { "a stereo LSTM", test::captureJson (test::with (trainerLstm (3), [] (auto& b) {
-              b.outputChannels = 2;
-              fillRandomWeights (b, 1);
-          })),
+        { "a stereo LSTM",
+          test::captureJson (test::with (trainerLstm (3),
+                                         [] (auto& b) {
+                                             b.outputChannels = 2;
+                                             fillRandomWeights (b, 1);
+                                         })),
           "2 outputs (only 1 is supported)" },
         { "stereo input", replaceFirst (good, "\"layers\"", "\"in_channels\": 2, \"layers\""), "2 in channels" },
-        { "a Linear of 2^20 taps", test::captureJson (test::with (test::linear (1 << 20, false), [] (auto& b) {
-              b.weights.assign (1 << 20, 0.0f);
-          })),
+        { "a Linear of 2^20 taps",
+          test::captureJson (
+              test::with (test::linear (1 << 20, false), [] (auto& b) { b.weights.assign (1 << 20, 0.0f); })),
           "too costly to play" },
     };
     for (const auto& c : cases)
@@ -243,7 +255,9 @@ TEST (CaptureFormat, HostileFilesAreRefusedBeforeTheyCostMemory)
     };
     const Hostile cases[] = {
         { "60 000 brackets", std::string (60000, '[') + std::string (60000, ']'), "nested too deeply" },
-        { "a config 60 000 deep", replaceFirst (good, "\"layers\"", "\"x\": " + std::string (60000, '[') + std::string (60000, ']') + ", \"layers\""),
+        { "a config 60 000 deep",
+          replaceFirst (good, "\"layers\"",
+                        "\"x\": " + std::string (60000, '[') + std::string (60000, ']') + ", \"layers\""),
           "nested too deeply" },
         { "62 MB for a huge Linear", linear (1 << 20), "too costly to play" },
         { "62 MB for a small Linear", linear (16), "weights where its layout needs 16" },

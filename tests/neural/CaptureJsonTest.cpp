@@ -101,10 +101,32 @@ TEST (CaptureJson, NumbersBeyondTheirRangeAreNeverWrapped)
 
 TEST (CaptureJson, DamagedTextIsRefused)
 {
-    for (const char* bad : { "", "{", "[1, 2", "{\"a\" 1}", "{\"a\": 1,}", "[1,]", "[01]", "[1.]", "[.5]", "[1e]",
-                             "[+1]", "[tru]", "[nul]", "{a: 1}", "[\"\\x\"]", "[\"\\u12\"]", "[\"\\udc00\"]",
-                             "[\"\\ud800\"]", "[\"\n\"]", "[\"\xc3\"]", "[\"\xed\xa0\x80\"]", "[\"\xc0\xaf\"]",
-                             "{} {}", "[1] x", "[nan]", "\"unterminated" })
+    for (const char* bad : { "",
+                             "{",
+                             "[1, 2",
+                             "{\"a\" 1}",
+                             "{\"a\": 1,}",
+                             "[1,]",
+                             "[01]",
+                             "[1.]",
+                             "[.5]",
+                             "[1e]",
+                             "[+1]",
+                             "[tru]",
+                             "[nul]",
+                             "{a: 1}",
+                             "[\"\\x\"]",
+                             "[\"\\u12\"]",
+                             "[\"\\udc00\"]",
+                             "[\"\\ud800\"]",
+                             "[\"\n\"]",
+                             "[\"\xc3\"]",
+                             "[\"\xed\xa0\x80\"]",
+                             "[\"\xc0\xaf\"]",
+                             "{} {}",
+                             "[1] x",
+                             "[nan]",
+                             "\"unterminated" })
     {
         JsonDocument d;
         EXPECT_NE (d.parse (bad), "") << bad;

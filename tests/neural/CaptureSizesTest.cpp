@@ -62,7 +62,7 @@ TEST (CaptureSizes, EachSizePicksItsPartAsTheFormatSays)
         const char* described;
     };
     const Pick picks[] = {
-        { 0.0, 0, { 2, 1 }, "2 of 6, 1 of 4 channels" }, { 0.32, 0, { 2, 1 }, "2 of 6, 1 of 4 channels" },
+        { 0.0, 0, { 2, 1 }, "2 of 6, 1 of 4 channels" },  { 0.32, 0, { 2, 1 }, "2 of 6, 1 of 4 channels" },
         { 0.34, 1, { 4, 1 }, "4 of 6, 1 of 4 channels" }, { 0.5, 1, { 4, 4 }, "4 of 6, 4 of 4 channels" },
         { 0.7, 2, { 6, 4 }, "6 of 6, 4 of 4 channels" },  { 1.0, 2, { 6, 4 }, "6 of 6, 4 of 4 channels" },
         { 7.0, 2, { 6, 4 }, "6 of 6, 4 of 4 channels" },
@@ -96,8 +96,8 @@ TEST (CaptureSizes, EverySizePlaysAsTheReferenceAtThatSize)
             EXPECT_FALSE (isSlimmable (plain));
             const auto reference = test::runReference (c.blueprint, x, size);
             ASSERT_GT (test::rms (reference), 1.0e-3) << c.what << " at " << size;
-            const double error = test::relativeRms (test::runNetwork (c.blueprint, widestNeuralKernels(), x, size),
-                                                    reference);
+            const double error =
+                test::relativeRms (test::runNetwork (c.blueprint, widestNeuralKernels(), x, size), reference);
             EXPECT_LT (error, 1.0e-4) << c.what << " at " << size;
         }
 }

@@ -164,10 +164,7 @@ TEST (NeuralBlueprint, BadSizesAndWeightsAreRefusedWithAReason)
               first (s).bottleneck = 2;
           },
           "bottleneck of 2" },
-        { "a modulated 1x1 it lacks",
-          [&] (auto& s) {
-              first (s).head1x1PostFilm.active = true;
-          },
+        { "a modulated 1x1 it lacks", [&] (auto& s) { first (s).head1x1PostFilm.active = true; },
           "head 1x1 it does not have" },
         { "PReLU slopes for other channels",
           [&] (auto& s) {
@@ -176,8 +173,16 @@ TEST (NeuralBlueprint, BadSizesAndWeightsAreRefusedWithAReason)
           },
           "PReLU of 3 slopes for 4 channels" },
         { "two outputs", [] (auto& s) { s.layerArrays[1].headSize = 2; }, "2 outputs" },
-        { "unsorted slim channels", [&] (auto& s) { first (s).slimChannels = { 2, 1, 4 }; }, "do not rise" },
-        { "slim channels short of the full size", [&] (auto& s) { first (s).slimChannels = { 1, 2 }; }, "at most 2" },
+        { "unsorted slim channels",
+          [&] (auto& s) {
+              first (s).slimChannels = { 2, 1, 4 };
+          },
+          "do not rise" },
+        { "slim channels short of the full size",
+          [&] (auto& s) {
+              first (s).slimChannels = { 1, 2 };
+          },
+          "at most 2" },
     };
     for (const auto& c : cases)
     {

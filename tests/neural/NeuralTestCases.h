@@ -111,7 +111,8 @@ inline std::vector<NeuralCase> featureCases()
     using K = ActivationKind;
     using G = GatingMode;
     auto small = [] (NeuralActivation a, G gating = G::none) {
-        return waveNet ({ arrayOf (1, 5, 3, { 1, 2, 4 }, 3, a, gating), arrayOf (5, 3, 1, { 8, 1 }, 2, a, gating, true) });
+        return waveNet (
+            { arrayOf (1, 5, 3, { 1, 2, 4 }, 3, a, gating), arrayOf (5, 3, 1, { 8, 1 }, 2, a, gating, true) });
     };
     NeuralActivation leakyHardTanh { K::leakyHardTanh };
     leakyHardTanh.minValue = -0.3f;
@@ -121,7 +122,8 @@ inline std::vector<NeuralCase> featureCases()
 
     // A condition model of three outputs, and layers that take them.
     auto conditioned = [] (NeuralBlueprint condition, int channels) {
-        auto b = waveNet ({ arrayOf (1, 4, 2, { 1, 3 }, 3, K::tanh), arrayOf (4, 2, 1, { 2 }, 2, K::tanh, G::none, true) });
+        auto b =
+            waveNet ({ arrayOf (1, 4, 2, { 1, 3 }, 3, K::tanh), arrayOf (4, 2, 1, { 2 }, 2, K::tanh, G::none, true) });
         for (auto& a : b.layerArrays)
             a.conditionSize = channels;
         b.conditionModel = { std::move (condition) };
@@ -155,77 +157,97 @@ inline std::vector<NeuralCase> featureCases()
         { "ActivationReLU", small (K::relu) },
         { "ActivationLeakyReLUWithSlope", small (activationWith (K::leakyRelu, { 0.2f })) },
         { "ActivationPReLUPerChannel",
-          waveNet ({ arrayOf (1, 4, 1, { 1, 2, 4 }, 3, activationWith (K::pRelu, { 0.1f, 0.3f, -0.2f, 0.05f }),
-                              G::none, true) }) },
+          waveNet ({ arrayOf (1, 4, 1, { 1, 2, 4 }, 3, activationWith (K::pRelu, { 0.1f, 0.3f, -0.2f, 0.05f }), G::none,
+                              true) }) },
         { "ActivationSigmoid", small (K::sigmoid) },
         { "ActivationSiLU", small (K::silu) },
         { "ActivationHardswish", small (K::hardSwish) },
         { "ActivationSoftsign", small (K::softsign) },
         { "ActivationLeakyHardtanh", small (leakyHardTanh) },
         { "GatedClassic", small (K::tanh, G::gated) },
-        { "GatedBySoftsign", with (small (K::relu, G::gated), [] (auto& b) {
-              for (auto& a : b.layerArrays)
-                  for (auto& l : a.layers)
-                      l.secondary = K::softsign;
-          }) },
+        { "GatedBySoftsign",
+          with (small (K::relu, G::gated),
+                [] (auto& b) {
+                    for (auto& a : b.layerArrays)
+                        for (auto& l : a.layers)
+                            l.secondary = K::softsign;
+                }) },
         { "Blended", small (K::tanh, G::blended) },
-        { "BlendedByLeakyHardtanh", with (small (K::silu, G::blended), [&] (auto& b) {
-              for (auto& l : b.layerArrays[0].layers)
-                  l.secondary = leakyHardTanh;
-          }) },
-        { "GatingModesPerLayer", with (small (K::tanh), [] (auto& b) {
-              b.layerArrays[0].layers[1].gating = G::gated;
-              b.layerArrays[0].layers[2].gating = G::blended;
-              b.layerArrays[0].layers[2].activation = K::hardSwish;
-          }) },
-        { "ActivationsPerLayer", with (small (K::tanh), [] (auto& b) {
-              b.layerArrays[0].layers[0].activation = K::relu;
-              b.layerArrays[0].layers[1].activation = K::softsign;
-          }) },
-        { "KernelSizesPerLayer", with (small (K::tanh), [] (auto& b) {
-              b.layerArrays[0].layers[0].kernelSize = 5;
-              b.layerArrays[0].layers[1].kernelSize = 1;
-              b.layerArrays[1].layers[0].kernelSize = 4;
-          }) },
-        { "GroupedConvolutions", with (waveNet ({ arrayOf (1, 6, 1, { 1, 2, 5 }, 3, K::tanh, G::gated, true) }),
-                                       [] (auto& b) {
-                                           b.layerArrays[0].inputGroups = 3;
-                                           b.layerArrays[0].layer1x1Groups = 2;
-                                       }) },
-        { "DepthwiseConvolutions", with (waveNet ({ arrayOf (1, 4, 1, { 1, 2 }, 3, K::tanh, G::none, true) }),
-                                         [] (auto& b) {
-                                             b.layerArrays[0].inputGroups = 4;
-                                             b.layerArrays[0].layer1x1Groups = 4;
-                                         }) },
-        { "GroupedMixin", with (conditioned (conditionWaveNet, 3), [] (auto& b) {
-              b.layerArrays[0].bottleneck = b.layerArrays[0].channels = 6;
-              b.layerArrays[0].mixinGroups = 3;
-              b.layerArrays[1].inputSize = 6;
-          }) },
+        { "BlendedByLeakyHardtanh",
+          with (small (K::silu, G::blended),
+                [&] (auto& b) {
+                    for (auto& l : b.layerArrays[0].layers)
+                        l.secondary = leakyHardTanh;
+                }) },
+        { "GatingModesPerLayer",
+          with (small (K::tanh),
+                [] (auto& b) {
+                    b.layerArrays[0].layers[1].gating = G::gated;
+                    b.layerArrays[0].layers[2].gating = G::blended;
+                    b.layerArrays[0].layers[2].activation = K::hardSwish;
+                }) },
+        { "ActivationsPerLayer",
+          with (small (K::tanh),
+                [] (auto& b) {
+                    b.layerArrays[0].layers[0].activation = K::relu;
+                    b.layerArrays[0].layers[1].activation = K::softsign;
+                }) },
+        { "KernelSizesPerLayer",
+          with (small (K::tanh),
+                [] (auto& b) {
+                    b.layerArrays[0].layers[0].kernelSize = 5;
+                    b.layerArrays[0].layers[1].kernelSize = 1;
+                    b.layerArrays[1].layers[0].kernelSize = 4;
+                }) },
+        { "GroupedConvolutions",
+          with (waveNet ({ arrayOf (1, 6, 1, { 1, 2, 5 }, 3, K::tanh, G::gated, true) }),
+                [] (auto& b) {
+                    b.layerArrays[0].inputGroups = 3;
+                    b.layerArrays[0].layer1x1Groups = 2;
+                }) },
+        { "DepthwiseConvolutions",
+          with (waveNet ({ arrayOf (1, 4, 1, { 1, 2 }, 3, K::tanh, G::none, true) }),
+                [] (auto& b) {
+                    b.layerArrays[0].inputGroups = 4;
+                    b.layerArrays[0].layer1x1Groups = 4;
+                }) },
+        { "GroupedMixin",
+          with (conditioned (conditionWaveNet, 3),
+                [] (auto& b) {
+                    b.layerArrays[0].bottleneck = b.layerArrays[0].channels = 6;
+                    b.layerArrays[0].mixinGroups = 3;
+                    b.layerArrays[1].inputSize = 6;
+                }) },
         { "NoLayer1x1", with (small (K::tanh), [] (auto& b) { b.layerArrays[0].layer1x1 = false; }) },
-        { "Head1x1", with (small (K::tanh, G::gated), [] (auto& b) {
-              b.layerArrays[1].head1x1 = true;
-              b.layerArrays[1].head1x1Outputs = 3;
-              b.layerArrays[1].head1x1Groups = 1;
-              b.layerArrays[0].headSize = 3;
-              b.layerArrays[1].channels = 3;
-              b.layerArrays[1].bottleneck = 2;
-              b.layerArrays[0].head1x1 = true;
-              b.layerArrays[0].head1x1Outputs = 3;
-          }) },
+        { "Head1x1",
+          with (small (K::tanh, G::gated),
+                [] (auto& b) {
+                    b.layerArrays[1].head1x1 = true;
+                    b.layerArrays[1].head1x1Outputs = 3;
+                    b.layerArrays[1].head1x1Groups = 1;
+                    b.layerArrays[0].headSize = 3;
+                    b.layerArrays[1].channels = 3;
+                    b.layerArrays[1].bottleneck = 2;
+                    b.layerArrays[0].head1x1 = true;
+                    b.layerArrays[0].head1x1Outputs = 3;
+                }) },
         { "Bottleneck", with (small (K::tanh), [] (auto& b) { b.layerArrays[0].bottleneck = 2; }) },
-        { "HeadKernelAndDilation", with (small (K::tanh), [] (auto& b) {
-              b.layerArrays[0].headKernelSize = 3;
-              b.layerArrays[0].headDilation = 2;
-              b.layerArrays[1].headKernelSize = 5;
-          }) },
-        { "PostHead", with (small (K::tanh), [] (auto& b) {
-              b.layerArrays[1].headSize = 2;
-              b.postHead.channels = 3;
-              b.postHead.outputs = 1;
-              b.postHead.kernelSizes = { 2, 1, 3 };
-              b.postHead.activation = K::silu;
-          }) },
+        { "HeadKernelAndDilation",
+          with (small (K::tanh),
+                [] (auto& b) {
+                    b.layerArrays[0].headKernelSize = 3;
+                    b.layerArrays[0].headDilation = 2;
+                    b.layerArrays[1].headKernelSize = 5;
+                }) },
+        { "PostHead",
+          with (small (K::tanh),
+                [] (auto& b) {
+                    b.layerArrays[1].headSize = 2;
+                    b.postHead.channels = 3;
+                    b.postHead.outputs = 1;
+                    b.postHead.kernelSizes = { 2, 1, 3 };
+                    b.postHead.activation = K::silu;
+                }) },
         { "ConditionWaveNet", conditioned (conditionWaveNet, 3) },
         { "ConditionLstm", conditioned (conditionLstm, 3) },
         { "ConditionLinear", conditioned (conditionLinear, 3) },
@@ -239,16 +261,16 @@ inline std::vector<NeuralCase> featureCases()
         { "LinearPlain", linear (8, false) },
     };
     // One modulation at a time, each with a shift.
-    const char* filmNames[] = { "ConvPre", "ConvPost", "MixinPre", "MixinPost", "ActivationPre", "ActivationPost",
-                                "Layer1x1Post", "Head1x1Post" };
+    const char* filmNames[] = { "ConvPre",       "ConvPost",       "MixinPre",     "MixinPost",
+                                "ActivationPre", "ActivationPost", "Layer1x1Post", "Head1x1Post" };
     for (int f = 0; f < 8; ++f)
     {
         auto b = small (K::tanh, f == 6 ? G::blended : G::none);
         for (auto& a : b.layerArrays)
         {
-            FilmBlueprint* films[] = { &a.convPreFilm, &a.convPostFilm, &a.mixinPreFilm, &a.mixinPostFilm,
-                                       &a.activationPreFilm, &a.activationPostFilm, &a.layer1x1PostFilm,
-                                       &a.head1x1PostFilm };
+            FilmBlueprint* films[] = { &a.convPreFilm,      &a.convPostFilm,      &a.mixinPreFilm,
+                                       &a.mixinPostFilm,    &a.activationPreFilm, &a.activationPostFilm,
+                                       &a.layer1x1PostFilm, &a.head1x1PostFilm };
             films[f]->active = true;
             a.head1x1 = f == 7;
             a.head1x1Outputs = a.bottleneck;

@@ -184,14 +184,16 @@ struct ArraySizes
 inline Rows referenceWaveNet (const NeuralBlueprint& blueprint, const Signal& x, const std::vector<int>& slim)
 {
     FileOrderReader reader { blueprint.weights };
-    const Rows condition = blueprint.conditionModel.empty() ? Rows { x } : referenceRows (blueprint.conditionModel[0], x);
+    const Rows condition =
+        blueprint.conditionModel.empty() ? Rows { x } : referenceRows (blueprint.conditionModel[0], x);
     const int conditionSize = (int) condition.size();
     const size_t arrayCount = blueprint.layerArrays.size();
     Rows input { x }, carried;
     for (size_t ai = 0; ai < arrayCount; ++ai)
     {
         const auto& a = blueprint.layerArrays[ai];
-        ArraySizes s { slim[ai], 0, ai == 0 ? a.inputSize : slim[ai - 1], ai + 1 < arrayCount ? slim[ai + 1] : a.headSize };
+        ArraySizes s { slim[ai], 0, ai == 0 ? a.inputSize : slim[ai - 1],
+                       ai + 1 < arrayCount ? slim[ai + 1] : a.headSize };
         s.bottleneck = a.layer1x1 ? std::max (1, a.bottleneck * s.channels / a.channels) : s.channels;
         const int c = a.channels, b = a.bottleneck, h1 = a.head1x1Outputs;
         const int headInputs = a.head1x1 ? h1 : s.bottleneck;
@@ -230,10 +232,11 @@ inline Rows referenceWaveNet (const NeuralBlueprint& blueprint, const Signal& x,
                 for (size_t n = 0; n < x.size(); ++n)
                 {
                     const double top = pre[(size_t) r][n], v = activate (top, layer.activation, r);
-                    const double g = twoHalves ? activate (pre[(size_t) (s.bottleneck + r)][n], layer.secondary, r) : 0.0;
-                    activated[(size_t) r][n] = layer.gating == GatingMode::gated     ? v * g
-                                             : layer.gating == GatingMode::blended ? g * v + (1.0 - g) * top
-                                                                                   : v;
+                    const double g =
+                        twoHalves ? activate (pre[(size_t) (s.bottleneck + r)][n], layer.secondary, r) : 0.0;
+                    activated[(size_t) r][n] = layer.gating == GatingMode::gated ? v * g
+                        : layer.gating == GatingMode::blended                    ? g * v + (1.0 - g) * top
+                                                                                 : v;
                 }
             activated = activationPost (activated, condition);
             head = plus (head, a.head1x1 ? head1x1Post (head1x1 (activated), condition) : activated);
@@ -245,8 +248,7 @@ inline Rows referenceWaveNet (const NeuralBlueprint& blueprint, const Signal& x,
                 layerIn = plus (layerIn, residual);
             }
         }
-        carried = readConvolution (reader, a.headInputs(), a.headSize, a.headKernelSize, 1, a.headBias,
-                                   a.headDilation)
+        carried = readConvolution (reader, a.headInputs(), a.headSize, a.headKernelSize, 1, a.headBias, a.headDilation)
                       .keep (headInputs, s.headSize) (head);
         input = layerIn;
     }
@@ -254,9 +256,10 @@ inline Rows referenceWaveNet (const NeuralBlueprint& blueprint, const Signal& x,
     int inputs = blueprint.layerArrays.back().headSize;
     for (size_t i = 0; i < blueprint.postHead.kernelSizes.size(); ++i)
     {
-        const int outputs = i + 1 == blueprint.postHead.kernelSizes.size() ? blueprint.postHead.outputs
-                                                                           : blueprint.postHead.channels;
-        headConvolutions.push_back (readConvolution (reader, inputs, outputs, blueprint.postHead.kernelSizes[i], 1, true));
+        const int outputs =
+            i + 1 == blueprint.postHead.kernelSizes.size() ? blueprint.postHead.outputs : blueprint.postHead.channels;
+        headConvolutions.push_back (
+            readConvolution (reader, inputs, outputs, blueprint.postHead.kernelSizes[i], 1, true));
         inputs = outputs;
     }
     const double scale = reader.take();
@@ -342,8 +345,8 @@ inline Rows referenceConvNet (const NeuralBlueprint& blueprint, const Signal& x)
     Rows in { x };
     for (int d : blueprint.convDilations)
     {
-        const auto conv = readConvolution (reader, (int) in.size(), c, 2, blueprint.convGroups,
-                                           ! blueprint.convBatchNorm, d);
+        const auto conv =
+            readConvolution (reader, (int) in.size(), c, 2, blueprint.convGroups, ! blueprint.convBatchNorm, d);
         Rows out = conv (in);
         if (blueprint.convBatchNorm)
         {
@@ -399,8 +402,9 @@ inline Rows referenceRows (const NeuralBlueprint& blueprint, const Signal& x, do
             {
                 const auto& allowed = a.slimChannels;
                 const auto count = (long) allowed.size();
-                channels.push_back (allowed.empty() ? a.channels
-                                                    : allowed[(size_t) std::min ((long) std::floor (size * count), count - 1)]);
+                channels.push_back (allowed.empty()
+                                        ? a.channels
+                                        : allowed[(size_t) std::min ((long) std::floor (size * count), count - 1)]);
             }
             return referenceWaveNet (blueprint, x, channels);
         }

@@ -43,7 +43,8 @@ TEST (SettledState, TheEnginesRecoveryRunsNoWarmUpAndAllocatesNothing)
     engine.prepare (48000.0, 128);
     for (double captureRate : { 48000.0, 44100.0 })
     {
-        auto model = std::make_unique<CaptureModel> (std::make_unique<CountingNetwork> (processed), captureRate, 1.0f, 1.0f);
+        auto model =
+            std::make_unique<CaptureModel> (std::make_unique<CountingNetwork> (processed), captureRate, 1.0f, 1.0f);
         model->prepare (48000.0, 128);
         EXPECT_EQ (processed, 4093) << "the warm-up runs when the capture is prepared";
         engine.getCapture().installNow (std::move (model));

@@ -93,9 +93,10 @@ inline std::string currentArrayJson (const WaveNetLayerArrayBlueprint& a)
         dilations.push_back (l.dilation);
         const char* comma = i > 0 ? ", " : "";
         activations += comma + activationJson (l.activation, true);
-        modes += std::string (comma) + (l.gating == GatingMode::none    ? "\"none\""
-                                        : l.gating == GatingMode::gated ? "\"gated\""
-                                                                        : "\"blended\"");
+        modes += std::string (comma)
+            + (l.gating == GatingMode::none        ? "\"none\""
+                   : l.gating == GatingMode::gated ? "\"gated\""
+                                                   : "\"blended\"");
         secondaries += comma + (l.gating == GatingMode::none ? std::string ("null") : activationJson (l.secondary));
     }
     c << "{\"input_size\": " << a.inputSize << ", \"condition_size\": " << a.conditionSize
@@ -103,11 +104,11 @@ inline std::string currentArrayJson (const WaveNetLayerArrayBlueprint& a)
       << ", \"head_dilation\": " << a.headDilation << ", \"bias\": " << flag (a.headBias) << "}"
       << ", \"channels\": " << a.channels << ", \"bottleneck\": " << a.bottleneck
       << ", \"kernel_sizes\": " << jsonList (kernels) << ", \"dilations\": " << jsonList (dilations)
-      << ", \"activation\": [" << activations << "], \"gating_mode\": [" << modes
-      << "], \"secondary_activation\": [" << secondaries << "], \"groups_input\": " << a.inputGroups
-      << ", \"groups_input_mixin\": " << a.mixinGroups << ", \"layer1x1\": {\"active\": " << flag (a.layer1x1)
-      << ", \"groups\": " << a.layer1x1Groups << "}, \"head1x1\": {\"active\": " << flag (a.head1x1)
-      << ", \"out_channels\": " << a.head1x1Outputs << ", \"groups\": " << a.head1x1Groups << "}"
+      << ", \"activation\": [" << activations << "], \"gating_mode\": [" << modes << "], \"secondary_activation\": ["
+      << secondaries << "], \"groups_input\": " << a.inputGroups << ", \"groups_input_mixin\": " << a.mixinGroups
+      << ", \"layer1x1\": {\"active\": " << flag (a.layer1x1) << ", \"groups\": " << a.layer1x1Groups
+      << "}, \"head1x1\": {\"active\": " << flag (a.head1x1) << ", \"out_channels\": " << a.head1x1Outputs
+      << ", \"groups\": " << a.head1x1Groups << "}"
       << ", \"conv_pre_film\": " << filmJson (a.convPreFilm) << ", \"conv_post_film\": " << filmJson (a.convPostFilm)
       << ", \"input_mixin_pre_film\": " << filmJson (a.mixinPreFilm)
       << ", \"input_mixin_post_film\": " << filmJson (a.mixinPostFilm)
@@ -118,8 +119,8 @@ inline std::string currentArrayJson (const WaveNetLayerArrayBlueprint& a)
     if (a.slimChannels.empty())
         c << "null}";
     else
-        c << "{\"method\": \"slice_channels_uniform\", \"kwargs\": {\"allowed_channels\": "
-          << jsonList (a.slimChannels) << "}}}";
+        c << "{\"method\": \"slice_channels_uniform\", \"kwargs\": {\"allowed_channels\": " << jsonList (a.slimChannels)
+          << "}}}";
     return c.str();
 }
 
@@ -156,7 +157,8 @@ inline std::string configJson (const NeuralBlueprint& blueprint, const std::stri
             c << "{\"layers\": [";
             for (size_t i = 0; i < blueprint.layerArrays.size(); ++i)
                 c << (i > 0 ? ", " : "")
-                  << (classic ? classicArrayJson (blueprint.layerArrays[i]) : currentArrayJson (blueprint.layerArrays[i]));
+                  << (classic ? classicArrayJson (blueprint.layerArrays[i])
+                              : currentArrayJson (blueprint.layerArrays[i]));
             c << "], \"head\": ";
             const auto& head = blueprint.postHead;
             if (head.kernelSizes.empty())
@@ -196,8 +198,8 @@ inline std::string configJson (const NeuralBlueprint& blueprint, const std::stri
     return c.str();
 }
 
-inline std::string modelJson (const NeuralBlueprint& blueprint, const std::string& metadata,
-                              const std::string& version, bool current)
+inline std::string modelJson (const NeuralBlueprint& blueprint, const std::string& metadata, const std::string& version,
+                              bool current)
 {
     std::ostringstream out;
     out << "{\"version\": \"" << version << "\", \"architecture\": \"" << architectureName (blueprint.architecture)
