@@ -17,32 +17,6 @@ std::vector<int> powersOfTwo (int from, int to)
     return d;
 }
 
-WaveNetLayerArrayBlueprint layerArray (int input, int channels, int head, const std::vector<int>& dilations,
-                                       bool headBias)
-{
-    WaveNetLayerArrayBlueprint a;
-    a.inputSize = input;
-    a.channels = a.bottleneck = channels;
-    a.headSize = head;
-    a.headBias = headBias;
-    for (int d : dilations)
-    {
-        WaveNetLayerBlueprint layer;
-        layer.kernelSize = 3;
-        layer.dilation = d;
-        a.layers.push_back (layer);
-    }
-    return a;
-}
-
-NeuralBlueprint waveNetOf (std::vector<WaveNetLayerArrayBlueprint> arrays)
-{
-    NeuralBlueprint blueprint;
-    blueprint.architecture = NeuralArchitecture::waveNet;
-    blueprint.layerArrays = std::move (arrays);
-    return blueprint;
-}
-
 const char* trainerName (const NeuralBlueprint& blueprint)
 {
     const std::pair<TrainerSize, const char*> sizes[] = { { TrainerSize::standard, " standard" },
@@ -59,17 +33,46 @@ const char* trainerName (const NeuralBlueprint& blueprint)
 }
 } // namespace
 
+WaveNetLayerArrayBlueprint uniformLayerArray (int inputs, int channels, int headSize, const std::vector<int>& dilations,
+                                              int kernelSize, const NeuralActivation& activation, GatingMode gating,
+                                              bool headBias)
+{
+    WaveNetLayerArrayBlueprint a;
+    a.inputSize = inputs;
+    a.channels = a.bottleneck = channels;
+    a.headSize = headSize;
+    a.headBias = headBias;
+    for (int d : dilations)
+    {
+        WaveNetLayerBlueprint layer;
+        layer.kernelSize = kernelSize;
+        layer.dilation = d;
+        layer.activation = activation;
+        layer.gating = gating;
+        a.layers.push_back (layer);
+    }
+    return a;
+}
+
+NeuralBlueprint waveNetOf (std::vector<WaveNetLayerArrayBlueprint> arrays)
+{
+    NeuralBlueprint blueprint;
+    blueprint.architecture = NeuralArchitecture::waveNet;
+    blueprint.layerArrays = std::move (arrays);
+    return blueprint;
+}
+
 NeuralBlueprint trainerWaveNet (TrainerSize size)
 {
     if (size == TrainerSize::standard)
-        return waveNetOf (
-            { layerArray (1, 16, 8, powersOfTwo (1, 512), false), layerArray (16, 8, 1, powersOfTwo (1, 512), true) });
+        return waveNetOf ({ uniformLayerArray (1, 16, 8, powersOfTwo (1, 512)),
+                            uniformLayerArray (16, 8, 1, powersOfTwo (1, 512), 3, {}, GatingMode::none, true) });
     const int channels = size == TrainerSize::lite ? 12 : (size == TrainerSize::feather ? 8 : 4);
     auto second = powersOfTwo (128, 512);
     const auto rest = powersOfTwo (1, 512);
     second.insert (second.end(), rest.begin(), rest.end());
-    return waveNetOf ({ layerArray (1, channels, channels / 2, powersOfTwo (1, 64), false),
-                        layerArray (channels, channels / 2, 1, second, true) });
+    return waveNetOf ({ uniformLayerArray (1, channels, channels / 2, powersOfTwo (1, 64)),
+                        uniformLayerArray (channels, channels / 2, 1, second, 3, {}, GatingMode::none, true) });
 }
 
 NeuralBlueprint trainerA2 (int channels)

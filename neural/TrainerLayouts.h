@@ -19,6 +19,13 @@ enum class TrainerSize
     nano
 };
 
+// A layer array whose layers share their kernel size, activation and
+// gating; a WaveNet of such arrays. Without weights.
+WaveNetLayerArrayBlueprint uniformLayerArray (int inputs, int channels, int headSize, const std::vector<int>& dilations,
+                                              int kernelSize = 3, const NeuralActivation& = {},
+                                              GatingMode = GatingMode::none, bool headBias = false);
+NeuralBlueprint waveNetOf (std::vector<WaveNetLayerArrayBlueprint>);
+
 // Without weights.
 NeuralBlueprint trainerWaveNet (TrainerSize);
 // A2: one array of 23 leaky layers, 8 channels (full) or 3 (small).

@@ -12,6 +12,22 @@ namespace vrig
 {
 namespace
 {
+// A file that must be refused, and what its message must say.
+struct Refused
+{
+    const char* what;
+    std::string text;
+    const char* message;
+};
+
+// The trainer's nano WaveNet in the classic schema.
+std::string nanoText()
+{
+    auto nano = trainerWaveNet (TrainerSize::nano);
+    fillRandomWeights (nano, 9);
+    return test::captureJson (nano);
+}
+
 std::string replaceFirst (std::string text, const std::string& from, const std::string& to)
 {
     const auto at = text.find (from);
@@ -79,9 +95,7 @@ struct Spelling
 
 TEST (CaptureFormat, TheFormatsOtherSpellingsMeanWhatTheyMean)
 {
-    auto nano = trainerWaveNet (TrainerSize::nano);
-    fillRandomWeights (nano, 9);
-    const auto classic = test::captureJson (nano);
+    const auto classic = nanoText();
     const auto first = [] (const NeuralBlueprint& b) { return b.layerArrays[0]; };
     const Spelling spellings[] = {
         { "no gated flag", [] (std::string t) { return replaceFirst (t, "\"gated\": false, ", ""); },
@@ -165,19 +179,11 @@ TEST (CaptureFormat, GatingSpellingsAgree)
 
 TEST (CaptureFormat, BadFilesAreRefusedWithWhatIsWrong)
 {
-    auto nano = trainerWaveNet (TrainerSize::nano);
-    fillRandomWeights (nano, 9);
-    const auto good = test::captureJson (nano);
+    const auto good = nanoText();
     auto container = trainerA2Container();
     fillRandomWeights (container, 3);
     const auto a2 = test::currentCaptureJson (container);
-    struct Bad
-    {
-        const char* what;
-        std::string text;
-        const char* message;
-    };
-    const Bad cases[] = {
+    const Refused cases[] = {
         { "2^64 + 1 channels", replaceFirst (good, "\"channels\": 4", "\"channels\": 18446744073709551617"),
           "\"channels\" = 18446744073709551617, outside 1..256" },
         { "a receptive field of 2^64 + 1",
@@ -233,15 +239,7 @@ TEST (CaptureFormat, BadFilesAreRefusedWithWhatIsWrong)
 
 TEST (CaptureFormat, HostileFilesAreRefusedBeforeTheyCostMemory)
 {
-    auto nano = trainerWaveNet (TrainerSize::nano);
-    fillRandomWeights (nano, 9);
-    const auto good = test::captureJson (nano);
-    struct Hostile
-    {
-        const char* what;
-        std::string text;
-        const char* message;
-    };
+    const auto good = nanoText();
     // 62 MB of weights for a Linear the cost bound refuses, and for one
     // whose count is wrong.
     std::string weights;
@@ -253,7 +251,7 @@ TEST (CaptureFormat, HostileFilesAreRefusedBeforeTheyCostMemory)
         return "{\"version\": \"0.5.4\", \"architecture\": \"Linear\", \"config\": {\"receptive_field\": "
             + std::to_string (taps) + ", \"bias\": false}, \"weights\": [" + weights + "]}";
     };
-    const Hostile cases[] = {
+    const Refused cases[] = {
         { "60 000 brackets", std::string (60000, '[') + std::string (60000, ']'), "nested too deeply" },
         { "a config 60 000 deep",
           replaceFirst (good, "\"layers\"",

@@ -21,8 +21,8 @@ NeuralBlueprint container (std::vector<std::pair<double, NeuralBlueprint>> parts
 // whose rows are sliced too.
 NeuralBlueprint slimmable()
 {
-    auto b = test::waveNet ({ test::arrayOf (1, 6, 4, { 1, 2, 4 }, 3, ActivationKind::tanh, GatingMode::gated),
-                              test::arrayOf (6, 4, 1, { 8, 1 }, 2, ActivationKind::relu, GatingMode::none, true) });
+    auto b = waveNetOf ({ uniformLayerArray (1, 6, 4, { 1, 2, 4 }, 3, ActivationKind::tanh, GatingMode::gated),
+                          uniformLayerArray (6, 4, 1, { 8, 1 }, 2, ActivationKind::relu, GatingMode::none, true) });
     b.layerArrays[0].bottleneck = 3;
     b.layerArrays[0].slimChannels = { 2, 4, 6 };
     b.layerArrays[1].slimChannels = { 1, 4 };

@@ -109,7 +109,7 @@ TEST (NeuralBlueprint, WeightCountsFollowTheLayout)
         NeuralBlueprint blueprint;
         double weights;
     };
-    auto grouped = test::waveNet ({ test::arrayOf (1, 4, 1, { 1, 2 }) });
+    auto grouped = waveNetOf ({ uniformLayerArray (1, 4, 1, { 1, 2 }) });
     grouped.layerArrays[0].inputGroups = 2;    // 4 x 4 x 3 / 2 + 4 per layer
     grouped.layerArrays[0].layer1x1Groups = 4; // 4 + 4 per layer
     auto conv = test::convNet (4, { 1, 2 }, false, ActivationKind::tanh);
@@ -217,9 +217,9 @@ TEST (NeuralBlueprint, CaptureCostsAreBoundedWithRoomForTheTrainersLargest)
         NeuralBlueprint blueprint;
         const char* expected;
     };
-    auto wideWaveNet = test::waveNet ({ test::arrayOf (1, 128, 1, std::vector<int> (12, 1)) });
+    auto wideWaveNet = waveNetOf ({ uniformLayerArray (1, 128, 1, std::vector<int> (12, 1)) });
     // A receptive field of 786 432 samples, 16 s at 48 kHz, each costing little.
-    auto longWaveNet = test::waveNet ({ test::arrayOf (1, 16, 1, std::vector<int> (12, 1 << 16), 2) });
+    auto longWaveNet = waveNetOf ({ uniformLayerArray (1, 16, 1, std::vector<int> (12, 1 << 16), 2) });
     const Costly cases[] = {
         { "a Linear of 2^20 taps", test::linear (1 << 20, false), "too costly to play" },
         { "a wide WaveNet", wideWaveNet, "too costly to play" },

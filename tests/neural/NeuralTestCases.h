@@ -13,35 +13,6 @@
 namespace vrig::test
 {
 
-inline WaveNetLayerArrayBlueprint arrayOf (int input, int channels, int head, std::vector<int> dilations,
-                                           int kernel = 3, NeuralActivation activation = {},
-                                           GatingMode gating = GatingMode::none, bool headBias = false)
-{
-    WaveNetLayerArrayBlueprint a;
-    a.inputSize = input;
-    a.channels = a.bottleneck = channels;
-    a.headSize = head;
-    a.headBias = headBias;
-    for (int d : dilations)
-    {
-        WaveNetLayerBlueprint layer;
-        layer.kernelSize = kernel;
-        layer.dilation = d;
-        layer.activation = activation;
-        layer.gating = gating;
-        a.layers.push_back (layer);
-    }
-    return a;
-}
-
-inline NeuralBlueprint waveNet (std::vector<WaveNetLayerArrayBlueprint> arrays)
-{
-    NeuralBlueprint blueprint;
-    blueprint.architecture = NeuralArchitecture::waveNet;
-    blueprint.layerArrays = std::move (arrays);
-    return blueprint;
-}
-
 inline NeuralBlueprint lstm (int layers, int hidden)
 {
     auto blueprint = trainerLstm (hidden);
@@ -111,8 +82,8 @@ inline std::vector<NeuralCase> featureCases()
     using K = ActivationKind;
     using G = GatingMode;
     auto small = [] (NeuralActivation a, G gating = G::none) {
-        return waveNet (
-            { arrayOf (1, 5, 3, { 1, 2, 4 }, 3, a, gating), arrayOf (5, 3, 1, { 8, 1 }, 2, a, gating, true) });
+        return waveNetOf ({ uniformLayerArray (1, 5, 3, { 1, 2, 4 }, 3, a, gating),
+                            uniformLayerArray (5, 3, 1, { 8, 1 }, 2, a, gating, true) });
     };
     NeuralActivation leakyHardTanh { K::leakyHardTanh };
     leakyHardTanh.minValue = -0.3f;
@@ -122,14 +93,14 @@ inline std::vector<NeuralCase> featureCases()
 
     // A condition model of three outputs, and layers that take them.
     auto conditioned = [] (NeuralBlueprint condition, int channels) {
-        auto b =
-            waveNet ({ arrayOf (1, 4, 2, { 1, 3 }, 3, K::tanh), arrayOf (4, 2, 1, { 2 }, 2, K::tanh, G::none, true) });
+        auto b = waveNetOf ({ uniformLayerArray (1, 4, 2, { 1, 3 }, 3, K::tanh),
+                              uniformLayerArray (4, 2, 1, { 2 }, 2, K::tanh, G::none, true) });
         for (auto& a : b.layerArrays)
             a.conditionSize = channels;
         b.conditionModel = { std::move (condition) };
         return b;
     };
-    auto conditionWaveNet = waveNet ({ arrayOf (1, 3, 3, { 1, 2 }, 3, K::tanh, G::none, true) });
+    auto conditionWaveNet = waveNetOf ({ uniformLayerArray (1, 3, 3, { 1, 2 }, 3, K::tanh, G::none, true) });
     auto conditionLstm = with (lstm (1, 4), [] (auto& b) { b.outputChannels = 3; });
     auto conditionLinear = with (linear (5, true), [] (auto& b) { b.outputChannels = 3; });
 
@@ -150,15 +121,15 @@ inline std::vector<NeuralCase> featureCases()
         { "WaveNetNano", trainerWaveNet (TrainerSize::nano) },
         { "WaveNetFeather", trainerWaveNet (TrainerSize::feather) },
         { "WaveNetA2Small", trainerA2 (3) },
-        { "WaveNetOneArray", waveNet ({ arrayOf (1, 5, 1, { 1, 3, 9 }, 3, K::tanh, G::none, true) }) },
+        { "WaveNetOneArray", waveNetOf ({ uniformLayerArray (1, 5, 1, { 1, 3, 9 }, 3, K::tanh, G::none, true) }) },
         { "ActivationTanh", small (K::tanh) },
         { "ActivationHardtanh", small (K::hardTanh) },
         { "ActivationFasttanh", small (K::fastTanh) },
         { "ActivationReLU", small (K::relu) },
         { "ActivationLeakyReLUWithSlope", small (activationWith (K::leakyRelu, { 0.2f })) },
         { "ActivationPReLUPerChannel",
-          waveNet ({ arrayOf (1, 4, 1, { 1, 2, 4 }, 3, activationWith (K::pRelu, { 0.1f, 0.3f, -0.2f, 0.05f }), G::none,
-                              true) }) },
+          waveNetOf ({ uniformLayerArray (1, 4, 1, { 1, 2, 4 }, 3,
+                                          activationWith (K::pRelu, { 0.1f, 0.3f, -0.2f, 0.05f }), G::none, true) }) },
         { "ActivationSigmoid", small (K::sigmoid) },
         { "ActivationSiLU", small (K::silu) },
         { "ActivationHardswish", small (K::hardSwish) },
@@ -200,13 +171,13 @@ inline std::vector<NeuralCase> featureCases()
                     b.layerArrays[1].layers[0].kernelSize = 4;
                 }) },
         { "GroupedConvolutions",
-          with (waveNet ({ arrayOf (1, 6, 1, { 1, 2, 5 }, 3, K::tanh, G::gated, true) }),
+          with (waveNetOf ({ uniformLayerArray (1, 6, 1, { 1, 2, 5 }, 3, K::tanh, G::gated, true) }),
                 [] (auto& b) {
                     b.layerArrays[0].inputGroups = 3;
                     b.layerArrays[0].layer1x1Groups = 2;
                 }) },
         { "DepthwiseConvolutions",
-          with (waveNet ({ arrayOf (1, 4, 1, { 1, 2 }, 3, K::tanh, G::none, true) }),
+          with (waveNetOf ({ uniformLayerArray (1, 4, 1, { 1, 2 }, 3, K::tanh, G::none, true) }),
                 [] (auto& b) {
                     b.layerArrays[0].inputGroups = 4;
                     b.layerArrays[0].layer1x1Groups = 4;
