@@ -55,12 +55,16 @@ public:
     size_t stateSize() const noexcept { return (size_t) rows * (size_t) history; }
     void save (float*& to) const noexcept
     {
+        if (history == 0)
+            return;
         for (int r = 0; r < rows; ++r, to += history)
             std::memcpy (to, data.data() + (size_t) r * stride + position - history, sizeof (float) * (size_t) history);
     }
     void load (const float*& from) noexcept
     {
         position = history;
+        if (history == 0)
+            return;
         for (int r = 0; r < rows; ++r, from += history)
             std::memcpy (data.data() + (size_t) r * stride, from, sizeof (float) * (size_t) history);
     }

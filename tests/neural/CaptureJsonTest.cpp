@@ -11,6 +11,7 @@ namespace vrig
 {
 namespace
 {
+// The document points into the text, which must outlive it.
 JsonDocument parsed (const std::string& text)
 {
     JsonDocument d;
@@ -78,8 +79,9 @@ TEST (CaptureJson, NumbersReadAsTheNearestDouble)
 
 TEST (CaptureJson, NumbersBeyondTheirRangeAreNeverWrapped)
 {
-    auto d = parsed ("[18446744073709551617, 9223372036854775807, -9223372036854775808, 4.0, 4.5, 1e400, -1e400, "
-                     "1e-400, NaN, -Infinity, 1e9999999999999999999999]");
+    const std::string text = "[18446744073709551617, 9223372036854775807, -9223372036854775808, 4.0, 4.5, 1e400, "
+                             "-1e400, 1e-400, NaN, -Infinity, 1e9999999999999999999999]";
+    auto d = parsed (text);
     const auto list = d.root();
     long long v = 0;
     EXPECT_FALSE (list.element (0).wholeNumber (v)) << "2^64 + 1 must not wrap";
