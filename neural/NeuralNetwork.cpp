@@ -33,6 +33,12 @@ void NeuralNetwork::prepare (int block)
 
 void NeuralNetwork::reset() noexcept
 {
+    // Not prepared yet: there is no settled state to go back to.
+    if (settled.size() != stateSize())
+    {
+        clearState();
+        return;
+    }
     const float* from = settled.data();
     loadState (from);
 }

@@ -43,6 +43,24 @@ TEST_P (NeuralExactness, MatchesThePlainReferenceOnEveryKernelVariant)
 INSTANTIATE_TEST_SUITE_P (Features, NeuralExactness, ::testing::ValuesIn (test::featureCases()),
                           [] (const auto& param) { return param.param.name; });
 
+TEST (NeuralNetwork, TheWidestKernelsAgreeWithTheBaselineToFloatRounding)
+{
+    // The vector variants differ only in how they round (fused multiply-adds).
+    const auto x = test::testInput (2000);
+    auto cases = test::featureCases();
+    for (auto blueprint : { trainerWaveNet (TrainerSize::standard), trainerA2 (8) })
+    {
+        fillRandomWeights (blueprint, 5);
+        cases.push_back ({ describeLayout (blueprint), blueprint });
+    }
+    for (const auto& c : cases)
+    {
+        const auto baseline = test::runNetwork (c.blueprint, baselineNeuralKernels(), x);
+        const auto widest = test::runNetwork (c.blueprint, widestNeuralKernels(), x);
+        EXPECT_LT (test::relativeRms (widest, test::Signal (baseline.begin(), baseline.end())), 2.0e-6) << c.name;
+    }
+}
+
 TEST (NeuralNetwork, TheTrainersLargestLayoutsMatchTheReference)
 {
     // On a shorter signal: their references are slow.
