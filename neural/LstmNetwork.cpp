@@ -1,16 +1,9 @@
 #include "neural/LstmNetwork.h"
 
-#include "engine/FastMath.h"
-
 #include <algorithm>
 
 namespace vrig
 {
-namespace
-{
-inline float sigmoid (float x) noexcept { return 0.5f + 0.5f * fastTanh (0.5f * x); }
-} // namespace
-
 LstmNetwork::LstmNetwork (const NeuralBlueprint& blueprint, const NeuralKernels& k)
     : NeuralNetwork (k, prewarmSamples (blueprint), outputCount (blueprint)), hiddenSize (blueprint.lstmHiddenSize)
 {
@@ -47,6 +40,7 @@ LstmNetwork::LstmNetwork (const NeuralBlueprint& blueprint, const NeuralKernels&
     for (auto& b : headBias)
         b = take();
     gates.assign ((size_t) rows, 0.0f);
+    inputAndHidden.assign ((size_t) (h + std::max (h, blueprint.lstmInputSize)), 0.0f);
 }
 
 void LstmNetwork::clearState() noexcept
@@ -81,31 +75,12 @@ void LstmNetwork::loadState (const float*& from) noexcept
 
 void LstmNetwork::step (Cell& c, const float* input) noexcept
 {
-    const int h = hiddenSize, rows = 4 * h;
-    float* g = gates.data();
-    std::copy (c.bias.begin(), c.bias.end(), g);
-    const float* w = c.weights.data();
-    for (int j = 0; j < c.inputs; ++j, w += rows)
-    {
-        const float x = input[j];
-        for (int r = 0; r < rows; ++r)
-            g[r] += w[r] * x;
-    }
-    for (int j = 0; j < h; ++j, w += rows)
-    {
-        const float x = c.hidden[(size_t) j];
-        for (int r = 0; r < rows; ++r)
-            g[r] += w[r] * x;
-    }
-    float* cellState = c.cell.data();
-    float* hidden = c.hidden.data();
-    for (int i = 0; i < h; ++i)
-    {
-        const float inputGate = sigmoid (g[i]), forget = sigmoid (g[h + i]);
-        const float candidate = fastTanh (g[2 * h + i]), output = sigmoid (g[3 * h + i]);
-        cellState[i] = forget * cellState[i] + inputGate * candidate;
-        hidden[i] = output * fastTanh (cellState[i]);
-    }
+    // The gates from the input and the previous hidden state, side by side.
+    std::copy (input, input + c.inputs, inputAndHidden.begin());
+    std::copy (c.hidden.begin(), c.hidden.end(), inputAndHidden.begin() + c.inputs);
+    kernels.multiplyFrame (c.weights.data(), 4 * hiddenSize, c.inputs + hiddenSize, inputAndHidden.data(),
+                           c.bias.data(), gates.data());
+    kernels.lstmUpdate (gates.data(), c.cell.data(), c.hidden.data(), hiddenSize);
 }
 
 void LstmNetwork::processBlock (const float* in, float* out, int outStride, int n) noexcept

@@ -34,7 +34,7 @@ private:
     int hiddenSize = 1;
     std::vector<Cell> cells;
     std::vector<float> headWeights, headBias; // output by output
-    std::vector<float> gates;
+    std::vector<float> gates, inputAndHidden;
 };
 
 } // namespace vrig

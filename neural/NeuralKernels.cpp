@@ -12,17 +12,17 @@ namespace vrig
 {
 namespace
 {
-// A tile of Rows output rows by two vectors of frames, kept in registers
+// A tile of Rows output rows by Cols vectors of frames, kept in registers
 // while every input passes once: each input row is loaded once per tile
 // and each weight once per row.
-template <typename Vec, int width, int Rows>
+template <typename Vec, int width, int Rows, int Cols>
 VRIG_KERNEL_BODY void multiplyTile (const MatrixJob& job, int r0, int t0) noexcept
 {
-    Vec acc[Rows][2];
+    Vec acc[Rows][Cols];
     for (int r = 0; r < Rows; ++r)
     {
         const float b = job.bias != nullptr ? job.bias[r0 + r] : 0.0f;
-        for (int h = 0; h < 2; ++h)
+        for (int h = 0; h < Cols; ++h)
         {
             acc[r][h] = Vec {} + b;
             if (job.init != nullptr)
@@ -33,28 +33,40 @@ VRIG_KERNEL_BODY void multiplyTile (const MatrixJob& job, int r0, int t0) noexce
             }
         }
     }
+    // Each column named rather than indexed, so that the compiler keeps them
+    // all in registers; a weight times a vector spreads the weight.
     const float* w = job.weights + r0;
     for (int j = 0; j < job.inputs; ++j, w += job.rows)
     {
-        Vec x0, x1;
-        std::memcpy (&x0, job.sources[j] + t0, sizeof (x0));
-        std::memcpy (&x1, job.sources[j] + t0 + width, sizeof (x1));
+        const float* s = job.sources[j] + t0;
+        Vec x0, x1 {}, x2 {}, x3 {};
+        std::memcpy (&x0, s, sizeof (Vec));
+        if constexpr (Cols > 1)
+            std::memcpy (&x1, s + width, sizeof (Vec));
+        if constexpr (Cols > 2)
+            std::memcpy (&x2, s + 2 * width, sizeof (Vec));
+        if constexpr (Cols > 3)
+            std::memcpy (&x3, s + 3 * width, sizeof (Vec));
         for (int r = 0; r < Rows; ++r)
         {
-            const Vec wr = Vec {} + w[r];
-            acc[r][0] = acc[r][0] + wr * x0;
-            acc[r][1] = acc[r][1] + wr * x1;
+            acc[r][0] = acc[r][0] + w[r] * x0;
+            if constexpr (Cols > 1)
+                acc[r][1] = acc[r][1] + w[r] * x1;
+            if constexpr (Cols > 2)
+                acc[r][2] = acc[r][2] + w[r] * x2;
+            if constexpr (Cols > 3)
+                acc[r][3] = acc[r][3] + w[r] * x3;
         }
     }
     for (int r = 0; r < Rows; ++r)
-        for (int h = 0; h < 2; ++h)
+        for (int h = 0; h < Cols; ++h)
             std::memcpy (job.out + (long) (r0 + r) * job.outStride + t0 + h * width, &acc[r][h], sizeof (Vec));
 }
 
-// The frames that do not fill a tile, one at a time.
-VRIG_KERNEL_BODY void multiplyFrames (const MatrixJob& job, int tBegin) noexcept
+// The frames that do not fill a vector, one at a time.
+VRIG_KERNEL_BODY void multiplyFrames (const MatrixJob& job, int r0, int rows, int tBegin) noexcept
 {
-    for (int r = 0; r < job.rows; ++r)
+    for (int r = r0; r < r0 + rows; ++r)
         for (int t = tBegin; t < job.frames; ++t)
         {
             float sum = (job.bias != nullptr ? job.bias[r] : 0.0f)
@@ -65,30 +77,45 @@ VRIG_KERNEL_BODY void multiplyFrames (const MatrixJob& job, int tBegin) noexcept
         }
 }
 
+// Rows output rows over every frame: tiles as wide as the sixteen vector
+// registers allow with the inputs' vectors beside the accumulators (four
+// vectors of frames for up to two rows, three for three, two for more; the
+// widest were measured fastest), then narrower ones for what is left. Each
+// output sums its inputs in the same order in any tile, so the tiling does
+// not change a result.
+template <typename Vec, int width, int Rows>
+VRIG_KERNEL_BODY void multiplyRows (const MatrixJob& job, int r0) noexcept
+{
+    constexpr int wide = Rows <= 2 ? 4 : (Rows == 3 ? 3 : 2);
+    int t0 = 0;
+    for (; t0 + wide * width <= job.frames; t0 += wide * width)
+        multiplyTile<Vec, width, Rows, wide> (job, r0, t0);
+    if constexpr (wide > 2)
+        for (; t0 + 2 * width <= job.frames; t0 += 2 * width)
+            multiplyTile<Vec, width, Rows, 2> (job, r0, t0);
+    for (; t0 + width <= job.frames; t0 += width)
+        multiplyTile<Vec, width, Rows, 1> (job, r0, t0);
+    if (t0 < job.frames)
+        multiplyFrames (job, r0, Rows, t0);
+}
+
 constexpr int rowTile = 6;
 
 template <typename Vec, int width>
 VRIG_KERNEL_BODY void multiplyLoops (const MatrixJob& job) noexcept
 {
-    const int step = 2 * width;
-    const int tiled = job.frames - job.frames % step;
-    for (int t0 = 0; t0 < tiled; t0 += step)
+    int r0 = 0;
+    for (; r0 + rowTile <= job.rows; r0 += rowTile)
+        multiplyRows<Vec, width, rowTile> (job, r0);
+    switch (job.rows - r0)
     {
-        int r0 = 0;
-        for (; r0 + rowTile <= job.rows; r0 += rowTile)
-            multiplyTile<Vec, width, rowTile> (job, r0, t0);
-        switch (job.rows - r0)
-        {
-            case 5: multiplyTile<Vec, width, 5> (job, r0, t0); break;
-            case 4: multiplyTile<Vec, width, 4> (job, r0, t0); break;
-            case 3: multiplyTile<Vec, width, 3> (job, r0, t0); break;
-            case 2: multiplyTile<Vec, width, 2> (job, r0, t0); break;
-            case 1: multiplyTile<Vec, width, 1> (job, r0, t0); break;
-            default: break;
-        }
+        case 5: multiplyRows<Vec, width, 5> (job, r0); break;
+        case 4: multiplyRows<Vec, width, 4> (job, r0); break;
+        case 3: multiplyRows<Vec, width, 3> (job, r0); break;
+        case 2: multiplyRows<Vec, width, 2> (job, r0); break;
+        case 1: multiplyRows<Vec, width, 1> (job, r0); break;
+        default: break;
     }
-    if (tiled < job.frames)
-        multiplyFrames (job, tiled);
 }
 
 // sigmoid (x) = (1 + tanh (x / 2)) / 2, exactly; the tanh is the fast one.
@@ -241,6 +268,54 @@ VRIG_KERNEL_BODY void addLoops (RowSpan sum, RowSpan x) noexcept
     }
 }
 
+// Four vectors of rows at a time stay in registers over every input.
+template <typename Vec, int width>
+VRIG_KERNEL_BODY void multiplyFrameLoops (const float* weights, int rows, int inputs, const float* x, const float* bias,
+                                          float* out) noexcept
+{
+    constexpr int step = 4 * width;
+    int r0 = 0;
+    for (; r0 + step <= rows; r0 += step)
+    {
+        Vec acc[4];
+        for (int k = 0; k < 4; ++k)
+            std::memcpy (&acc[k], bias + r0 + k * width, sizeof (Vec));
+        const float* w = weights + r0;
+        for (int j = 0; j < inputs; ++j, w += rows)
+        {
+            Vec w0, w1, w2, w3;
+            std::memcpy (&w0, w, sizeof (Vec));
+            std::memcpy (&w1, w + width, sizeof (Vec));
+            std::memcpy (&w2, w + 2 * width, sizeof (Vec));
+            std::memcpy (&w3, w + 3 * width, sizeof (Vec));
+            acc[0] = acc[0] + x[j] * w0;
+            acc[1] = acc[1] + x[j] * w1;
+            acc[2] = acc[2] + x[j] * w2;
+            acc[3] = acc[3] + x[j] * w3;
+        }
+        for (int k = 0; k < 4; ++k)
+            std::memcpy (out + r0 + k * width, &acc[k], sizeof (Vec));
+    }
+    for (int r = r0; r < rows; ++r)
+    {
+        float sum = bias[r];
+        for (int j = 0; j < inputs; ++j)
+            sum += weights[(long) j * rows + r] * x[j];
+        out[r] = sum;
+    }
+}
+
+VRIG_KERNEL_BODY void lstmUpdateLoops (const float* g, float* cell, float* hidden, int h) noexcept
+{
+    for (int i = 0; i < h; ++i)
+    {
+        const float inputGate = sigmoidOf (g[i]), forget = sigmoidOf (g[h + i]);
+        const float candidate = fastTanh (g[2 * h + i]), output = sigmoidOf (g[3 * h + i]);
+        cell[i] = forget * cell[i] + inputGate * candidate;
+        hidden[i] = output * fastTanh (cell[i]);
+    }
+}
+
 #define VRIG_NEURAL_KERNEL_SET(suffix, attributes, Vec, width)                                                         \
     attributes void multiply##suffix (const MatrixJob& job) noexcept { multiplyLoops<Vec, width> (job); }              \
     attributes void activate##suffix (RowSpan x, const NeuralActivation& a) noexcept                                   \
@@ -260,8 +335,18 @@ VRIG_KERNEL_BODY void addLoops (RowSpan sum, RowSpan x) noexcept
         combineLoops (top, gate, before);                                                                              \
     }                                                                                                                  \
     attributes void add##suffix (RowSpan sum, RowSpan x) noexcept { addLoops (sum, x); }                               \
-    const NeuralKernels suffix##Set { #suffix,          multiply##suffix, activate##suffix, activateAndAdd##suffix,    \
-                                      modulate##suffix, combine##suffix,  add##suffix };
+    attributes void multiplyFrame##suffix (const float* weights, int rows, int inputs, const float* x,                 \
+                                           const float* bias, float* out) noexcept                                     \
+    {                                                                                                                  \
+        multiplyFrameLoops<Vec, width> (weights, rows, inputs, x, bias, out);                                          \
+    }                                                                                                                  \
+    attributes void lstmUpdate##suffix (const float* gates, float* cell, float* hidden, int size) noexcept             \
+    {                                                                                                                  \
+        lstmUpdateLoops (gates, cell, hidden, size);                                                                   \
+    }                                                                                                                  \
+    const NeuralKernels suffix##Set { #suffix,           multiply##suffix, activate##suffix, activateAndAdd##suffix,   \
+                                      modulate##suffix,  combine##suffix,  add##suffix,      multiplyFrame##suffix,    \
+                                      lstmUpdate##suffix };
 
 VRIG_NEURAL_KERNEL_SET (baseline, , Float4, 4)
 

@@ -47,6 +47,13 @@ struct NeuralKernels
     void (*combine) (RowSpan top, RowSpan gate, const RowSpan* before) noexcept;
     // sum += x
     void (*add) (RowSpan sum, RowSpan x) noexcept;
+    // out[r] = bias[r] + sum over j of weights[j][r] * x[j]: one frame, its
+    // rows in the vectors (an LSTM's gates). Weights input by input as above.
+    void (*multiplyFrame) (const float* weights, int rows, int inputs, const float* x, const float* bias,
+                           float* out) noexcept;
+    // An LSTM cell from its gates' pre-activations (input, forget, cell and
+    // output, `size` each): cell = f * cell + i * g, hidden = o * tanh (cell).
+    void (*lstmUpdate) (const float* gates, float* cell, float* hidden, int size) noexcept;
 };
 
 const NeuralKernels& baselineNeuralKernels() noexcept;

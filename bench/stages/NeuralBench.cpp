@@ -36,10 +36,7 @@ vrig::bench::Figure runCapture (const std::string& name, double seconds, NeuralB
         model.process (in.data(), out.data(), n);
     });
     const auto plays = vrig::blueprintAtSize (blueprint, size);
-    // The LSTM's cells run sample by sample in plain loops, not on the kernels.
-    const std::string code =
-        plays.architecture == vrig::NeuralArchitecture::lstm ? "plain loops" : std::string (kernels.name) + " kernels";
-    figure.note = code + ", " + std::to_string (plays.weights.size()) + " weights, "
+    figure.note = std::string (kernels.name) + " kernels, " + std::to_string (plays.weights.size()) + " weights, "
         + std::to_string ((long long) vrig::multiplyAddsPerSample (plays)) + " multiply-adds per sample";
     return figure;
 }
