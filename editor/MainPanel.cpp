@@ -463,6 +463,8 @@ void MainPanel::tick()
     captureLoader->refresh();
     if (auto message = processor.takeCaptureMessage(); message.isNotEmpty())
         showStatus (message);
+    if (auto message = processor.takeRestoreMessage(); message.isNotEmpty())
+        showStatus (message);
 
     watchAmpModel();
 
@@ -779,10 +781,10 @@ void MainPanel::presetChosen()
         // The file may have gone or been damaged since the menu was built; the
         // rig stays as it was, and the user is told why nothing happened.
         const auto& file = userPresetFiles[(size_t) k];
-        if (processor.loadUserPreset (file))
+        if (juce::String problem; processor.loadUserPreset (file, &problem))
             processor.stateEditedInEditor();
         else
-            showStatus ("Could not load preset \"" + presetMenuLabel (file) + "\"");
+            showStatus ("Could not load preset \"" + presetMenuLabel (file) + "\": it " + problem);
     }
     // A preset may store another name than its entry's.
     showPresetName();

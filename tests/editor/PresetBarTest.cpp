@@ -232,7 +232,9 @@ TEST_F (PresetBarTest, AUserFileGoneOrDamagedSinceListingLeavesTheRigAndSaysSo)
         EXPECT_EQ (processor.getCurrentPresetName(), before);
         EXPECT_EQ (processor.getCurrentProgram(), 2);
         EXPECT_GT (panel.getStatusTicks(), 0);
-        EXPECT_EQ (panel.getStatusLines().joinIntoString (" "), "Could not load preset \"Fragile\"");
+        // The reason follows the name ("it is not a file", "it is not XML").
+        EXPECT_TRUE (panel.getStatusLines().joinIntoString (" ").startsWith ("Could not load preset \"Fragile\": it "))
+            << panel.getStatusLines().joinIntoString (" ");
         EXPECT_EQ (box.getText(), before);
         file.deleteRecursively();
     }
