@@ -3,6 +3,7 @@
 #include "neural/CaptureSizes.h"
 #include "neural/NeuralBlueprint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -101,6 +102,45 @@ std::string layerArrayProblem (const WaveNetLayerArrayBlueprint& a)
 
 std::string sizeProblem (const NeuralBlueprint&, int depth);
 
+// What slicing may break, for each channel count each slimmable array
+// allows (the rest of a layout only shrinks): the groups of its modulations,
+// per-channel PReLU slopes, and a head 1x1 that must match the array before.
+std::string slicedSizesProblem (const NeuralBlueprint& blueprint)
+{
+    for (size_t i = 0; i < blueprint.layerArrays.size(); ++i)
+    {
+        const auto& a = blueprint.layerArrays[i];
+        for (int c : a.slimChannels)
+        {
+            const int b = a.layer1x1 ? std::max (1, a.bottleneck * c / a.channels) : c, condition = a.conditionSize;
+            std::string problem;
+            for (const auto& layer : a.layers)
+            {
+                const int z = layer.gating == GatingMode::none ? b : 2 * b;
+                for (auto p :
+                     { filmProblem ("conv_pre_film", a.convPreFilm, condition, c),
+                       filmProblem ("conv_post_film", a.convPostFilm, condition, z),
+                       filmProblem ("input_mixin_post_film", a.mixinPostFilm, condition, z),
+                       filmProblem ("activation_pre_film", a.activationPreFilm, condition, z),
+                       filmProblem ("activation_post_film", a.activationPostFilm, condition, b),
+                       a.layer1x1 ? filmProblem ("layer1x1_post_film", a.layer1x1PostFilm, condition, c)
+                                  : std::string(),
+                       activationProblem (layer.activation, b),
+                       layer.gating != GatingMode::none ? activationProblem (layer.secondary, b) : std::string() })
+                    if (problem.empty())
+                        problem = p;
+            }
+            // Its head sum starts from the array before, whose head gives c.
+            const int headInputs = a.head1x1 ? a.head1x1Outputs : b;
+            if (problem.empty() && i > 0 && headInputs != c)
+                problem = "adds " + str (headInputs) + " channels to a head of " + str (c);
+            if (! problem.empty())
+                return "at " + str (c) + " channels its layer array " + str ((long long) i + 1) + " " + problem;
+        }
+    }
+    return {};
+}
+
 std::string waveNetProblem (const NeuralBlueprint& blueprint, int depth)
 {
     const auto& arrays = blueprint.layerArrays;
@@ -156,14 +196,8 @@ std::string waveNetProblem (const NeuralBlueprint& blueprint, int depth)
         slimmable = slimmable || ! a.slimChannels.empty();
     if (slimmable && ! head.kernelSizes.empty())
         return "it is slimmable and has a head network, which the format does not allow";
-    if (slimmable)
-        for (double size : sizeBreakpoints (blueprint))
-        {
-            auto problem = waveNetProblem (blueprintAtSize (blueprint, size), depth);
-            if (! problem.empty())
-                return "at size " + std::to_string ((int) std::lround (size * 100)) + " %, " + problem;
-        }
-    return {};
+    // Only a capture's own WaveNet plays at other sizes; models inside it play at their full size.
+    return slimmable && depth == 0 && canSlice (blueprint) ? slicedSizesProblem (blueprint) : std::string();
 }
 
 std::string containerProblem (const NeuralBlueprint& blueprint, int depth)

@@ -1,5 +1,7 @@
 #include "neural/CaptureFields.h"
 
+#include "neural/NeuralBlueprint.h"
+
 #include <cmath>
 
 namespace vrig
@@ -58,6 +60,12 @@ std::vector<int> CaptureFields::integers (const char* key, int low, int high)
     if (! list.isArray())
     {
         fail ("its config has no list \"" + std::string (key) + "\"");
+        return out;
+    }
+    // Every list of sizes is one per layer or per channel at the most.
+    if (list.size() > (size_t) NeuralLimits::maxLayers)
+    {
+        fail ("its config's \"" + std::string (key) + "\" is too long");
         return out;
     }
     for (const auto v : list)
@@ -123,13 +131,16 @@ NeuralActivation readActivation (JsonValue v, std::string& problem)
         {
             const auto list = v["negative_slopes"];
             a.slopes.clear();
+            if (! list.isArray() || list.size() == 0)
+                fields.fail ("its PReLU has no list of slopes");
+            if (list.size() > (size_t) NeuralLimits::maxChannels)
+                fields.fail ("its PReLU has more slopes than channels");
             for (const auto s : list)
-                a.slopes.push_back ((float) s.number());
+                if (! fields.failed())
+                    a.slopes.push_back ((float) s.number());
             for (float s : a.slopes)
                 if (! std::isfinite (s))
-                    problem = "its PReLU slopes are not numbers";
-            if (! list.isArray() || a.slopes.empty())
-                problem = "its PReLU has no list of slopes";
+                    fields.fail ("its PReLU slopes are not numbers");
         }
         else if (kind == ActivationKind::leakyHardTanh)
         {

@@ -40,28 +40,28 @@ bool sameRate (const std::optional<double>& a, const std::optional<double>& b)
 class ModelReader
 {
 public:
-    // The sizes of the model `spec` describes, its nested models' too; no weights yet.
-    std::string readLayout (JsonValue spec, NeuralBlueprint& out, std::optional<double>& rate, int depth)
+    // The sizes of the model this JSON object describes, its nested models' too; no weights yet.
+    std::string readLayout (JsonValue model, NeuralBlueprint& out, std::optional<double>& rate, int depth)
     {
         if (depth > NeuralLimits::maxNesting)
             return "its models are nested too deeply";
-        if (! spec.isObject())
+        if (! model.isObject())
             return "it is not a capture file (damaged or cut off)";
-        const auto version = spec["version"];
+        const auto version = model["version"];
         if (! version.isString())
             return "it gives no format version";
         if (! isReadableVersion (version.string()))
             return "its format version " + version.string().substr (0, 24)
                 + " is not one this plug-in reads (0.5.0 to 0.7.x)";
-        const auto architecture = spec["architecture"];
+        const auto architecture = model["architecture"];
         if (! architecture.isString())
             return "it names no architecture";
-        const auto config = spec["config"];
+        const auto config = model["config"];
         if (! config.isObject())
             return "it has no \"config\"";
-        if (! spec["weights"].isArray())
+        if (! model["weights"].isArray())
             return "it has no \"weights\" list";
-        const auto sampleRate = spec["sample_rate"];
+        const auto sampleRate = model["sample_rate"];
         if (! sampleRate.isMissing() && ! sampleRate.isNumber())
             return "its sample rate is not a number";
         if (sampleRate.isNumber())
@@ -118,12 +118,12 @@ public:
         return problem;
     }
 
-    // The weights of the model `spec` describes and of its nested models,
+    // The weights of the model this JSON object describes and of its nested models,
     // into the blueprint readLayout filled from it.
-    std::string readWeights (JsonValue spec, NeuralBlueprint& b)
+    std::string readWeights (JsonValue model, NeuralBlueprint& b)
     {
-        const auto weights = spec["weights"];
-        const auto config = spec["config"];
+        const auto weights = model["weights"];
+        const auto config = model["config"];
         if (b.architecture == NeuralArchitecture::container)
         {
             for (size_t i = 0; i < b.submodels.size(); ++i)
@@ -166,9 +166,9 @@ private:
 
     std::string readWaveNet (JsonValue config, NeuralBlueprint& out, const std::optional<double>& rate, int depth)
     {
-        auto nested = [&] (JsonValue spec, NeuralBlueprint& condition) {
+        auto nested = [&] (JsonValue model, NeuralBlueprint& condition) {
             std::optional<double> conditionRate;
-            if (auto problem = readLayout (spec, condition, conditionRate, depth + 1); ! problem.empty())
+            if (auto problem = readLayout (model, condition, conditionRate, depth + 1); ! problem.empty())
                 return "its condition model: " + problem;
             if (! sameRate (conditionRate, rate))
                 return std::string ("its condition model was trained at another sample rate");

@@ -233,6 +233,7 @@ std::string JsonDocument::parse (std::string_view source, const JsonLimits& limi
     {
         uint32_t node;
         bool object;
+        size_t members = 0;
     };
     std::vector<Open> open;
     size_t p = 0;
@@ -252,6 +253,8 @@ std::string JsonDocument::parse (std::string_view source, const JsonLimits& limi
             const size_t end = text[p] == '"' ? scanString (text, p) : 0;
             if (end == 0)
                 return damaged;
+            if (++open.back().members > limits.maxMembers)
+                return "it holds an object of too many members to be a capture";
             add (p, end - p);
             p = end;
             skipSpace();
@@ -268,7 +271,7 @@ std::string JsonDocument::parse (std::string_view source, const JsonLimits& limi
         {
             if ((int) open.size() >= limits.maxDepth)
                 return "it is nested too deeply to be a capture";
-            open.push_back ({ (uint32_t) nodes.size(), c == '{' });
+            open.push_back ({ (uint32_t) nodes.size(), c == '{', 0 });
             add (p, 0);
             ++p;
             skipSpace();
@@ -359,7 +362,9 @@ JsonValue JsonValue::operator[] (std::string_view key) const
     for (uint32_t i = index + 1; i < document->nodes[index].extra;)
     {
         const JsonValue name (document, i), value (document, i + 1);
-        if (name.is (key))
+        // A name without escapes compares as written, without decoding.
+        const auto written = name.text().substr (1, name.text().size() - 2);
+        if (written.find ('\\') == std::string_view::npos ? written == key : name.string() == key)
             found = value;
         i = value.after();
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The JSON reader capture files are read with. It never recurses (a file of
 // a million brackets cannot exhaust the stack), refuses a text beyond its
-// limits on size, depth and number of values before it builds anything, and
+// limits on size, depth, number of values and members of an object before
+// it builds anything, and
 // keeps one 8-byte record per value pointing into the text: numbers are
 // converted only when asked for (exactly, as strtod in the C locale would),
 // strings decoded only when asked for.
@@ -18,6 +19,8 @@ struct JsonLimits
     size_t maxBytes = 64 * 1024 * 1024;
     int maxDepth = 64;
     size_t maxValues = 8 * 1024 * 1024;
+    // A capture's objects name a few dozen keys; lists (the weights) are long.
+    size_t maxMembers = 4096;
 };
 
 enum class JsonType

@@ -13,7 +13,7 @@ namespace vrig
 {
 
 // Reads a nested model (the condition model) into the blueprint, or says what is wrong with it.
-using NestedModelReader = std::function<std::string (JsonValue spec, NeuralBlueprint&)>;
+using NestedModelReader = std::function<std::string (JsonValue model, NeuralBlueprint&)>;
 
 // "" or what is wrong; the weights are left for the caller.
 std::string readWaveNetConfig (JsonValue config, NeuralBlueprint&, const NestedModelReader&);

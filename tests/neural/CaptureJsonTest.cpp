@@ -151,6 +151,11 @@ TEST (CaptureJson, LimitsAreKeptBeforeAnythingIsBuilt)
     EXPECT_NE (d.parse (many, limits).find ("too many values"), std::string::npos);
     limits.maxBytes = 100;
     EXPECT_NE (d.parse (many, limits).find ("too large"), std::string::npos);
+    std::string wide = "{";
+    for (int i = 0; i <= 4096; ++i)
+        wide += "\"k" + std::to_string (i) + "\": 0,";
+    wide.back() = '}';
+    EXPECT_NE (d.parse (wide).find ("too many members"), std::string::npos);
     // Commas inside strings are not values.
     limits = {};
     limits.maxValues = 3;

@@ -16,6 +16,7 @@ namespace vrig
 {
 namespace
 {
+using test::activationWith;
 using test::NeuralCase;
 
 class NeuralExactness : public ::testing::TestWithParam<NeuralCase>
@@ -201,6 +202,13 @@ TEST (NeuralBlueprint, BadSizesAndWeightsAreRefusedWithAReason)
               first (s).slimChannels = { 1, 2 };
           },
           "at most 2" },
+        { "per-channel slopes that slimming would leave behind",
+          [&] (auto& s) {
+              first (s).slimChannels = { 2, 4 };
+              for (auto& l : first (s).layers)
+                  l.activation = activationWith (ActivationKind::pRelu, { 0.1f, 0.2f, 0.3f, 0.4f });
+          },
+          "at 2 channels its layer array 1 has a PReLU of 4 slopes for 2 channels" },
     };
     for (const auto& c : cases)
     {
