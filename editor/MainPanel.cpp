@@ -3,7 +3,9 @@
 #include "editor/Choice.h"
 #include "editor/DrawingHelpers.h"
 #include "editor/Fader.h"
+#include "editor/InertControls.h"
 #include "editor/Knob.h"
+#include "editor/MicFiles.h"
 #include "editor/Palette.h"
 #include "editor/ParamPill.h"
 #include "editor/StatusText.h"
@@ -185,6 +187,10 @@ MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getPar
     }
 
     rebuildPresetMenu();
+    // Inert controls look inert from the first paint, not from the first tick.
+    watchAmpModel();
+    watchMicSources();
+    updateDelayTime();
     selectEqBand (2);
     // A reopened editor shows the page the player left, like its size.
     selectPage (processor.getLastEditorPage());
@@ -465,6 +471,7 @@ void MainPanel::tick()
         showStatus (message);
 
     watchAmpModel();
+    watchMicSources();
 
     levelMeters.update (processor.takeInputPeak(), processor.takeOutputPeak(),
                         processor.getCompReductionDb() + processor.getLimiterReductionDb());
@@ -517,13 +524,23 @@ void MainPanel::watchAmpModel()
             continue;
         const juce::String name (id);
         const bool bassOnly = name == "ampUltraLo" || name == "ampUltraHi" || name == "ampMidFreq";
-        const bool inert = capturePlays || (bassOnly && model != ampModelWithSwitches);
-        const float alpha = inert ? 0.35f : (isDimmable (control) && ! sectionOn ? 0.5f : 1.0f);
-        if (control->isEnabled() == inert)
-            control->setEnabled (! inert);
-        // The component keeps its alpha in 8 bits: compare at that precision.
-        if (std::abs (control->getAlpha() - alpha) > 0.5f / 255.0f)
-            control->setAlpha (alpha);
+        setInert (*control, capturePlays || (bassOnly && model != ampModelWithSwitches),
+                  isDimmable (control) && ! sectionOn ? 0.5f : 1.0f);
+    }
+}
+
+// A microphone playing its impulse file has no model, placement or distance
+// of its own: the file is the recording of one.
+void MainPanel::watchMicSources()
+{
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        const bool playsFile = micPlaysImpulseFile (processor, slot);
+        const bool sectionOn = getSection (slot == 0 ? SectionId::micA : SectionId::micB).isOn();
+        const juce::String mic = slot == 0 ? "micA" : "micB";
+        for (auto* id : { "Type", "Pos", "Dist" })
+            if (auto* control = findControl (mic + id))
+                setInert (*control, playsFile, sectionOn ? 1.0f : 0.5f);
     }
 }
 
@@ -533,12 +550,7 @@ void MainPanel::updateDelayTime()
     if (time == nullptr || delaySyncValue == nullptr)
         return;
     const bool free = juce::roundToInt (delaySyncValue->load()) == 0;
-    const float alpha = free ? (getSection (SectionId::delay).isOn() ? 1.0f : 0.5f) : 0.4f;
-    if (time->isEnabled() != free)
-        time->setEnabled (free);
-    // The component keeps its alpha in 8 bits: compare at that precision.
-    if (std::abs (time->getAlpha() - alpha) > 0.5f / 255.0f)
-        time->setAlpha (alpha);
+    setInert (*time, ! free, getSection (SectionId::delay).isOn() ? 1.0f : 0.5f, 0.4f);
 }
 
 void MainPanel::animateFlash()

@@ -109,6 +109,7 @@ private:
     int currentPresetEntry() const;
 
     void watchAmpModel();
+    void watchMicSources();
     void updateDelayTime();
     void animateFlash();
 
