@@ -1,5 +1,6 @@
 #include "editor/MainPanel.h"
 
+#include "editor/AudioStatus.h"
 #include "editor/Choice.h"
 #include "editor/DrawingHelpers.h"
 #include "editor/Fader.h"
@@ -486,7 +487,10 @@ void MainPanel::tick()
     if (statusTicks > 0 && --statusTicks == 0)
         repaintHeader();
 
-    if (auto text = latencyText (processor.getLatencySamples(), processor.getPublishedSampleRate()); text != latency)
+    auto text = missingAudioText (processor);
+    if (text.isEmpty())
+        text = latencyText (processor.getLatencySamples(), processor.getPublishedSampleRate());
+    if (text != latency)
     {
         latency = text;
         repaintHeader();

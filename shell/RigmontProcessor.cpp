@@ -90,7 +90,10 @@ void RigmontProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     engine.reset();
 
     setLatencySamples (latencyInUse());
+    audioRunning.store (true);
 }
+
+void RigmontProcessor::releaseResources() { audioRunning.store (false); }
 
 void RigmontProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
