@@ -1,5 +1,6 @@
 #include "editor/CaptureLoader.h"
 
+#include "editor/ChooserFolders.h"
 #include "shell/RigmontProcessor.h"
 
 namespace vrig
@@ -131,9 +132,7 @@ void CaptureLoader::step (int direction)
 
 void CaptureLoader::openChooser()
 {
-    const auto path = processor.getCapturePath();
-    const auto start = juce::File::isAbsolutePath (path) ? juce::File (path).getParentDirectory() : juce::File();
-    chooser = std::make_unique<juce::FileChooser> ("Load neural capture", start, "*.nam", true);
+    chooser = std::make_unique<juce::FileChooser> ("Load neural capture", getChooserStartFolder(), "*.nam", true);
     juce::Component::SafePointer<CaptureLoader> loader (this);
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                           [loader] (const juce::FileChooser& fc) {
@@ -142,10 +141,16 @@ void CaptureLoader::openChooser()
                           });
 }
 
+juce::File CaptureLoader::getChooserStartFolder() const
+{
+    return ChooserFolders::shared().startFolder (ChooserFolders::captures, processor.getCapturePath());
+}
+
 void CaptureLoader::loadChosenFile (const juce::File& file)
 {
     if (file.getFullPathName().isEmpty())
         return;
+    ChooserFolders::shared().remember (ChooserFolders::captures, file);
     load (file);
 }
 

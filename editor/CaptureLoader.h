@@ -31,6 +31,8 @@ public:
 
     // What the chooser delivers: an empty path means the user cancelled.
     void loadChosenFile (const juce::File& file);
+    // The folder the chooser opens in (ChooserFolders.h).
+    juce::File getChooserStartFolder() const;
     // Loads the capture before (-1) or after (+1) the loaded one in its folder.
     void step (int direction);
 

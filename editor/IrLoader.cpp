@@ -1,5 +1,6 @@
 #include "editor/IrLoader.h"
 
+#include "editor/ChooserFolders.h"
 #include "shell/RigmontProcessor.h"
 
 namespace vrig
@@ -67,15 +68,10 @@ void IrLoader::refresh()
     removeButton.setVisible (name.isNotEmpty());
 }
 
-juce::File IrLoader::chooserStartFolder (const juce::String& impulsePath)
+juce::File IrLoader::getChooserStartFolder() const
 {
-    // Stored paths are absolute; anything else would trip the framework's path check.
-    if (! juce::File::isAbsolutePath (impulsePath))
-        return {};
-    return juce::File (impulsePath).getParentDirectory();
+    return ChooserFolders::shared().startFolder (ChooserFolders::impulses, processor.getImpulsePath (slot));
 }
-
-juce::File IrLoader::getChooserStartFolder() const { return chooserStartFolder (processor.getImpulsePath (slot)); }
 
 void IrLoader::openChooser()
 {
@@ -96,6 +92,7 @@ void IrLoader::loadChosenFile (const juce::File& file)
     if (file.getFullPathName().isEmpty())
         return;
 
+    ChooserFolders::shared().remember (ChooserFolders::impulses, file);
     const auto error = processor.loadImpulseFile (slot, file);
     if (error.isEmpty())
         processor.stateEditedInEditor();

@@ -105,11 +105,9 @@ TEST_F (IrLoaderTest, ButtonsShareTheTopRowAtAnySize)
 
 TEST_F (IrLoaderTest, AChosenFileIsLoadedNamedAndOpensTheNextChooserInItsFolder)
 {
-    EXPECT_EQ (IrLoader::chooserStartFolder (""), juce::File());
     for (int slot : { 0, 1 })
     {
         auto loader = makeLoader (slot);
-        EXPECT_EQ (loader->getChooserStartFolder(), juce::File()); // the chooser's default place
 
         const auto file = writeWav ("Greenback 57.wav", 44100.0, 2000);
         loader->loadChosenFile (file);
