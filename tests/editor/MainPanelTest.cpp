@@ -324,7 +324,7 @@ TEST_F (MainPanelTest, StatusMessageStaysFor360TicksThenTheLatencyLineReturns)
     const auto latency = latencyText (processor.getLatencySamples(), processor.getPublishedSampleRate());
     EXPECT_EQ (panel.getStatusLines(), juce::StringArray (latency));
 
-    panel.getIrLoader (0).onMessage ("Could not read amp.wav");
+    panel.showStatus ("Could not read amp.wav");
     EXPECT_EQ (panel.getStatusLines(), juce::StringArray ("Could not read amp.wav"));
     for (int i = 0; i < 359; ++i)
         panel.tick();
