@@ -79,6 +79,7 @@ public:
     PillButton& getTunerButton() noexcept { return tunerButton; }
     ChainStrip& getChainStrip() noexcept { return chainStrip; }
     ResponseDisplay& getResponseDisplay() noexcept { return responseDisplay; }
+    SpeakerView& getSpeakerView() noexcept { return speakerView; }
     LevelMeters& getLevelMeters() noexcept { return levelMeters; }
     TunerPanel& getTunerPanel() noexcept { return tunerPanel; }
     IrLoader& getIrLoader (int slot) noexcept { return *irLoaders[(size_t) juce::jlimit (0, 1, slot)]; }

@@ -34,11 +34,56 @@ RigmontEditor::~RigmontEditor()
     mainPanel.reset();
 }
 
-juce::Point<int> RigmontEditor::constrainSize (juce::Point<int> wanted) noexcept
+juce::Point<int> RigmontEditor::constrainSize (juce::Point<int> wanted, juce::Point<int> room) noexcept
 {
-    const int width = juce::jlimit (minWidth, maxWidth, wanted.x);
-    const int height = juce::roundToInt (width * (double) defaultHeight / (double) defaultWidth);
+    const double aspect = (double) defaultWidth / (double) defaultHeight;
+    const int widest = juce::jmin (maxWidth, room.x, (int) std::floor (room.y * aspect));
+    const int width = juce::jlimit (minWidth, juce::jmax (minWidth, widest), wanted.x);
+    const int height = juce::roundToInt (width / aspect);
     return { width, juce::jlimit (minHeight, maxHeight, height) };
+}
+
+std::optional<juce::Point<int>> RigmontEditor::roomOnScreen() const
+{
+    auto* window = getTopLevelComponent();
+    auto* peer = window->getPeer();
+    const auto* display = peer != nullptr
+        ? juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds())
+        : nullptr;
+    if (display == nullptr || getWidth() <= 0 || getHeight() <= 0)
+        return {};
+
+    // On the screen the editor may be scaled (a host's scale factor); its
+    // room is in its own pixels.
+    const auto shown = getScreenBounds();
+    // The system's frame, once it is known (on Linux a moment after the window opens).
+    const auto frameIfKnown = peer->getFrameSizeIfPresent();
+    const auto frame = frameIfKnown ? *frameIfKnown : juce::BorderSize<int>();
+    const int aroundX = window->getScreenBounds().getWidth() - shown.getWidth() + frame.getLeftAndRight();
+    const int aroundY = window->getScreenBounds().getHeight() - shown.getHeight() + frame.getTopAndBottom();
+    const double scaleX = shown.getWidth() / (double) getWidth(), scaleY = shown.getHeight() / (double) getHeight();
+    return juce::Point<int> { (int) std::floor ((display->userArea.getWidth() - aroundX) / scaleX),
+                              (int) std::floor ((display->userArea.getHeight() - aroundY) / scaleY) };
+}
+
+void RigmontEditor::parentHierarchyChanged()
+{
+    // Once the window is on a screen (asynchronously: it may still be being
+    // put there), a size remembered from a larger screen shrinks to fit.
+    juce::Component::SafePointer<RigmontEditor> editor (this);
+    juce::MessageManager::callAsync ([editor] {
+        if (editor != nullptr)
+            editor->fitOnScreen();
+    });
+}
+
+void RigmontEditor::fitOnScreen()
+{
+    const auto room = roomOnScreen();
+    if (! room.has_value() || (getWidth() <= room->x && getHeight() <= room->y))
+        return;
+    const auto size = constrainSize ({ getWidth(), getHeight() }, *room);
+    setSize (size.x, size.y);
 }
 
 juce::AffineTransform RigmontEditor::panelTransform (int width, int height) noexcept
@@ -62,6 +107,11 @@ void RigmontEditor::WindowConstrainer::checkBounds (juce::Rectangle<int>& bounds
     // only one side changed.
     if (fillsParentWindow (bounds))
         return;
+    // Never larger than the screen the window is on, so its resize corner
+    // stays within reach.
+    const auto largest = constrainSize ({ maxWidth, maxHeight },
+                                        editor.roomOnScreen().value_or (juce::Point<int> { maxWidth, maxHeight }));
+    setSizeLimits (minWidth, minHeight, largest.x, largest.y);
     juce::ComponentBoundsConstrainer::checkBounds (bounds, previous, limits, stretchingTop, stretchingLeft,
                                                    stretchingBottom, stretchingRight);
 }
