@@ -43,7 +43,7 @@ juce::Point<int> RigmontEditor::constrainSize (juce::Point<int> wanted, juce::Po
     return { width, juce::jlimit (minHeight, maxHeight, height) };
 }
 
-std::optional<juce::Point<int>> RigmontEditor::roomOnScreen() const
+std::optional<juce::Point<int>> RigmontEditor::roomOnScreen (Growth growth) const
 {
     auto* window = getTopLevelComponent();
     auto* peer = window->getPeer();
@@ -53,17 +53,27 @@ std::optional<juce::Point<int>> RigmontEditor::roomOnScreen() const
     if (display == nullptr || getWidth() <= 0 || getHeight() <= 0)
         return {};
 
+    // The window's outside: with the system's frame, once it is known (on
+    // Linux a moment after the window opens).
+    const auto frameIfKnown = peer->getFrameSizeIfPresent();
+    const auto outside = (frameIfKnown ? *frameIfKnown : juce::BorderSize<int>()).addedTo (window->getScreenBounds());
+    const auto area = display->userArea;
+
+    // A moving edge may reach the screen's edge on its side; the edge
+    // opposite it stays where it is.
+    auto width = area.getWidth(), height = area.getHeight();
+    if (growth.right != growth.left)
+        width = juce::jmin (width, growth.right ? area.getRight() - outside.getX() : outside.getRight() - area.getX());
+    if (growth.bottom != growth.top)
+        height = juce::jmin (height,
+                             growth.bottom ? area.getBottom() - outside.getY() : outside.getBottom() - area.getY());
+
     // On the screen the editor may be scaled (a host's scale factor); its
     // room is in its own pixels.
     const auto shown = getScreenBounds();
-    // The system's frame, once it is known (on Linux a moment after the window opens).
-    const auto frameIfKnown = peer->getFrameSizeIfPresent();
-    const auto frame = frameIfKnown ? *frameIfKnown : juce::BorderSize<int>();
-    const int aroundX = window->getScreenBounds().getWidth() - shown.getWidth() + frame.getLeftAndRight();
-    const int aroundY = window->getScreenBounds().getHeight() - shown.getHeight() + frame.getTopAndBottom();
     const double scaleX = shown.getWidth() / (double) getWidth(), scaleY = shown.getHeight() / (double) getHeight();
-    return juce::Point<int> { (int) std::floor ((display->userArea.getWidth() - aroundX) / scaleX),
-                              (int) std::floor ((display->userArea.getHeight() - aroundY) / scaleY) };
+    return juce::Point<int> { (int) std::floor ((width - (outside.getWidth() - shown.getWidth())) / scaleX),
+                              (int) std::floor ((height - (outside.getHeight() - shown.getHeight())) / scaleY) };
 }
 
 void RigmontEditor::parentHierarchyChanged()
@@ -79,7 +89,7 @@ void RigmontEditor::parentHierarchyChanged()
 
 void RigmontEditor::fitOnScreen()
 {
-    const auto room = roomOnScreen();
+    const auto room = roomOnScreen ({});
     if (! room.has_value() || (getWidth() <= room->x && getHeight() <= room->y))
         return;
     const auto size = constrainSize ({ getWidth(), getHeight() }, *room);
@@ -109,8 +119,14 @@ void RigmontEditor::WindowConstrainer::checkBounds (juce::Rectangle<int>& bounds
         return;
     // Never larger than the screen the window is on, so its resize corner
     // stays within reach.
-    const auto largest = constrainSize ({ maxWidth, maxHeight },
-                                        editor.roomOnScreen().value_or (juce::Point<int> { maxWidth, maxHeight }));
+    // The corner resizer and the standalone window's frame move one or two
+    // edges, and the proportions move the right or bottom edge along with
+    // them; a host asking which size it may take moves none.
+    Growth growth;
+    if (stretchingLeft || stretchingTop || stretchingRight || stretchingBottom)
+        growth = { stretchingLeft, stretchingTop, ! stretchingLeft || stretchingRight, ! stretchingTop || stretchingBottom };
+    const auto room = editor.roomOnScreen (growth);
+    const auto largest = constrainSize ({ maxWidth, maxHeight }, room.value_or (juce::Point<int> { maxWidth, maxHeight }));
     setSizeLimits (minWidth, minHeight, largest.x, largest.y);
     juce::ComponentBoundsConstrainer::checkBounds (bounds, previous, limits, stretchingTop, stretchingLeft,
                                                    stretchingBottom, stretchingRight);

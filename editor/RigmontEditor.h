@@ -39,9 +39,14 @@ public:
 
     // The largest size the editor may take where it is shown: the usable
     // area of its screen (without task bars and docks) less whatever the
-    // window around it adds (a title bar, a notice, borders). Nothing while
-    // the editor is on no screen.
-    std::optional<juce::Point<int>> roomOnScreen() const;
+    // window around it adds (a title bar, a notice, borders), and with the
+    // edges being dragged no farther than the screen's edges on their sides.
+    // Nothing while the editor is on no screen.
+    struct Growth
+    {
+        bool left = false, top = false, right = false, bottom = false;
+    };
+    std::optional<juce::Point<int>> roomOnScreen (Growth edgesMoving) const;
 
     void parentHierarchyChanged() override;
 

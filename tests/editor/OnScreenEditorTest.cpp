@@ -56,10 +56,10 @@ protected:
         window.reset();
     }
 
-    void showWindow()
+    void showWindow (juce::Point<int> offset = {})
     {
         window = std::make_unique<FramedWindow> (*open.editor);
-        window->setTopLeftPosition (screen().getPosition());
+        window->setTopLeftPosition (screen().getPosition() + offset);
         window->addToDesktop (0);
         window->setVisible (true);
         pumpMessages();
@@ -126,7 +126,8 @@ TEST_F (OnScreenEditor, AClickedTileTakesTheKeys)
 // smallest size; a size remembered from a larger screen shrinks to fit.
 TEST_F (OnScreenEditor, TheWindowNeverGrowsPastTheScreen)
 {
-    showWindow();
+    // Away from the screen's corner: the resize corner must stay on it.
+    showWindow ({ 150, 100 });
     auto& editor = *open.editor;
     auto* corner = editor.resizableCorner.get();
     ASSERT_NE (corner, nullptr);
@@ -146,8 +147,9 @@ TEST_F (OnScreenEditor, TheWindowNeverGrowsPastTheScreen)
     mouse (*corner, grip.translated (3000.0f, 3000.0f), false);
     expectFits ("dragged far past the corner of the screen");
     // As large as the screen lets it be, not merely smaller.
-    EXPECT_TRUE (window->getWidth() >= screen().getWidth() - 2 || window->getHeight() >= screen().getHeight() - 2)
-        << window->getBounds().toString();
+    EXPECT_TRUE (window->getScreenBounds().getRight() >= screen().getRight() - 2
+                 || window->getScreenBounds().getBottom() >= screen().getBottom() - 2)
+        << window->getScreenBounds().toString();
 
     editor.getConstrainer()->setBoundsForComponent (&editor, { 0, FramedWindow::titleHeight, 2880, 1560 }, false, false,
                                                     true, true);
