@@ -130,7 +130,9 @@ MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getPar
     speakerView.setTooltip ("Drag a mic across the speaker (centre = bright, edge = dark). Mouse wheel or the rail on "
                             "the right sets the distance");
 
-    presetBar.onMessage = [this] (const juce::String& message) { showNoteBeside (presetBar, message); };
+    presetBar.onMessage = [this] (juce::Component& about, const juce::String& message) {
+        showNoteBeside (about, message);
+    };
     tunerButton.onClick = [this] { processor.setTunerMuted (tunerButton.getToggleState()); };
     chainStrip.onStageClicked = [this] (int page, const juce::String& key) {
         selectPage (page);
@@ -645,7 +647,9 @@ void MainPanel::paint (juce::Graphics& g)
     g.setFont (juce::Font (11.5f));
     const auto lines = getStatusLines();
     const bool showingStatus = statusTicks > 0;
-    g.setColour (showingStatus ? Palette::violet : Palette::dimText);
+    // Without an audio device nothing plays: that line is not a detail.
+    const bool noAudio = ! showingStatus && missingAudioText (processor).isNotEmpty();
+    g.setColour (showingStatus ? Palette::violet : noAudio ? Palette::amber : Palette::dimText);
     const auto box = showingStatus ? PanelBounds::statusLine : PanelBounds::latencyLine;
     const int lineHeight = 15;
     auto area = box.withSizeKeepingCentre (box.getWidth(), juce::jmin (box.getHeight(), lines.size() * lineHeight));

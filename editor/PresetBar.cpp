@@ -157,16 +157,16 @@ void PresetBar::presetChosen()
         if (processor.loadUserPreset (file))
             processor.stateEditedInEditor();
         else
-            tell ("Could not load preset \"" + menuLabel (file) + "\"");
+            tell (box, "Could not load preset \"" + menuLabel (file) + "\"");
     }
     // A preset may store another name than its entry's.
     showPresetName();
 }
 
-void PresetBar::tell (const juce::String& message)
+void PresetBar::tell (juce::Component& about, const juce::String& message)
 {
     if (onMessage != nullptr)
-        onMessage (message);
+        onMessage (about, message);
 }
 
 //==============================================================================
@@ -229,10 +229,10 @@ void PresetBar::save (const juce::String& name)
     if (processor.saveUserPreset (name))
     {
         processor.stateEditedInEditor();
-        tell ("Saved preset \"" + name.trim() + "\"");
+        tell (saveButton, "Saved preset \"" + name.trim() + "\"");
     }
     else
-        tell ("Could not save the preset");
+        tell (saveButton, "Could not save the preset");
     // Whatever the outcome, so a new file is listed at once and the box
     // shows the new name.
     rebuildMenu();

@@ -21,8 +21,9 @@ public:
     explicit PresetBar (RigmontProcessor& processor);
     ~PresetBar() override;
 
-    // What became of a save or of a chosen preset, for the player to read.
-    std::function<void (const juce::String&)> onMessage;
+    // What became of a save or of a chosen preset, for the player to read,
+    // and the control it is about (SAVE or the selector).
+    std::function<void (juce::Component& about, const juce::String& message)> onMessage;
 
     // Lists the factory presets and the user preset files as they are now,
     // and shows the current preset, its entry ticked.
@@ -56,7 +57,7 @@ private:
     int currentPresetEntry() const;
     void confirmThenSave (const juce::String& name, const juce::String& question);
     void save (const juce::String& name);
-    void tell (const juce::String& message);
+    void tell (juce::Component& about, const juce::String& message);
 
     RigmontProcessor& processor;
     PresetBox box;

@@ -65,8 +65,8 @@ std::optional<juce::Point<int>> RigmontEditor::roomOnScreen (Growth growth) cons
     if (growth.right != growth.left)
         width = juce::jmin (width, growth.right ? area.getRight() - outside.getX() : outside.getRight() - area.getX());
     if (growth.bottom != growth.top)
-        height = juce::jmin (height,
-                             growth.bottom ? area.getBottom() - outside.getY() : outside.getBottom() - area.getY());
+        height =
+            juce::jmin (height, growth.bottom ? area.getBottom() - outside.getY() : outside.getBottom() - area.getY());
 
     // On the screen the editor may be scaled (a host's scale factor); its
     // room is in its own pixels.
@@ -124,9 +124,11 @@ void RigmontEditor::WindowConstrainer::checkBounds (juce::Rectangle<int>& bounds
     // them; a host asking which size it may take moves none.
     Growth growth;
     if (stretchingLeft || stretchingTop || stretchingRight || stretchingBottom)
-        growth = { stretchingLeft, stretchingTop, ! stretchingLeft || stretchingRight, ! stretchingTop || stretchingBottom };
+        growth = { stretchingLeft, stretchingTop, ! stretchingLeft || stretchingRight,
+                   ! stretchingTop || stretchingBottom };
     const auto room = editor.roomOnScreen (growth);
-    const auto largest = constrainSize ({ maxWidth, maxHeight }, room.value_or (juce::Point<int> { maxWidth, maxHeight }));
+    const auto largest =
+        constrainSize ({ maxWidth, maxHeight }, room.value_or (juce::Point<int> { maxWidth, maxHeight }));
     setSizeLimits (minWidth, minHeight, largest.x, largest.y);
     juce::ComponentBoundsConstrainer::checkBounds (bounds, previous, limits, stretchingTop, stretchingLeft,
                                                    stretchingBottom, stretchingRight);

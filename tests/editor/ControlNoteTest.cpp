@@ -62,7 +62,7 @@ TEST_F (ControlNoteTest, AMessageShowsBesideTheControlThatChoseTheFile)
           "notes.wav" },
         { "a capture", 1, panel.getCaptureLoader(), [&] { panel.getCaptureLoader().loadChosenFile (notCapture); },
           "broken" },
-        { "a user preset", 0, panel.getPresetBar(),
+        { "a user preset", 0, panel.getPresetBox(),
           [&] {
               open.processor.setCurrentProgram (2);
               panel.tick(); // the box shows the factory preset, as on screen

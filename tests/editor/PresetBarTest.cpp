@@ -353,6 +353,12 @@ TEST_F (OnScreenPresetSave, TheNameFieldHasTheKeysAndReturnSavesTheTypedName)
     EXPECT_TRUE (folder().getChildFile ("Crunch.vrig").existsAsFile());
     EXPECT_EQ (processor.getCurrentPresetName(), "Crunch");
     EXPECT_EQ (note(), "Saved preset \"Crunch\"");
+    // Told under SAVE, which the player just used.
+    auto& save = panel.getSaveButton();
+    const auto button = panel.getLocalArea (&save, save.getLocalBounds());
+    const auto told = panel.getFileNote().getBounds();
+    EXPECT_TRUE (told.getX() <= button.getCentreX() && button.getCentreX() <= told.getRight()) << told.toString();
+    EXPECT_NEAR (told.getY(), button.getBottom(), 2);
 }
 
 // A user preset must not stand beside a factory preset of its name, nor
