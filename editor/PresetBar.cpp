@@ -212,7 +212,7 @@ juce::String PresetBar::questionBeforeSaving (const juce::String& name) const
 
 void PresetBar::confirmThenSave (const juce::String& name, const juce::String& question)
 {
-    auto* window = new juce::AlertWindow ("Save preset", question, juce::MessageBoxIconType::QuestionIcon);
+    auto* window = new juce::AlertWindow ("Save preset", question, juce::MessageBoxIconType::NoIcon);
     window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Rename", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     // Renaming goes back to the name dialog with the name as typed.
