@@ -31,14 +31,7 @@ struct FramedWindow : juce::Component
 class OnScreenEditor : public ::testing::Test
 {
 protected:
-    struct BareDisplay
-    {
-        BareDisplay()
-        {
-            if (hasDisplay())
-                prepareBareDisplay();
-        }
-    } bareDisplay;
+    PreparedDisplay preparedDisplay; // before the editor
     OpenEditor open;
     std::unique_ptr<FramedWindow> window;
     juce::int64 time = juce::Time::currentTimeMillis();

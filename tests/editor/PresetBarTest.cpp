@@ -23,16 +23,7 @@ struct MenuEntry
 class PresetBarTest : public ::testing::Test
 {
 protected:
-    // Before the editor below: the framework reads the display's atoms when
-    // it first talks to it.
-    struct BareDisplay
-    {
-        BareDisplay()
-        {
-            if (hasDisplay())
-                prepareBareDisplay();
-        }
-    } bareDisplay;
+    PreparedDisplay preparedDisplay; // before the editor
     TemporaryHome home;
     OpenEditor open;
     RigmontProcessor& processor = open.processor;
