@@ -114,6 +114,38 @@ TEST_F (OnScreenEditor, AClickedTileTakesTheKeys)
     EXPECT_EQ (open.processor.getChainOrder(), (ChainOrder { 0, 2, 1, 3 }));
 }
 
+// The preset box's arrows swap the whole rig, so only a player who reached
+// the box with Tab uses them: not after a preset was picked with the mouse,
+// nor when the window hands the box the focus after a menu closed.
+TEST_F (OnScreenEditor, OnlyTabGivesThePresetBoxsArrowsToThePlayer)
+{
+    showWindow();
+    auto& box = open.panel.getPresetBox();
+    open.processor.setCurrentProgram (3);
+    open.panel.tick();
+    click (box, box.getLocalBounds().getCentre().toFloat());
+    // The menu opens a moment after the click; then the player closes it.
+    ASSERT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE (pumpUntil ([&] { return ! box.isPopupActive(); }));
+    pumpMessages();
+    for (auto code : { juce::KeyPress::downKey, juce::KeyPress::rightKey })
+        press (juce::KeyPress (code));
+    pumpMessages();
+    EXPECT_EQ (open.processor.getCurrentProgram(), 3);
+
+    // Tab from the control before it: the arrows browse the presets.
+    auto& tuner = open.panel.getTunerButton();
+    tuner.grabKeyboardFocus();
+    ASSERT_TRUE (tuner.hasKeyboardFocus (false));
+    press (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0)); // SAVE
+    press (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0)); // the box
+    ASSERT_TRUE (box.hasKeyboardFocus (false));
+    press (juce::KeyPress (juce::KeyPress::downKey));
+    pumpMessages();
+    EXPECT_EQ (open.processor.getCurrentProgram(), 4);
+}
+
 // However far the player drags the resize corner, the window stays within
 // the screen's usable area, at its proportions and no smaller than its
 // smallest size; a size remembered from a larger screen shrinks to fit.
