@@ -486,7 +486,7 @@ void MainPanel::tick()
 
     auto text = missingAudioText (processor);
     if (text.isEmpty())
-        text = latencyText (processor.getLatencySamples(), processor.getPublishedSampleRate());
+        text = latencyText (processor.getReportedLatency(), processor.getPublishedSampleRate());
     if (text != latency)
     {
         latency = text;
