@@ -2,6 +2,8 @@
 
 #include "shell/RigmontProcessor.h"
 
+#include <cmath>
+
 namespace vrig
 {
 
@@ -118,10 +120,10 @@ void RigmontEditor::WindowConstrainer::checkBounds (juce::Rectangle<int>& bounds
     if (fillsParentWindow (bounds))
         return;
     // Never larger than the screen the window is on, so its resize corner
-    // stays within reach.
-    // The corner resizer and the standalone window's frame move one or two
-    // edges, and the proportions move the right or bottom edge along with
-    // them; a host asking which size it may take moves none.
+    // stays within reach. The corner resizer and the standalone window's
+    // frame move one or two edges, and the proportions move the right or
+    // bottom edge along with them; a host asking which size it may take
+    // moves none.
     Growth growth;
     if (stretchingLeft || stretchingTop || stretchingRight || stretchingBottom)
         growth = { stretchingLeft, stretchingTop, ! stretchingLeft || stretchingRight,
