@@ -111,9 +111,13 @@ target_compile_definitions(Rigmont_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STA
 target_include_directories(Rigmont_Standalone SYSTEM PRIVATE ${JUCE_MODULES_DIR})
 set_source_files_properties(${RIGMONT_STANDALONE_APP} PROPERTIES COMPILE_OPTIONS "${RIGMONT_WARNING_FLAGS}")
 
-# JUCE's FLAC reader shifts negative samples left, which the undefined-
-# behaviour sanitizer stops on; the rest of JUCE and all our code stay checked.
+# JUCE's FLAC reader shifts negative samples left, and its GIF reader (the
+# dragging-hand cursor over a pedal tile or a microphone is a GIF) indexes
+# its buffer at -2 on its first block; the undefined-behaviour sanitizer
+# stops on both. The rest of JUCE and all our code stay checked.
 if(RIGMONT_SANITIZE MATCHES "undefined")
     set_source_files_properties(${JUCE_MODULES_DIR}/juce_audio_formats/juce_audio_formats.cpp
         PROPERTIES COMPILE_OPTIONS -fno-sanitize=shift)
+    set_source_files_properties(${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp
+        PROPERTIES COMPILE_OPTIONS -fno-sanitize=bounds)
 endif()
