@@ -201,9 +201,9 @@ juce::String assignFiles (const juce::StringArray& positional, RenderOptions& o)
 
 juce::String renderUsage()
 {
-    juce::String text = "usage: rigmont-render [options] INPUT OUTPUT\n"
-                        "       rigmont-render [options] --demo-input SECONDS OUTPUT\n"
-                        "       rigmont-render [options] --save-preset NAME | --save-state FILE\n"
+    juce::String text = "Usage: rigmont-render [options] INPUT OUTPUT\n"
+                        "  or:  rigmont-render [options] --demo-input SECONDS OUTPUT\n"
+                        "  or:  rigmont-render [options] --save-preset NAME | --save-state FILE\n"
                         "\n";
     for (const auto& row : optionRows)
     {
@@ -212,7 +212,9 @@ juce::String renderUsage()
         juce::String synopsis (row.name);
         if (row.value != nullptr)
             synopsis << " " << row.value;
-        text << "  " << synopsis.paddedRight (' ', 20) << " " << row.help << "\n";
+        // Two spaces at least between an option and its explanation, as
+        // help2man (which writes the manual page from this) reads them.
+        text << "  " << synopsis.paddedRight (' ', 20) << "  " << row.help << "\n";
     }
     return text
         + "\n--state is applied first, then --preset, --ir-a, --ir-b and --capture, then every --set.\n"

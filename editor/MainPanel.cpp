@@ -467,6 +467,8 @@ void MainPanel::tick()
     captureLoader->refresh();
     if (auto message = processor.takeCaptureMessage(); message.isNotEmpty())
         showStatus (message);
+    if (auto message = processor.takeRestoreMessage(); message.isNotEmpty())
+        showStatus (message);
 
     watchAmpModel();
     watchMicSources();

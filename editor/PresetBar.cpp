@@ -154,10 +154,10 @@ void PresetBar::presetChosen()
         // The file may have gone or been damaged since the menu was built; the
         // rig stays as it was, and the user is told why nothing happened.
         const auto& file = userPresetFiles[(size_t) k];
-        if (processor.loadUserPreset (file))
+        if (juce::String problem; processor.loadUserPreset (file, &problem))
             processor.stateEditedInEditor();
         else
-            tell (box, "Could not load preset \"" + menuLabel (file) + "\"");
+            tell (box, "Could not load preset \"" + menuLabel (file) + "\": it " + problem);
     }
     // A preset may store another name than its entry's.
     showPresetName();

@@ -121,9 +121,10 @@ TEST (RenderOptionsParsing, UsageListsOptionsTheParserKnowsInOneColumn)
         const auto option = line.trim().upToFirstOccurrenceOf (" ", false, false);
         RenderOptions options;
         EXPECT_FALSE (parseLine (option, options).startsWith ("unknown option")) << option;
-        // Every explanation starts in the same column, after at least one space.
-        EXPECT_EQ (line[22], ' ') << line;
-        EXPECT_NE (line[23], ' ') << line;
+        // Every explanation starts in the same column, after at least two
+        // spaces (the manual page is written from this text).
+        EXPECT_EQ (line.substring (22, 24), "  ") << line;
+        EXPECT_NE (line[24], ' ') << line;
     }
     EXPECT_GE (listed, 17);
     EXPECT_TRUE (

@@ -239,7 +239,8 @@ TEST_F (PresetBarTest, AUserFileGoneOrDamagedSinceListingLeavesTheRigAndSaysSo)
         EXPECT_NEAR (parameterValue (processor, "ampGain"), 7.0, 1e-3);
         EXPECT_EQ (processor.getCurrentPresetName(), before);
         EXPECT_EQ (processor.getCurrentProgram(), 2);
-        EXPECT_EQ (note(), "Could not load preset \"Fragile\"");
+        // The reason follows the name ("it is not a file", "it is not XML").
+        EXPECT_TRUE (note().startsWith ("Could not load preset \"Fragile\": it ")) << note();
         EXPECT_EQ (box.getText(), before);
         file.deleteRecursively();
     }

@@ -33,11 +33,14 @@ void fillSine (juce::AudioBuffer<float>& buffer, int block)
 }
 
 // Threads of this process the system lists under the watch's name; -1
-// where the system lists none (not Linux).
+// where the system lists none (not Linux). Wine shows a Windows program the
+// host's /proc, but without its threads' names, so the build's system
+// decides, not the folder.
 int watchThreads()
 {
     const juce::File tasks ("/proc/self/task");
-    if (! tasks.isDirectory())
+    const bool onLinux = (juce::SystemStats::getOperatingSystemType() & juce::SystemStats::Linux) != 0;
+    if (! onLinux || ! tasks.isDirectory())
         return -1;
     int count = 0;
     for (const auto& task : tasks.findChildFiles (juce::File::findDirectories, false))
