@@ -1,5 +1,6 @@
 #include "editor/CaptureLoader.h"
 
+#include "editor/ChooserFolders.h"
 #include "editor/UnavailableFileText.h"
 #include "shell/RigmontProcessor.h"
 
@@ -184,10 +185,11 @@ void CaptureLoader::step (int direction)
 
 juce::File CaptureLoader::getChooserStart() const
 {
-    if (shownUnavailable.isSet())
-        return locateStart (shownUnavailable);
-    const auto path = processor.getCapturePath();
-    return juce::File::isAbsolutePath (path) ? juce::File (path).getParentDirectory() : juce::File();
+    // A file to locate opens the chooser where it was, with its name filled
+    // in, while that folder is there.
+    if (const auto where = locateStart (shownUnavailable); where != juce::File())
+        return where;
+    return getChooserStartFolder();
 }
 
 juce::String CaptureLoader::getChooserTitle() const
@@ -206,10 +208,16 @@ void CaptureLoader::openChooser()
                           });
 }
 
+juce::File CaptureLoader::getChooserStartFolder() const
+{
+    return ChooserFolders::shared().startFolder (ChooserFolders::captures, processor.getCapturePath());
+}
+
 void CaptureLoader::loadChosenFile (const juce::File& file)
 {
     if (file.getFullPathName().isEmpty())
         return;
+    ChooserFolders::shared().remember (ChooserFolders::captures, file);
     load (file);
 }
 

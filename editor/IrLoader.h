@@ -34,9 +34,7 @@ public:
     // What the chooser delivers: an empty path means the user cancelled.
     void loadChosenFile (const juce::File& file);
 
-    // The folder the chooser opens in for a slot holding this path; an empty
-    // path gives no folder, so the chooser opens at its default place.
-    static juce::File chooserStartFolder (const juce::String& impulsePath);
+    // The folder a chooser for a new file opens in (ChooserFolders.h).
     juce::File getChooserStartFolder() const;
 
     int getSlot() const noexcept { return slot; }

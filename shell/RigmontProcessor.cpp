@@ -61,6 +61,7 @@ void RigmontProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         engine.reset();
     }
     reportLatency();
+    audioRunning.store (true);
 
     // The LV2 wrapper never answers a host that asks for the values, so a
     // generic editor would show nothing real (Ardour zeros, Qtractor minima)
@@ -70,6 +71,8 @@ void RigmontProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     if (wrapperType == wrapperType_LV2)
         announceEveryParameter (*this);
 }
+
+void RigmontProcessor::releaseResources() { audioRunning.store (false); }
 
 void RigmontProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {

@@ -36,7 +36,7 @@ public:
 
     const juce::String getName() const override { return "Velmor-Rigmont"; }
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override {}
+    void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override { return 5.0; }
@@ -170,6 +170,9 @@ public:
     bool setTunerMuted (bool shouldMute) noexcept { return tunerMute.exchange (shouldMute); }
     // The rate of the last prepare (48000 before the first).
     double getPublishedSampleRate() const noexcept { return publishedSampleRate.load(); }
+    // True from a prepare to the next release: the host (or the standalone
+    // app's audio device) runs the rig.
+    bool isAudioRunning() const noexcept { return audioRunning.load(); }
     // The name the preset bar shows (message thread).
     const juce::String& getCurrentPresetName() const noexcept { return selection.presetName; }
     // The user preset file the current preset came from or went to, if any.
@@ -206,6 +209,7 @@ private:
     std::atomic<int32_t> chainOrder { (int32_t) packChainOrder (defaultChainOrder) };
     std::atomic<bool> tunerMute { false };
     std::atomic<double> publishedSampleRate { 48000.0 };
+    std::atomic<bool> audioRunning { false };
     int maxBlockSize = 512;
 
     // Message thread only; the state and preset code writes it.
