@@ -49,13 +49,14 @@ void CompareButtons::refresh()
 
 void CompareButtons::resized()
 {
-    // "A | B" as two halves of one switch, then the two copies.
+    // "A | B" as two halves of one switch, then the two copies side by side.
     auto area = getLocalBounds();
-    const int gap = 4, unit = (area.getWidth() - 2 * gap) / 4;
-    aButton.setBounds (area.removeFromLeft (unit));
-    bButton.setBounds (area.removeFromLeft (unit));
-    area.removeFromLeft (gap);
-    aToB.setBounds (area.removeFromLeft (unit));
+    const int half = area.getWidth() * 28 / 146, gap = 4, switchGap = 6;
+    aButton.setBounds (area.removeFromLeft (half));
+    bButton.setBounds (area.removeFromLeft (half));
+    area.removeFromLeft (switchGap);
+    const int copy = (area.getWidth() - gap) / 2;
+    aToB.setBounds (area.removeFromLeft (copy));
     area.removeFromLeft (gap);
     bToA.setBounds (area);
 }

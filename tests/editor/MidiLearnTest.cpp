@@ -17,16 +17,7 @@ namespace
 class MidiLearnTest : public ::testing::Test
 {
 protected:
-    // Before the editor: the framework reads the display's atoms once, when
-    // its first component is made.
-    struct BareDisplay
-    {
-        BareDisplay()
-        {
-            if (hasDisplay())
-                prepareBareDisplay();
-        }
-    } display;
+    PreparedDisplay display;
     OpenEditor open;
     RigmontProcessor& processor = open.processor;
     MainPanel& panel = open.panel;
