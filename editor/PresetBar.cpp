@@ -212,25 +212,31 @@ void PresetBar::tell (juce::Component& about, const juce::String& message)
 //==============================================================================
 void PresetBar::askForName (const juce::String& name)
 {
-    auto* window = new juce::AlertWindow ("Save preset", "Name for the new preset:", juce::MessageBoxIconType::NoIcon);
-    window->addTextEditor ("name", name, {}, false);
-    window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-
-    // The name field comes first in the dialog's focus order (the buttons
-    // would otherwise), so typing replaces the name and Return saves it,
-    // however late the window system hands the dialog its focus.
-    auto* field = window->getTextEditor ("name");
-    field->setExplicitFocusOrder (1);
-
-    showDialog (window, *this, [this, window] (int result) {
-        if (result != 1)
-            return;
-        const auto typed = window->getTextEditorContents ("name");
+    askForText ("Save preset", "Name for the new preset:", name, "Save", [this] (const juce::String& typed) {
         if (const auto question = questionBeforeSaving (typed); question.isNotEmpty())
             confirmThenSave (typed, question);
         else
             save (typed);
+    });
+}
+
+void PresetBar::askForText (const juce::String& title, const juce::String& message, const juce::String& text,
+                            const juce::String& buttonText, std::function<void (const juce::String&)> answered)
+{
+    auto* window = new juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon);
+    window->addTextEditor ("name", text, {}, false);
+    window->addButton (buttonText, 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    // The name field comes first in the dialog's focus order (the buttons
+    // would otherwise), so typing replaces the name and Return takes it,
+    // however late the window system hands the dialog its focus.
+    auto* field = window->getTextEditor ("name");
+    field->setExplicitFocusOrder (1);
+
+    showDialog (window, *this, [window, answered] (int result) {
+        if (result == 1)
+            answered (window->getTextEditorContents ("name"));
     });
     field->grabKeyboardFocus();
 }
@@ -324,19 +330,9 @@ void PresetBar::confirm (const juce::String& title, const juce::String& question
 
 void PresetBar::askToRename()
 {
-    const auto name = processor.getCurrentPresetName();
-    auto* window = new juce::AlertWindow ("Rename preset", "New name for " + quoted (name) + ":",
-                                          juce::MessageBoxIconType::NoIcon);
-    window->addTextEditor ("name", name, {}, false);
-    window->addButton ("Rename", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    auto* field = window->getTextEditor ("name");
-    field->setExplicitFocusOrder (1);
-    showDialog (window, *this, [this, window] (int result) {
-        if (result == 1)
-            rename (window->getTextEditorContents ("name"), false);
-    });
-    field->grabKeyboardFocus();
+    askForText ("Rename preset", "New name for " + quoted (processor.getCurrentPresetName()) + ":",
+                processor.getCurrentPresetName(), "Rename",
+                [this] (const juce::String& typed) { rename (typed, false); });
 }
 
 void PresetBar::rename (const juce::String& newName, bool replaceExisting)

@@ -85,6 +85,10 @@ private:
     // factory program it still is; 0 when neither is listed.
     int currentPresetEntry() const;
     void confirmThenSave (const juce::String& name, const juce::String& question);
+    // Asks for a name in a dialog whose field has the keys; `answered` runs
+    // with the text typed when the player takes it.
+    void askForText (const juce::String& title, const juce::String& message, const juce::String& text,
+                     const juce::String& buttonText, std::function<void (const juce::String&)> answered);
     void save (const juce::String& name);
     void tell (juce::Component& about, const juce::String& message);
     void act (int action);
