@@ -47,6 +47,7 @@ PresetBar::PresetBar (RigmontProcessor& p) : processor (p)
 
     box.onChange = [this] { presetChosen(); };
     box.onMenuOpening = [this] { rebuildMenu(); };
+    box.onArrowStep = [this] (int direction) { step (direction); };
     saveButton.onClick = [this] { askForName (processor.getCurrentPresetName()); };
     previousButton.setComponentID ("previousPreset");
     previousButton.setTitle ("Previous preset");

@@ -270,3 +270,29 @@ TEST_F (OnScreenPresetBrowsing, RenamingOntoATakenNameAsks)
     ASSERT_TRUE (answer (juce::KeyPress::escapeKey));
     EXPECT_EQ (presetFolderContents(), (juce::StringArray { "Lead.vrig", "Other.vrig" }));
 }
+
+// The selector's arrows, once Tab has brought the player there, step through
+// the presets as the buttons do: past the last they wrap to the first, and
+// never land on the menu's other entries.
+TEST_F (OnScreenPresetBrowsing, TheArrowsStepThroughThePresetsOnly)
+{
+    auto& editor = *open.editor;
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    savePreset ("Last", 3.0f);
+    panel.rebuildPresetMenu();
+    panel.tick();
+    const auto press = [&] (const juce::KeyPress& key) {
+        editor.getPeer()->handleKeyPress (key);
+        pumpMessages();
+    };
+    bar.getPreviousButton().grabKeyboardFocus();
+    press (juce::KeyPress (juce::KeyPress::tabKey));
+    ASSERT_TRUE (box.hasKeyboardFocus (false));
+    press (juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_EQ (processor.getCurrentPresetName(), "Default");
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    press (juce::KeyPress (juce::KeyPress::upKey));
+    EXPECT_EQ (processor.getCurrentPresetName(), "Last");
+    editor.removeFromDesktop();
+}
