@@ -7,13 +7,13 @@
 #include "editor/ChainStrip.h"
 #include "editor/ControlNote.h"
 #include "editor/CaptureLoader.h"
+#include "editor/Header.h"
 #include "editor/IrLoader.h"
 #include "editor/LevelMeters.h"
 #include "editor/MainPanelLayout.h"
 #include "editor/MidiLearn.h"
 #include "editor/Palette.h"
 #include "editor/PillButton.h"
-#include "editor/Header.h"
 #include "editor/ResponseDisplay.h"
 #include "editor/Section.h"
 #include "editor/SpeakerView.h"
@@ -140,7 +140,7 @@ private:
 
     // Declared last so they go first: each control is gone before its section.
     std::vector<std::unique_ptr<juce::Component>> ownedControls;
-    // Over everything, drawing the MIDI badges of the controls; gone first.
+    // Over the cards, drawing the MIDI badges of the controls; gone first.
     MidiLearn midiLearn;
 
     std::atomic<float>* ampModelValue = nullptr;

@@ -398,7 +398,7 @@ TEST_F (MainPanelTest, AVeryLongPresetNameIsElidedInTheStatusLine)
     ASSERT_EQ (lines.size(), 2);
     const juce::Font font (11.5f);
     for (auto& line : lines)
-        EXPECT_LE (font.getStringWidthFloat (line), 628.0f) << line;
+        EXPECT_LE (font.getStringWidthFloat (line), (float) PanelBounds::statusLine.getWidth()) << line;
     EXPECT_TRUE (lines[0].startsWith ("Saved preset \"Crunchy"));
     EXPECT_TRUE (lines[1].endsWith (juce::String::charToString ((juce::juce_wchar) 0x2026)));
     EXPECT_LT (lines.joinIntoString (" ").length(), name.length());
