@@ -1,5 +1,7 @@
 #include "EditorSnapshot.h"
 
+#include "RunFiles.h"
+
 #include "editor/PanelInventory.h"
 #include "editor/RigmontEditor.h"
 #include "shell/RigmontProcessor.h"
@@ -25,15 +27,15 @@ bool parseSize (const juce::String& text, int& width, int& height)
     return std::abs (height - RigmontEditor::constrainSize ({ width, height }).y) <= 1;
 }
 
-juce::String cannotWrite (const juce::File& target, const juce::String& why = {})
-{
-    return "cannot write " + target.getFullPathName() + (why.isEmpty() ? juce::String() : ": " + why);
-}
+juce::String cannotWrite (const juce::File& target) { return "cannot write " + target.getFullPathName(); }
+
+bool isJpeg (const juce::File& file) { return file.hasFileExtension (".jpg;.jpeg"); }
 
 // A file written beside its target, moved into place only when every file
 // of the set was written whole.
 struct StagedFile
 {
+    juce::String option;
     juce::File target;
     std::unique_ptr<juce::TemporaryFile> temp;
 };
@@ -41,7 +43,7 @@ struct StagedFile
 juce::String stage (StagedFile& staged, const std::function<bool (juce::OutputStream&)>& write)
 {
     const auto& target = staged.target;
-    if (auto error = checkSnapshotTarget (target); error.isNotEmpty())
+    if (auto error = checkWritable ({ staged.option, target }); error.isNotEmpty())
         return error;
 
     staged.temp = std::make_unique<juce::TemporaryFile> (target);
@@ -65,7 +67,12 @@ juce::String applySnapshotOption (SnapshotOptions& options, const juce::String& 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
 
     if (option == "--snapshot")
+    {
         options.snapshot = cwd.getChildFile (value);
+        if (! options.snapshot.hasFileExtension (".png") && ! isJpeg (options.snapshot))
+            return "--snapshot: " + options.snapshot.getFullPathName()
+                + " is not a picture type this program writes (.png, .jpg or .jpeg)";
+    }
     else if (option == "--layout")
         options.layout = cwd.getChildFile (value);
     else if (option == "--page")
@@ -84,17 +91,6 @@ juce::String applySnapshotOption (SnapshotOptions& options, const juce::String& 
     }
     else
         return "unknown option " + option;
-    return {};
-}
-
-juce::String checkSnapshotTarget (const juce::File& target)
-{
-    if (target == juce::File())
-        return {};
-    if (target.isDirectory())
-        return cannotWrite (target, "it is a folder");
-    if (! target.getParentDirectory().isDirectory())
-        return cannotWrite (target, "no folder " + target.getParentDirectory().getFullPathName());
     return {};
 }
 
@@ -133,11 +129,14 @@ juce::String EditorSnapshot::write()
         capture();
     }
 
-    StagedFile png { options.snapshot, {} }, json { options.layout, {} };
-    if (png.target != juce::File())
-        if (auto error = stage (
-                png,
-                [&] (juce::OutputStream& out) { return juce::PNGImageFormat().writeImageToStream (picture, out); });
+    StagedFile image { "--snapshot", options.snapshot, {} }, json { "--layout", options.layout, {} };
+    if (image.target != juce::File())
+        if (auto error = stage (image,
+                                [&] (juce::OutputStream& out) {
+                                    if (isJpeg (image.target))
+                                        return juce::JPEGImageFormat().writeImageToStream (picture, out);
+                                    return juce::PNGImageFormat().writeImageToStream (picture, out);
+                                });
             error.isNotEmpty())
             return error;
 
@@ -145,9 +144,9 @@ juce::String EditorSnapshot::write()
         if (auto error = stage (
                 json, [&] (juce::OutputStream& out) { return out.writeText (layoutJson + "\n", false, false, "\n"); });
             error.isNotEmpty())
-            return error; // the picture's temporary file goes with `png`
+            return error; // the picture's temporary file goes with `image`
 
-    for (auto* staged : { &png, &json })
+    for (auto* staged : { &image, &json })
         if (staged->temp != nullptr && ! staged->temp->overwriteTargetFileWithTemporary())
             return cannotWrite (staged->target);
     return {};

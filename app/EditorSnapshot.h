@@ -1,7 +1,7 @@
 #pragma once
-// The renderer's editor pictures: a PNG of the plug-in window and a JSON list
-// of where every part of the main panel sits, both made without a window on
-// screen.
+// The renderer's editor pictures: a PNG or JPEG of the plug-in window and a
+// JSON list of where every part of the main panel sits, both made without a
+// window on screen.
 #include <juce_graphics/juce_graphics.h>
 
 #include <memory>
@@ -25,9 +25,6 @@ struct SnapshotOptions
 // Takes --snapshot, --snapshot-size, --page or --layout with its value.
 // Returns an error message, or an empty string.
 juce::String applySnapshotOption (SnapshotOptions& options, const juce::String& option, const juce::String& value);
-
-// "" when the file may be written: not a folder, and its folder exists.
-juce::String checkSnapshotTarget (const juce::File& target);
 
 // The editor opened on the processor, off screen. Ticked in audio time while
 // a render plays, its meters, spectrum and tuner show that audio as a live

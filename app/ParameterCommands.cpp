@@ -1,6 +1,6 @@
 #include "ParameterCommands.h"
 
-#include "shell/FactoryPresets.h"
+#include "RunFiles.h"
 #include "shell/UserPresets.h"
 
 #include <algorithm>
@@ -130,73 +130,25 @@ juce::String setParameterFromText (juce::AudioProcessor& processor, const juce::
     return {};
 }
 
-juce::String describePresets()
-{
-    juce::String text;
-    int number = 0;
-    for (const auto& preset : factoryPresets())
-        text << number++ << "\t" << juce::String (preset.name) << "\t" << juce::String (preset.category) << "\n";
-
-    auto files = RigmontProcessor::presetsFolder().findChildFiles (juce::File::findFiles, false, "*.vrig");
-    std::sort (files.begin(), files.end(),
-               [] (const juce::File& a, const juce::File& b) { return a.getFullPathName() < b.getFullPathName(); });
-    for (const auto& file : files)
-        text << "user\t" << readPresetName (file) << "\t" << file.getFullPathName() << "\n";
-    return text;
-}
-
-juce::String applyPreset (RigmontProcessor& processor, const juce::String& preset)
-{
-    if (preset.endsWithIgnoreCase (".vrig"))
-    {
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (preset);
-        if (! file.existsAsFile())
-            return "cannot read " + file.getFullPathName() + ": no such file";
-        if (! processor.loadUserPreset (file))
-            return "cannot load " + file.getFullPathName() + ": not a Velmor-Rigmont preset";
-        return {};
-    }
-
-    const auto& presets = factoryPresets();
-    if (preset.containsOnly ("0123456789"))
-    {
-        const int number = preset.length() <= 3 ? preset.getIntValue() : -1;
-        if (number < 0 || number >= (int) presets.size())
-            return "no factory preset number " + preset + " (0.." + juce::String ((int) presets.size() - 1) + ")";
-        processor.setCurrentProgram (number);
-        return {};
-    }
-
-    for (bool ignoreCase : { false, true })
-        for (size_t i = 0; i < presets.size(); ++i)
-            if (ignoreCase ? preset.equalsIgnoreCase (juce::String (presets[i].name))
-                           : preset == juce::String (presets[i].name))
-            {
-                processor.setCurrentProgram ((int) i);
-                return {};
-            }
-    return "unknown preset '" + preset + "' (see --list-presets)";
-}
-
 juce::String loadStateFile (RigmontProcessor& processor, const juce::File& file)
 {
     constexpr juce::int64 maxStateBytes = 64 * 1024 * 1024;
-    if (! file.existsAsFile())
-        return "cannot read " + file.getFullPathName() + ": no such file";
+    if (auto error = checkReadable ({ "--state", file }); error.isNotEmpty())
+        return error;
     if (file.getSize() > maxStateBytes)
-        return "cannot read " + file.getFullPathName() + ": too large for a plug-in state";
+        return "--state: " + file.getFullPathName() + " is too large for a plug-in state";
     juce::MemoryBlock blob;
     if (! file.loadFileAsData (blob))
-        return "cannot read " + file.getFullPathName();
+        return "--state: " + file.getFullPathName() + " could not be read";
     if (! processor.restoreState (blob.getData(), (int) blob.getSize()))
-        return "cannot use " + file.getFullPathName() + ": not a Velmor-Rigmont state";
+        return "--state: " + file.getFullPathName() + " is not a Velmor-Rigmont state";
     return {};
 }
 
 juce::String saveStateFile (RigmontProcessor& processor, const juce::File& file)
 {
-    if (file.isDirectory())
-        return "cannot write " + file.getFullPathName() + ": it is a folder";
+    if (auto error = checkWritable ({ "--save-state", file }); error.isNotEmpty())
+        return error;
     juce::MemoryBlock blob;
     processor.getStateInformation (blob);
     juce::TemporaryFile temporary (file);

@@ -20,14 +20,6 @@ juce::String setParameterFromText (juce::AudioProcessor& processor, const juce::
 // The IDs most like a mistyped one, best first.
 juce::StringArray closestParameterIds (juce::AudioProcessor& processor, const juce::String& id, int count = 3);
 
-// One line per factory preset (number, name, category), then one per file
-// in the user presets folder ("user", name, path).
-juce::String describePresets();
-
-// Selects a factory preset by name or number, or loads a user preset file
-// (a name ending in ".vrig"). Returns an error message, empty on success.
-juce::String applyPreset (RigmontProcessor& processor, const juce::String& preset);
-
 // Read or write a state blob exactly as a host stores it. Return an error
 // message, empty on success.
 juce::String loadStateFile (RigmontProcessor& processor, const juce::File& file);

@@ -1,6 +1,8 @@
 #include "RenderJob.h"
 
+#include "AudioOutputFile.h"
 #include "DemoPhrase.h"
+#include "RunFiles.h"
 #include "ThreadCpuClock.h"
 #include "engine/SampleGuard.h"
 
@@ -108,12 +110,12 @@ juce::String openSource (RigmontProcessor& processor, const RenderOptions& optio
     }
 
     const auto& file = options.input;
-    if (! file.existsAsFile())
-        return "cannot read " + file.getFullPathName() + ": no such file";
+    if (auto error = checkReadable ({ "input", file }); error.isNotEmpty())
+        return error;
     source.reader.reset (processor.getFormatManager().createReaderFor (file));
     if (source.reader == nullptr)
-        return "cannot read " + file.getFullPathName()
-            + ": not an audio file this program understands (WAV, AIFF, FLAC, Ogg Vorbis)";
+        return "input: " + file.getFullPathName()
+            + " is not an audio file this program reads (WAV, AIFF, FLAC or Ogg Vorbis)";
 
     source.sampleRate = source.reader->sampleRate;
     source.channels = (int) source.reader->numChannels;
@@ -174,30 +176,6 @@ juce::String setLayout (RigmontProcessor& processor, const Channels& channels)
     return {};
 }
 
-juce::String checkOutputFolder (const juce::File& output)
-{
-    if (output.isDirectory())
-        return "cannot write " + output.getFullPathName() + ": it is a folder";
-    if (! output.getParentDirectory().isDirectory())
-        return "cannot write " + output.getFullPathName() + ": the folder does not exist";
-    return {};
-}
-
-// A WAV writer into the temporary file that replaces the output when done.
-juce::String openWriter (const juce::TemporaryFile& temporary, const juce::File& output, double sampleRate,
-                         int channels, int bits, std::unique_ptr<juce::AudioFormatWriter>& writer)
-{
-    auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
-    if (! stream->openedOk())
-        return "cannot write " + output.getFullPathName() + ": " + stream->getStatus().getErrorMessage();
-    juce::WavAudioFormat wav;
-    writer.reset (wav.createWriterFor (stream.get(), sampleRate, (unsigned int) channels, bits, {}, 0));
-    if (writer == nullptr)
-        return "cannot write " + output.getFullPathName() + ": no WAV writer for this format";
-    stream.release(); // the writer owns it now
-    return {};
-}
-
 // Fills the processor's input channels from what the source delivered.
 void feedInput (const juce::AudioBuffer<float>& read, juce::AudioBuffer<float>& io, const Channels& channels, int n)
 {
@@ -248,7 +226,7 @@ struct Measured
 
 // Runs the whole input and its tail through the processor, block by block.
 juce::String renderBlocks (RigmontProcessor& processor, const RenderOptions& options, Source& source,
-                           const Channels& channels, juce::int64 total, juce::AudioFormatWriter* writer,
+                           const Channels& channels, juce::int64 total, AudioOutputFile* output,
                            const AfterBlock& afterBlock, Measured& measured)
 {
     const int block = options.blockSize;
@@ -275,7 +253,7 @@ juce::String renderBlocks (RigmontProcessor& processor, const RenderOptions& opt
         juce::AudioBuffer<float> out (buffer.getArrayOfWritePointers(), channels.out, n);
         measured.out.add (out, channels.out, n);
 
-        if (writer != nullptr && ! writer->writeFromAudioSampleBuffer (out, 0, n))
+        if (output != nullptr && ! output->write (out, n))
             return "cannot write " + options.output.getFullPathName() + ": the disk refused the data";
         if (afterBlock)
             afterBlock (position + n, source.length);
@@ -314,6 +292,14 @@ juce::String RenderSummary::toJson() const
     return juce::JSON::toString (juce::var (o), true);
 }
 
+juce::String checkRenderInput (RigmontProcessor& processor, const RenderOptions& options)
+{
+    if (options.demoSeconds > 0.0)
+        return {};
+    Source source;
+    return openSource (processor, options, source);
+}
+
 juce::String runRender (RigmontProcessor& processor, const RenderOptions& options, RenderSummary& summary,
                         const AfterBlock& afterBlock)
 {
@@ -326,32 +312,30 @@ juce::String runRender (RigmontProcessor& processor, const RenderOptions& option
     if (auto error = setLayout (processor, channels); error.isNotEmpty())
         return error;
     if (writes)
-        if (auto error = checkOutputFolder (options.output); error.isNotEmpty())
+        if (auto error = checkWritable ({ "output", options.output }); error.isNotEmpty())
             return error;
 
     const ScopedPlayHead playHead (processor, options.tempoBpm);
     processor.setRateAndBufferSizeDetails (source.sampleRate, options.blockSize);
     processor.prepareToPlay (source.sampleRate, options.blockSize);
 
-    std::unique_ptr<juce::TemporaryFile> temporary;
-    std::unique_ptr<juce::AudioFormatWriter> writer;
+    std::unique_ptr<AudioOutputFile> output;
     if (writes)
     {
-        temporary = std::make_unique<juce::TemporaryFile> (options.output);
-        if (auto error = openWriter (*temporary, options.output, source.sampleRate, channels.out, options.bits, writer);
+        output = std::make_unique<AudioOutputFile>();
+        if (auto error = output->open (options.output, source.sampleRate, channels.out, options.bits);
             error.isNotEmpty())
             return error;
     }
 
     const auto total = source.length + (juce::int64) std::llround (options.tailSeconds * source.sampleRate);
     Measured measured;
-    if (auto error = renderBlocks (processor, options, source, channels, total, writer.get(), afterBlock, measured);
+    if (auto error = renderBlocks (processor, options, source, channels, total, output.get(), afterBlock, measured);
         error.isNotEmpty())
         return error;
-
-    writer.reset(); // flushes and closes the file
-    if (writes && ! temporary->overwriteTargetFileWithTemporary())
-        return "cannot write " + options.output.getFullPathName() + ": could not move the finished file into place";
+    if (output != nullptr)
+        if (auto error = output->finish(); error.isNotEmpty())
+            return error;
 
     summary = summarise (measured, source, total);
     return {};

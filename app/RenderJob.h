@@ -27,6 +27,11 @@ struct RenderSummary
 // the length of the input, after which only its tail plays.
 using AfterBlock = std::function<void (juce::int64 samplesRendered, juce::int64 inputLength)>;
 
+// Opens the input (or makes the demo phrase) as the render would, so that a
+// run can refuse an input it cannot render before it saves anything.
+// Returns an error message, empty when the input will render.
+juce::String checkRenderInput (RigmontProcessor& processor, const RenderOptions& options);
+
 // Renders options.input (or the demo phrase) into options.output through
 // an already configured processor. The output is written to a temporary
 // file and moved into place only when complete; with no output file the

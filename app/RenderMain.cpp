@@ -1,13 +1,21 @@
 // rigmont-render: runs audio files through the plug-in's own processor,
 // offline and headless.
+#include "AudioOutputFile.h"
+#include "CommandLineArguments.h"
 #include "ParameterCommands.h"
+#include "PresetChoice.h"
 #include "RenderJob.h"
 #include "RenderOptions.h"
+#include "RigFiles.h"
+#include "RunFiles.h"
 #include "TunerLog.h"
 
 #include "editor/RigmontEditor.h"
 
+#include "shell/UserPresets.h"
+
 #include <cstdio>
+#include <optional>
 
 namespace
 {
@@ -15,6 +23,12 @@ int fail (const juce::String& message)
 {
     std::fprintf (stderr, "rigmont-render: %s\n", message.toRawUTF8());
     return 1;
+}
+
+void note (const juce::String& message)
+{
+    if (message.isNotEmpty())
+        std::fprintf (stderr, "rigmont-render: note: %s\n", message.toRawUTF8());
 }
 
 // --help, --list-params and --list-presets print and end the program.
@@ -38,28 +52,25 @@ bool printListing (const vrig::RenderOptions& options)
 
 // The settings in their documented order: state, preset, impulse files,
 // then every --set.
-juce::String applySettings (vrig::RigmontProcessor& processor, const vrig::RenderOptions& options)
+juce::String applySettings (vrig::RigmontProcessor& processor, const vrig::RenderOptions& options,
+                            const vrig::PresetChoice* preset)
 {
     if (options.stateIn != juce::File())
         if (auto error = vrig::loadStateFile (processor, options.stateIn); error.isNotEmpty())
             return error;
 
-    if (options.preset.isNotEmpty())
-        if (auto error = vrig::applyPreset (processor, options.preset); error.isNotEmpty())
+    if (preset != nullptr)
+        if (auto error = vrig::applyPreset (processor, *preset); error.isNotEmpty())
             return error;
 
     // Loading switches the microphone's source (and mic B) on; a --set of
     // those parameters comes after and wins.
     for (int slot = 0; slot < 2; ++slot)
         if (const auto& file = options.impulseFiles[slot]; file != juce::File())
-        {
-            if (! file.existsAsFile() && ! file.isDirectory())
-                return juce::String (slot == 0 ? "--ir-a: " : "--ir-b: ") + file.getFullPathName() + " not found";
-            if (auto error = processor.loadImpulseFile (slot, file); error.isNotEmpty())
+            if (auto error = vrig::loadImpulseOption (processor, slot, file); error.isNotEmpty())
                 return error;
-        }
     if (options.captureFile != juce::File())
-        if (auto error = processor.loadCapture (options.captureFile); error.isNotEmpty())
+        if (auto error = vrig::loadCaptureOption (processor, options.captureFile); error.isNotEmpty())
             return error;
 
     for (const auto& [id, value] : options.sets)
@@ -76,8 +87,18 @@ juce::String applySettings (vrig::RigmontProcessor& processor, const vrig::Rende
 juce::String saveSettings (vrig::RigmontProcessor& processor, const vrig::RenderOptions& options)
 {
     if (options.savePresetName.isNotEmpty())
+    {
+        const auto name = options.savePresetName.trim();
+        const auto target =
+            vrig::RigmontProcessor::presetsFolder().getChildFile (vrig::presetFileName (name) + ".vrig");
+        const bool replacing = target.existsAsFile();
         if (auto error = vrig::saveUserPreset (processor, options.savePresetName); error.isNotEmpty())
             return error;
+        if (! options.quiet)
+            std::fprintf (stderr, "saved the preset '%s' as %s%s\n", name.toRawUTF8(),
+                          processor.getCurrentPresetFile().getFullPathName().toRawUTF8(),
+                          replacing ? ", replacing the user preset of that name" : "");
+    }
 
     if (options.stateOut != juce::File())
         if (auto error = vrig::saveStateFile (processor, options.stateOut); error.isNotEmpty())
@@ -146,13 +167,30 @@ int run (const juce::StringArray& args)
         return fail (error + " (see --help)");
     if (printListing (options))
         return 0;
-    // A picture that cannot be written fails the run before anything else is.
-    for (const auto& target : { options.snapshot.snapshot, options.snapshot.layout })
-        if (auto error = vrig::checkSnapshotTarget (target); error.isNotEmpty())
+
+    std::optional<vrig::PresetChoice> preset;
+    if (options.preset.isNotEmpty())
+    {
+        preset.emplace();
+        if (auto error = vrig::choosePreset (options.preset, *preset); error.isNotEmpty())
+            return fail (error);
+        note (preset->note);
+    }
+    // Every file named is checked before any is read or written: a run that
+    // cannot finish changes nothing, and never writes over what it reads.
+    if (auto error = vrig::checkRunFiles (vrig::runFiles (options, preset ? preset->userFile : juce::File()));
+        error.isNotEmpty())
+        return fail (error);
+    if (options.output != juce::File())
+        if (auto error = vrig::checkOutputFormat (options.output, options.bits); error.isNotEmpty())
             return fail (error);
 
+    const bool renders = options.output != juce::File() || options.tunerLog != juce::File();
     vrig::RigmontProcessor processor;
-    if (auto error = applySettings (processor, options); error.isNotEmpty())
+    if (renders)
+        if (auto error = vrig::checkRenderInput (processor, options); error.isNotEmpty())
+            return fail (error);
+    if (auto error = applySettings (processor, options, preset ? &*preset : nullptr); error.isNotEmpty())
         return fail (error);
     if (auto error = saveSettings (processor, options); error.isNotEmpty())
         return fail (error);
@@ -163,7 +201,7 @@ int run (const juce::StringArray& args)
     if (options.snapshot.wanted())
         editor = std::make_unique<vrig::EditorSnapshot> (processor, options.snapshot);
 
-    if (options.output != juce::File() || options.tunerLog != juce::File())
+    if (renders)
     {
         vrig::RenderSummary summary;
         if (auto error = render (processor, options, summary, editor.get()); error.isNotEmpty())
@@ -181,9 +219,7 @@ int run (const juce::StringArray& args)
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    const auto args = vrig::commandLineArguments (argc, argv);
     try
     {
         return run (args);

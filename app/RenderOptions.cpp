@@ -82,10 +82,10 @@ juce::String setFlag (RenderOptions& o, const OptionValue&)
 
 juce::String setBits (RenderOptions& o, const OptionValue& v)
 {
-    if (auto error = setNumber (o.bits, v, 16, 32); error.isNotEmpty())
-        return error;
-    if (o.bits != 16 && o.bits != 24 && o.bits != 32)
-        return "--bits expects 16, 24 or 32";
+    const auto text = v.text.trim();
+    if (text != "16" && text != "24" && text != "32")
+        return "--bits expects 16, 24 or 32, not '" + v.text + "'";
+    o.bits = text.getIntValue();
     return {};
 }
 
@@ -106,7 +106,7 @@ const OptionRow optionRows[] = {
     { "-h", nullptr, nullptr, setFlag<&RenderOptions::help> },
     { "--state", "FILE", "start from a saved plug-in state (as a host stores it)",
       [] (RenderOptions& o, const OptionValue& v) { return setFile (o.stateIn, v); } },
-    { "--preset", "P", "a factory preset by name or number, or a user preset FILE.vrig",
+    { "--preset", "P", "a factory preset by number or name, a user preset by name, or a user preset FILE.vrig",
       [] (RenderOptions& o, const OptionValue& v) { return setText (o.preset, v, true); } },
     { "--set", "ID=VALUE", "set a parameter in its own units (repeatable); see --list-params", addSet,
       "expects ID=VALUE" },
@@ -118,7 +118,8 @@ const OptionRow optionRows[] = {
       [] (RenderOptions& o, const OptionValue& v) { return setNumber (o.blockSize, v, 1, 8192); } },
     { "--tail", "SECONDS", "silence rendered after the input, 0..60 (default 2)",
       [] (RenderOptions& o, const OptionValue& v) { return setNumber (o.tailSeconds, v, 0, 60); } },
-    { "--bits", "16|24|32", "output sample format; 32 is float (default 32)", setBits },
+    { "--bits", "16|24|32", "output sample size; 32 is float, WAV only (default 32 for WAV, 24 for AIFF and FLAC)",
+      setBits },
     { "--tempo", "BPM", "host tempo for tempo-synced delays (default 120)",
       [] (RenderOptions& o, const OptionValue& v) { return setNumber (o.tempoBpm, v, 20, 400); } },
     { "--ir-a", "FILE", "impulse-response file for microphone A (switches its source to IR File)",
@@ -129,15 +130,16 @@ const OptionRow optionRows[] = {
       [] (RenderOptions& o, const OptionValue& v) { return setInputFile (o.captureFile, v); }, "needs a file" },
     { "--demo-input", "SECONDS", "render a synthetic DI guitar phrase instead of a file",
       [] (RenderOptions& o, const OptionValue& v) { return setNumber (o.demoSeconds, v, 0.1, 600); } },
-    { "--tuner-log", "FILE.csv", "log the tuner's readings while the input plays (then OUTPUT.wav is optional)",
+    { "--tuner-log", "FILE.csv", "log the tuner's readings while the input plays (then OUTPUT is optional)",
       [] (RenderOptions& o, const OptionValue& v) { return setFile (o.tunerLog, v); } },
     { "--mono-out", nullptr, "write a mono file", setFlag<&RenderOptions::monoOut> },
     { "--json", nullptr, "print a one-line JSON summary", setFlag<&RenderOptions::json> },
     { "--quiet", nullptr, "no progress output", setFlag<&RenderOptions::quiet> },
     { "--list-params", nullptr, "list every parameter and exit", setFlag<&RenderOptions::listParams> },
-    { "--list-presets", nullptr, "list the factory presets and the user preset files and exit",
+    { "--list-presets", nullptr, "list the factory presets and the user presets and exit",
       setFlag<&RenderOptions::listPresets> },
-    { "--snapshot", "FILE.png", "picture of the plug-in window, after everything else (no window is shown)",
+    { "--snapshot", "FILE.png",
+      "picture of the plug-in window (PNG, or JPEG for .jpg), after everything else (no window is shown)",
       [] (RenderOptions& o, const OptionValue& v) { return applySnapshotOption (o.snapshot, v.option, v.text); } },
     { "--snapshot-size", "WxH", "window size of the picture, 720x390..2880x1560 (default 1440x780)",
       [] (RenderOptions& o, const OptionValue& v) { return applySnapshotOption (o.snapshot, v.option, v.text); } },
@@ -199,9 +201,9 @@ juce::String assignFiles (const juce::StringArray& positional, RenderOptions& o)
 
 juce::String renderUsage()
 {
-    juce::String text = "usage: rigmont-render [options] INPUT OUTPUT.wav\n"
-                        "       rigmont-render [options] --demo-input SECONDS OUTPUT.wav\n"
-                        "       rigmont-render [options] --save-preset NAME | --save-state FILE\n"
+    juce::String text = "Usage: rigmont-render [options] INPUT OUTPUT\n"
+                        "  or:  rigmont-render [options] --demo-input SECONDS OUTPUT\n"
+                        "  or:  rigmont-render [options] --save-preset NAME | --save-state FILE\n"
                         "\n";
     for (const auto& row : optionRows)
     {
@@ -210,9 +212,15 @@ juce::String renderUsage()
         juce::String synopsis (row.name);
         if (row.value != nullptr)
             synopsis << " " << row.value;
-        text << "  " << synopsis.paddedRight (' ', 20) << " " << row.help << "\n";
+        // Two spaces at least between an option and its explanation, as
+        // help2man (which writes the manual page from this) reads them.
+        text << "  " << synopsis.paddedRight (' ', 20) << "  " << row.help << "\n";
     }
-    return text + "\n--state is applied first, then --preset, --ir-a, --ir-b and --capture, then every --set.\n";
+    return text
+        + "\n--state is applied first, then --preset, --ir-a, --ir-b and --capture, then every --set.\n"
+          "OUTPUT's extension picks its format: .wav, .aif or .aiff, or .flac.\n"
+          "A name that a factory and a user preset share means the factory preset; --preset \"user:NAME\"\n"
+          "picks the user preset and --preset \"factory:NAME\" the factory one.\n";
 }
 
 juce::String parseRenderOptions (const juce::StringArray& args, RenderOptions& o)
@@ -224,7 +232,7 @@ juce::String parseRenderOptions (const juce::StringArray& args, RenderOptions& o
         juce::String error;
         if (const auto* row = findOption (arg))
             error = applyOption (*row, args, i, o);
-        else if (arg.startsWith ("--"))
+        else if (arg.startsWith ("-") && arg.length() > 1)
             error = "unknown option " + arg;
         else
             positional.add (arg);

@@ -16,7 +16,7 @@ struct RenderOptions
 {
     juce::File input, output;
     double demoSeconds = 0.0; // > 0: synthesise the demo phrase instead of reading a file
-    int bits = 32;
+    std::optional<int> bits;  // 16, 24 or 32 (float); none: the output format's own (32 for WAV, else 24)
     int blockSize = 256;
     double tailSeconds = 2.0;
     std::optional<double> tempoBpm;

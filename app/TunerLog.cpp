@@ -1,15 +1,15 @@
 #include "TunerLog.h"
 
+#include "RunFiles.h"
+
 namespace vrig
 {
 
 juce::String TunerLog::open (const juce::File& file)
 {
     target = file;
-    if (target.isDirectory())
-        return "cannot write " + target.getFullPathName() + ": it is a folder";
-    if (! target.getParentDirectory().isDirectory())
-        return "cannot write " + target.getFullPathName() + ": the folder does not exist";
+    if (auto error = checkWritable ({ "--tuner-log", target }); error.isNotEmpty())
+        return error;
 
     temporary = std::make_unique<juce::TemporaryFile> (target);
     stream = std::make_unique<juce::FileOutputStream> (temporary->getFile());

@@ -19,7 +19,13 @@ endif()
 add_library(rigmont_app STATIC
     app/RenderOptions.cpp
     app/RenderJob.cpp
+    app/AudioOutputFile.cpp
     app/ParameterCommands.cpp
+    app/PresetChoice.cpp
+    app/RunFiles.cpp
+    app/FileIdentity.cpp
+    app/RigFiles.cpp
+    app/CommandLineArguments.cpp
     app/DemoPhrase.cpp
     app/TunerLog.cpp
     app/EditorSnapshot.cpp)

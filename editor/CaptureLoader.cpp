@@ -93,8 +93,11 @@ void CaptureLoader::refresh()
     }
     const bool loaded = shownPath.isNotEmpty();
     removeButton.setVisible (loaded);
-    previousButton.setEnabled (loaded);
-    nextButton.setEnabled (loaded);
+    // With nothing loaded the steps go through the folder of the last
+    // capture, so the player picks up where they were.
+    const bool canStep = loaded || processor.getLastCapturePath().isNotEmpty();
+    previousButton.setEnabled (canStep);
+    nextButton.setEnabled (canStep);
 }
 
 juce::Array<juce::File> CaptureLoader::capturesBeside (const juce::File& capture)
@@ -121,12 +124,45 @@ juce::File CaptureLoader::neighbour (const juce::Array<juce::File>& files, const
 
 void CaptureLoader::step (int direction)
 {
-    const auto path = processor.getCapturePath();
-    if (! juce::File::isAbsolutePath (path))
+    const auto loadedPath = processor.getCapturePath();
+    const bool loaded = juce::File::isAbsolutePath (loadedPath);
+    const auto from = loaded ? loadedPath : processor.getLastCapturePath();
+    if (! juce::File::isAbsolutePath (from))
         return;
-    const juce::File current (path);
-    if (const auto next = neighbour (capturesBeside (current), current, direction); next != juce::File())
-        load (next);
+    const juce::File start (from);
+    const auto files = capturesBeside (start);
+    const auto folder = start.getParentDirectory().getFileName();
+
+    // A file that will not load is passed over for the next one, round the
+    // folder once; the one playing stays when no other loads.
+    juce::String firstError;
+    int skipped = 0;
+    auto candidate = start;
+    for (int tried = 0; tried < files.size(); ++tried)
+    {
+        candidate = neighbour (files, candidate, direction);
+        if (loaded && candidate == start)
+            break;
+        const auto error = processor.loadCapture (candidate);
+        if (error.isEmpty())
+        {
+            const auto arrived = "\"" + candidate.getFileName() + "\"";
+            if (skipped == 0)
+                report ("Loaded capture " + arrived);
+            else
+                report (firstError
+                        + (skipped > 1 ? " (and " + juce::String (skipped - 1) + " more that will not load)" : "")
+                        + "; stepped on to " + arrived);
+            return;
+        }
+        if (skipped++ == 0)
+            firstError = error;
+    }
+    if (files.isEmpty())
+        report ("No captures in the folder \"" + folder + "\"");
+    else
+        report ("No " + juce::String (loaded ? "other " : "") + "capture in the folder \"" + folder + "\" will load"
+                + (firstError.isNotEmpty() ? " (" + firstError + ")" : juce::String()));
 }
 
 void CaptureLoader::openChooser()
@@ -152,8 +188,13 @@ void CaptureLoader::loadChosenFile (const juce::File& file)
 void CaptureLoader::load (const juce::File& file)
 {
     const auto error = processor.loadCapture (file);
+    report (error.isNotEmpty() ? error : "Loaded capture \"" + file.getFileName() + "\"");
+}
+
+void CaptureLoader::report (const juce::String& message)
+{
     if (onMessage)
-        onMessage (error.isNotEmpty() ? error : "Loaded capture \"" + file.getFileName() + "\"");
+        onMessage (message);
     refresh();
 }
 

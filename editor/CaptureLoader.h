@@ -1,8 +1,9 @@
 #pragma once
 // The AMP page's capture row: "LOAD CAPTURE" opens a file chooser for a
 // neural capture (.nam), "<" and ">" step through the captures of the
-// loaded one's folder (sorted by name, wrapping), "X" goes back to the amp
-// model, and beside them the capture's name over its size and rate.
+// loaded one's folder, or the last one's when none is loaded (sorted by
+// name, wrapping), "X" goes back to the amp model, and beside them the
+// capture's name over its size and rate.
 #include "editor/Palette.h"
 #include "editor/PillButton.h"
 
@@ -31,7 +32,9 @@ public:
 
     // What the chooser delivers: an empty path means the user cancelled.
     void loadChosenFile (const juce::File& file);
-    // Loads the capture before (-1) or after (+1) the loaded one in its folder.
+    // Loads the capture before (-1) or after (+1) the loaded one in its
+    // folder, or with none loaded the last one's, going on past files that
+    // will not load (and saying so) until one does.
     void step (int direction);
 
     // The capture files of a folder, sorted by name as the player sees them.
@@ -50,6 +53,8 @@ public:
 private:
     void openChooser();
     void load (const juce::File& file);
+    // Passes the message on and shows what the processor now holds.
+    void report (const juce::String& message);
 
     RigmontProcessor& processor;
     PillButton previousButton { "<", Palette::amber };

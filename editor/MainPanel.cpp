@@ -479,7 +479,7 @@ void MainPanel::tick()
     if (statusTicks > 0 && --statusTicks == 0)
         repaintHeader();
 
-    if (auto text = latencyText (processor.getLatencySamples(), processor.getPublishedSampleRate()); text != latency)
+    if (auto text = latencyText (processor.getReportedLatency(), processor.getPublishedSampleRate()); text != latency)
     {
         latency = text;
         repaintHeader();

@@ -163,18 +163,19 @@ bool TunerPanel::tunerUpdate()
 
     // Only what the screen shows counts: a silent input costs no repaints.
     juce::String state;
+    state << (showsOutputMuted() ? "M|" : "-|") << getNoteText() << '|' << getReadoutText() << '|'
+          << (int) getNoteColour().getARGB() << '|' << juce::roundToInt (getNeedleBounds().getX() * 10.0f);
     const auto amp = getAmpText();
-    state << (showsOutputMuted() ? "M|" : "-|") << amp.name << amp.reference << '|' << getNoteText() << '|'
-          << getReadoutText() << '|' << (int) getNoteColour().getARGB() << '|'
-          << juce::roundToInt (getNeedleBounds().getX() * 10.0f);
-    if (state == shownState)
+    const auto ampState = amp.kind + "|" + amp.name + "|" + amp.reference + "|" + amp.description;
+    if (state == shownState && ampState == shownAmp)
         return false;
     shownState = state;
     // While a note plays only the rows above the divider move; the amp
-    // model's description under it changes with the model alone.
-    if (const int model = getAmpModel(); model != shownModel)
+    // description under it changes with the model, the source and the
+    // capture loaded, stepped to or cleared.
+    if (ampState != shownAmp)
     {
-        shownModel = model;
+        shownAmp = ampState;
         repaint();
     }
     else

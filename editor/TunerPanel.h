@@ -77,8 +77,7 @@ private:
     std::atomic<float>* ampModelValue = nullptr;
     TunerAnalysis analysis;
     CachedBackground screen, bezel;
-    juce::String shownState, announced;
-    int shownModel = -1;
+    juce::String shownState, shownAmp, announced;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TunerPanel)
 };

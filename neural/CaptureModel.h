@@ -6,6 +6,7 @@
 #include "neural/NeuralNetwork.h"
 #include "neural/RateBridge.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace vrig
@@ -30,8 +31,14 @@ public:
     // Host samples of delay the rate bridge adds (0 when none is needed).
     int latencySamples() const noexcept { return bridged ? bridge.latencySamples() : 0; }
 
+    // The loader's number for this load (0 for none): a failure the audio
+    // thread reports later names the capture that gave it.
+    void setLoadId (std::uint64_t id) noexcept { loadId = id; }
+    std::uint64_t getLoadId() const noexcept { return loadId; }
+
 private:
     std::unique_ptr<NeuralNetwork> network;
+    std::uint64_t loadId = 0;
     double modelRate;
     float inputGain, outputGain;
     bool bridged = false;

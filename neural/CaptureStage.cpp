@@ -1,5 +1,7 @@
 #include "neural/CaptureStage.h"
 
+#include "engine/SampleGuard.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,13 +38,14 @@ void CaptureStage::update (const EngineSettings& s) noexcept
 
 void CaptureStage::reset() noexcept
 {
-    // Audio is stopped: a model waiting to be picked up starts at once,
-    // without a fade.
+    // Audio is stopped, or a blown-up block is being thrown away: a model
+    // waiting to be picked up starts at once, without a fade, and whatever
+    // was fading out is no longer heard.
+    fade = fadeStart = 1.0f;
     takePending();
     fade = fadeStart = 1.0f;
-    for (CaptureModel* m : { current, previous })
-        if (m != nullptr)
-            m->reset();
+    if (current != nullptr)
+        current->reset();
     level.v = levelTarget;
     const bool playing = wantsCapture && current != nullptr && ! current->isEmpty() && ! broken;
     sourceMix = mixStart = mixEnd = playing ? 1.0f : 0.0f;
@@ -63,8 +66,12 @@ void CaptureStage::takePending() noexcept
 {
     if (pending.load (std::memory_order_acquire) == nullptr)
         return;
-    // A model still fading out must be retired first; when the list is
-    // full, the new model waits in pending until the next sub-block.
+    // A cross-fade still heard runs to its end first: starting another from
+    // the half-faded capture alone would jump.
+    if (previous != nullptr && fade < 1.0f && sourceMix > 0.0f)
+        return;
+    // What faded out goes first; when the list is full, the new model waits
+    // in pending until a later sub-block.
     if (previous != nullptr)
     {
         if (! retire (previous))
@@ -74,19 +81,14 @@ void CaptureStage::takePending() noexcept
     CaptureModel* const incoming = pending.exchange (nullptr, std::memory_order_acq_rel);
     if (incoming == nullptr)
         return;
-    broken = false;
-    if (current == nullptr || current->isEmpty() || sourceMix <= 0.0f)
-    {
-        // Nothing of the old capture is heard: no cross-fade needed.
-        if (current != nullptr && ! retire (current))
-            previous = current; // retired at a later boundary
-        current = incoming;
-        fade = 1.0f;
-        return;
-    }
+    // The newcomer fades in from what sounds: the old capture, or silence
+    // when it was empty or had failed. While no capture is heard it takes
+    // over at once, and the old one is retired at the next boundary.
+    previousSilent = current == nullptr || current->isEmpty() || broken;
     previous = current;
     current = incoming;
-    fade = 0.0f;
+    broken = false;
+    fade = sourceMix > 0.0f ? 0.0f : 1.0f;
 }
 
 void CaptureStage::beginBlock (int m) noexcept
@@ -107,36 +109,59 @@ void CaptureStage::beginBlock (int m) noexcept
     mixEnd = sourceMix;
 }
 
+namespace
+{
+// A capture playing a guitar never leaves the range the rig's input guard
+// lets in (+60 dBFS); beyond it, or not a number, its weights went wild and
+// it would blow the rig up block after block.
+bool isSound (const float* x, int n) noexcept
+{
+    int outside = 0;
+    for (int i = 0; i < n; ++i)
+        outside += std::fabs (x[i]) <= inputMagnitudeLimit ? 0 : 1;
+    return outside == 0;
+}
+} // namespace
+
+bool CaptureStage::runModel (CaptureModel* model, const float* in, float* out, int m) noexcept
+{
+    model->process (in, out, m);
+    if (isSound (out, m))
+        return true;
+    std::fill (out, out + m, 0.0f);
+    return false;
+}
+
 void CaptureStage::runCaptures (const float* in, int m) noexcept
 {
+    // A capture that fails is dropped for good: this block's part of it is
+    // silent, and the fade or the amp model carries on without it.
     float* out = currentOut.data();
-    if (current != nullptr)
-        current->process (in, out, m);
-    else
-        std::fill (out, out + m, 0.0f);
-
-    if (previous != nullptr && fadeStart < 1.0f)
+    if (current != nullptr && ! broken)
     {
-        previous->process (in, previousOut.data(), m);
-        const float delta = (fade - fadeStart) / (float) m;
-        for (int i = 0; i < m; ++i)
+        if (! runModel (current, in, out, m))
         {
-            const float g = fadeStart + delta * (float) (i + 1);
-            out[i] = previousOut[(size_t) i] + (out[i] - previousOut[(size_t) i]) * g;
+            broken = true;
+            failedLoad.store (current->getLoadId());
         }
     }
-
-    // A capture whose output is no longer a number is dropped: this block's
-    // capture part goes silent and the amp model takes over.
-    float probe = 0.0f;
-    for (int i = 0; i < m; ++i)
-        probe += out[i] * 0.0f;
-    if (! std::isfinite (probe) || broken)
+    else
     {
         std::fill (out, out + m, 0.0f);
-        if (! broken)
-            failed.store (true);
-        broken = true;
+    }
+
+    if (fadeStart >= 1.0f)
+        return;
+    float* before = previousOut.data();
+    if (previous != nullptr && ! previousSilent)
+        previousSilent = ! runModel (previous, in, before, m);
+    else
+        std::fill (before, before + m, 0.0f);
+    const float delta = (fade - fadeStart) / (float) m;
+    for (int i = 0; i < m; ++i)
+    {
+        const float g = fadeStart + delta * (float) (i + 1);
+        out[i] = before[i] + (out[i] - before[i]) * g;
     }
 }
 
@@ -164,7 +189,7 @@ void CaptureStage::installNow (std::unique_ptr<CaptureModel> model)
     if (current != nullptr)
         current->prepare (hostRate, maxBlock);
     fade = fadeStart = 1.0f;
-    broken = false;
+    broken = previousSilent = false;
 }
 
 void CaptureStage::installDeferred (std::unique_ptr<CaptureModel> model)

@@ -6,6 +6,10 @@
 // capture over another or clearing one cross-fades over 40 ms, as the
 // cabinet's kernels do; the amp head's Output level applies to the capture.
 //
+// A capture that arrives while a cross-fade still runs waits for its end
+// (at most 40 ms), so it always fades from what sounds and never more than
+// two networks run at once.
+//
 // Threads: prepare and installNow only while audio is stopped; update,
 // beginBlock and process on the audio thread, which never locks, allocates
 // or frees; reset on either (the engine also resets every stage on the audio
@@ -17,6 +21,7 @@
 #include "neural/CaptureModel.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -58,9 +63,13 @@ public:
     // Frees every model the audio thread retired.
     void reclaimRetired();
 
-    // True once after a capture's output went non-finite; that capture is
-    // then silent and the amp model plays until another is installed.
-    bool takeFailure() noexcept { return failed.exchange (false); }
+    // The load id (CaptureModel::getLoadId) of the last capture that failed
+    // while it played, taken once; 0 when none did. A capture fails when its
+    // output is not finite or goes beyond +60 dBFS (the input guard's
+    // limit): it is then silent and the amp model plays until another is
+    // installed.
+    std::uint64_t takeFailure() noexcept { return failedLoad.exchange (0); }
+    bool hasFailure() const noexcept { return failedLoad.load() != 0; }
 
     double getHostRate() const noexcept { return hostRate; }
     int getMaxBlock() const noexcept { return maxBlock; }
@@ -68,6 +77,8 @@ public:
 private:
     bool retire (CaptureModel*) noexcept;
     void takePending() noexcept;
+    // False, with out silenced, when the model failed.
+    static bool runModel (CaptureModel*, const float* in, float* out, int m) noexcept;
     void runCaptures (const float* in, int m) noexcept;
 
     double hostRate = 48000.0;
@@ -81,12 +92,13 @@ private:
     CaptureModel* current = nullptr;  // owned
     CaptureModel* previous = nullptr; // owned, fading out
     float fade = 1.0f, fadeStart = 1.0f;
-    bool broken = false;
+    bool broken = false;         // current failed: it is silent and no longer run
+    bool previousSilent = false; // the fade starts from silence, not from previous
     float sourceMix = 0.0f, mixStart = 0.0f, mixEnd = 0.0f;
 
     std::atomic<CaptureModel*> pending { nullptr };
     std::atomic<CaptureModel*> retired[retiredCapacity] {};
-    std::atomic<bool> failed { false };
+    std::atomic<std::uint64_t> failedLoad { 0 };
 
     std::vector<float> currentOut, previousOut;
 };

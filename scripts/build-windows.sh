@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the plug-in (VST3), the standalone app and the renderer for
 # 64-bit Windows with Debian's MinGW-w64 in build-windows/, packs them into
-# out/windows/, and runs the tests under Wine.
+# a zip and an installer (NSIS) in out/windows/, and runs the tests under
+# Wine, the installer's among them.
 #   --no-tests  build and pack only
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,12 +14,12 @@ export CCACHE_BASEDIR="$PWD"
 source scripts/steps.sh
 log_dir="$PWD/build-windows/logs"
 mkdir -p "$log_dir"
-jobs="$(nproc)"
+jobs="${RIGMONT_JOBS:-$(nproc)}"
 
 # A machine whose packages were installed by hand may still miss one.
 for tool in x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix \
     x86_64-w64-mingw32-objdump:binutils-mingw-w64-x86-64 wine:wine \
-    dpkg-source:dpkg-dev xvfb-run:xvfb; do
+    dpkg-source:dpkg-dev xvfb-run:xvfb makensis:nsis rsvg-convert:librsvg2-bin convert:imagemagick; do
     if ! command -v "${tool%%:*}" > /dev/null 2>&1; then
         echo "Missing Debian package ${tool#*:} (no ${tool%%:*}): install it with apt-get install ${tool#*:}" >&2
         exit 1
@@ -37,7 +38,7 @@ step windows-libraries "Building the static Windows libraries (FLAC, Ogg, Vorbis
 configure build-windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DRIGMONT_WINDOWS_PREFIX="$libraries/prefix" \
     -DRIGMONT_TESTS="$([ "$run_tests" = 1 ] && echo ON || echo OFF)"
 products=(Rigmont_VST3 Rigmont_Standalone rigmont-render)
-tests=(rigmont_dsp_tests rigmont_shell_tests rigmont_state_fuzz rigmont_host_tests rigmont_editor_tests)
+tests=(rigmont_dsp_tests rigmont_shell_tests rigmont_state_fuzz rigmont_host_tests rigmont_editor_tests rigmont_module_holder)
 if [ "$run_tests" = 1 ]; then
     step build-windows "Building build-windows/ (VST3, standalone, renderer and the test programs)" \
         cmake --build build-windows -j"$jobs" --target "${products[@]}" "${tests[@]}"
@@ -46,17 +47,23 @@ else
         cmake --build build-windows -j"$jobs" --target "${products[@]}"
 fi
 
-step windows-imports "Checking that the Windows binaries import only Windows' own DLLs" \
-    bash scripts/windows/check-imports.sh build-windows
-sed 's/^/    /' "$log_dir/windows-imports.log" | grep -v '^    $' | grep ':' || true
-
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)"
 zip="$PWD/out/windows/Velmor-Rigmont-$version-windows-x64.zip"
-step windows-pack "Packing $(basename "$zip")" bash scripts/windows/pack.sh build-windows "$zip"
+setup="$PWD/out/windows/Velmor-Rigmont-$version-setup.exe"
+stage=build-windows/package/Velmor-Rigmont
+step windows-pack "Packing $(basename "$zip") (stripped binaries)" bash scripts/windows/pack.sh build-windows "$zip"
+
+step windows-imports "Checking that the shipped Windows binaries import only Windows' own DLLs" \
+    bash scripts/windows/check-imports.sh "$stage/Velmor-Rigmont.vst3/Contents/x86_64-win/Velmor-Rigmont.vst3" \
+    "$stage/Velmor-Rigmont.exe" "$stage/rigmont-render.exe"
+sed 's/^/    /' "$log_dir/windows-imports.log" | grep -v '^    $' | grep ':' || true
+
+step windows-installer "Making $(basename "$setup") (NSIS)" bash scripts/windows/installer.sh "$stage" "$version" "$setup"
 
 if [ "$run_tests" = 1 ]; then
     bash scripts/windows/run-tests.sh
 fi
 
 echo
-echo "Windows package: $zip"
+echo "Windows package:   $zip"
+echo "Windows installer: $setup"

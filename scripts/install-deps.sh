@@ -2,7 +2,8 @@
 # Installs everything the build, the tests and the plug-in need from
 # Debian's archive. Safe to run again; needs root (directly or through
 # sudo) only when something is missing. With the argument "windows", also
-# what the Windows cross-build and its tests under Wine need.
+# what the Windows cross-build, its installer and its tests under Wine need;
+# with "package", what the Debian package and its test need.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/steps.sh
@@ -20,7 +21,14 @@ packages=(
 if [ "${1:-}" = windows ]; then
     # MinGW-w64 with posix threads (JUCE uses std::thread), zlib built for
     # it, Wine to run the tests, dpkg-dev to unpack the codecs' sources.
-    packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 dpkg-dev)
+    # makensis for the installer, rsvg-convert for its icon.
+    packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 dpkg-dev
+        nsis librsvg2-bin)
+fi
+if [ "${1:-}" = package ]; then
+    # dpkg-shlibdeps and help2man for the package; lintian, debootstrap (a
+    # fresh Debian root to install it into) and desktop-file-validate to test it.
+    packages+=(dpkg-dev help2man lintian debootstrap desktop-file-utils)
 fi
 
 missing=()

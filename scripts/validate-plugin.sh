@@ -6,8 +6,8 @@
 # RIGMONT_VALIDATORS names, then in the per-user folder
 # ${XDG_DATA_HOME:-~/.local/share}/velmor-rigmont/validators; without them
 # this step is skipped. Full output goes to build/validators.log.
-#   --windows  validates the Windows bundle of build-windows/ under Wine
-#              instead, with the Windows builds from the folder's windows/
+#   --windows  validates the Windows bundle packed in build-windows/ under
+#              Wine instead, with the Windows builds from the folder's windows/
 #              subfolder (validator.exe, pluginval.exe); output in
 #              build-windows/validators.log
 set -euo pipefail
@@ -25,7 +25,8 @@ if [ "$windows" = 1 ]; then
     subfolder=/windows
     vst3_validator=validator.exe
     pluginval=pluginval.exe
-    bundle="build-windows/Rigmont_artefacts/Release/VST3/Velmor-Rigmont.vst3"
+    # The stripped bundle that ships (scripts/windows/pack.sh).
+    bundle="build-windows/package/Velmor-Rigmont/Velmor-Rigmont.vst3"
     log="build-windows/validators.log"
 else
     name="validators"

@@ -36,33 +36,75 @@ juce::String CaptureSlot::load (const juce::File& file)
     loaded.sampleRate = capture.blueprint.sampleRate;
     loaded.metadata = capture.metadata;
 
-    const juce::ScopedLock scope (lock);
-    model->prepare (stage.getHostRate(), stage.getMaxBlock());
+    for (;;)
+    {
+        double rate = 0.0;
+        int block = 0;
+        {
+            const juce::ScopedLock scope (handoverLock);
+            rate = stage.getHostRate();
+            block = stage.getMaxBlock();
+        }
+        model->prepare (rate, block);
+
+        const juce::ScopedLock scope (handoverLock);
+        if (rate != stage.getHostRate() || block != stage.getMaxBlock())
+            continue; // the host prepared the engine anew meanwhile
+        loadedId = ++loadCounter;
+        model->setLoadId (loadedId);
+        loadedRate = loaded.sampleRate;
+        stage.reclaimRetired();
+        stage.installDeferred (std::move (model));
+        const juce::ScopedLock infoScope (infoLock);
+        info = std::move (loaded);
+        lastPath = info.path;
+        return {};
+    }
+}
+
+void CaptureSlot::emptyStage()
+{
     stage.reclaimRetired();
-    stage.installDeferred (std::move (model));
-    info = std::move (loaded);
-    return {};
+    if (loadedId != 0)
+        stage.installDeferred (std::make_unique<CaptureModel> (nullptr, 48000.0, 1.0f, 1.0f));
+    loadedId = 0;
+    loadedRate = 0.0;
+    const juce::ScopedLock infoScope (infoLock);
+    info = {};
 }
 
 void CaptureSlot::clear()
 {
-    const juce::ScopedLock scope (lock);
-    stage.reclaimRetired();
-    if (info.path.isNotEmpty())
-        stage.installDeferred (std::make_unique<CaptureModel> (nullptr, 48000.0, 1.0f, 1.0f));
-    info = {};
+    const juce::ScopedLock scope (handoverLock);
+    emptyStage();
+}
+
+CaptureInfo CaptureSlot::clearIfLoaded (std::uint64_t loadId)
+{
+    const juce::ScopedLock scope (handoverLock);
+    if (loadId == 0 || loadId != loadedId)
+        return {};
+    auto dropped = getInfo();
+    emptyStage();
+    return dropped;
 }
 
 CaptureInfo CaptureSlot::getInfo() const
 {
-    const juce::ScopedLock scope (lock);
+    const juce::ScopedLock scope (infoLock);
     return info;
 }
 
 juce::String CaptureSlot::getPath() const
 {
-    const juce::ScopedLock scope (lock);
+    const juce::ScopedLock scope (infoLock);
     return info.path;
+}
+
+juce::String CaptureSlot::getLastPath() const
+{
+    const juce::ScopedLock scope (infoLock);
+    return lastPath;
 }
 
 } // namespace vrig

@@ -6,14 +6,21 @@
 // prewarmed, and only then handed to the audio thread without a lock (see
 // CaptureStage), which cross-fades to it.
 //
-// Locks: the slot lock guards the information and is held while a model is
-// prepared for the engine's rate and handed over; preparation holds it
-// across the engine's prepare, so no model is ever handed over for a rate
-// the engine has left.
+// Locks: the hand-over lock is held while a model goes to the stage, and by
+// the engine's preparation (on whatever thread the host prepares) across
+// the stage's prepare, so no model is ever handed over for a rate or block
+// size the stage has left. A model is prepared and prewarmed without any
+// lock, so neither a host's preparation nor the editor ever waits for a
+// warm-up; when the stage was prepared anew meanwhile, it is prepared again.
+// The information lock guards what the editor reads and is held only for a
+// copy; it is taken after the hand-over lock, never before.
 #include "neural/CaptureStage.h"
 #include "shell/CaptureFiles.h"
 
 #include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
 
 namespace vrig
 {
@@ -48,17 +55,32 @@ public:
     // Returns "" or the message to show; on failure nothing changes.
     juce::String load (const juce::File&);
     void clear();
+    // Clears the slot if the capture of that load (CaptureModel::getLoadId)
+    // is still the one loaded, returning what it held; otherwise returns an
+    // empty info and changes nothing.
+    CaptureInfo clearIfLoaded (std::uint64_t loadId);
 
     CaptureInfo getInfo() const;
     juce::String getPath() const;
     bool isLoaded() const { return getPath().isNotEmpty(); }
+    // The loaded capture's rate, 0 when none: read without a lock.
+    double getLoadedRate() const noexcept { return loadedRate.load(); }
+    // The last capture loaded, kept when it is cleared or fails ("" before
+    // the first).
+    juce::String getLastPath() const;
 
-    const juce::CriticalSection& getLock() const noexcept { return lock; }
+    // Held by the engine's preparation: see the locks above.
+    const juce::CriticalSection& getHandoverLock() const noexcept { return handoverLock; }
 
 private:
+    void emptyStage();
+
     CaptureStage& stage;
-    juce::CriticalSection lock;
-    CaptureInfo info;
+    juce::CriticalSection handoverLock, infoLock;
+    std::uint64_t loadCounter = 0, loadedId = 0; // guarded by handoverLock; 0 = none
+    std::atomic<double> loadedRate { 0.0 };
+    CaptureInfo info;      // guarded by infoLock
+    juce::String lastPath; // guarded by infoLock
 
     JUCE_DECLARE_NON_COPYABLE (CaptureSlot)
 };

@@ -7,42 +7,6 @@
 namespace vrig
 {
 
-// Looks every 100 ms, on a thread of its own (the processor may be built and
-// destroyed on any thread, and a thread is stopped and joined safely), and
-// hands what needs doing to the message thread, where the host is told.
-class RigmontProcessor::CaptureWatcher : public juce::Thread, private juce::AsyncUpdater
-{
-public:
-    explicit CaptureWatcher (RigmontProcessor& p) : juce::Thread ("Velmor-Rigmont capture watch"), processor (p)
-    {
-        startThread();
-    }
-    ~CaptureWatcher() override
-    {
-        stopThread (2000);
-        cancelPendingUpdate();
-    }
-
-    bool takeFailure() noexcept { return failed.exchange (false); }
-
-private:
-    void run() override
-    {
-        while (! threadShouldExit())
-        {
-            if (processor.engine.getCapture().takeFailure())
-                failed = true;
-            if (failed || processor.latencyInUse() != processor.getLatencySamples())
-                triggerAsyncUpdate();
-            wait (100);
-        }
-    }
-    void handleAsyncUpdate() override { processor.watchCapture(); }
-
-    RigmontProcessor& processor;
-    std::atomic<bool> failed { false };
-};
-
 RigmontProcessor::RigmontProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -54,12 +18,12 @@ RigmontProcessor::RigmontProcessor()
     // whoever asks before the first preparation hears the true figure.
     setLatencySamples (ToneEngine::latencySamples);
     impulses.startBuilder();
-    captureWatcher = std::make_unique<CaptureWatcher> (*this);
+    captureWatch = std::make_unique<CaptureWatch> ([this] { return hasAudioNews(); }, [this] { handleAudioNews(); });
 }
 
 RigmontProcessor::~RigmontProcessor()
 {
-    captureWatcher.reset();
+    captureWatch.reset();
     impulses.stopBuilder();
 }
 
@@ -71,25 +35,28 @@ void RigmontProcessor::setChainOrder (const ChainOrder& order)
 
 void RigmontProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    // No builder pass may run while the engine is being prepared.
-    const juce::ScopedLock buildScope (impulses.getBuildLock());
-    // Nor may a capture be handed over for the rate being left.
-    const juce::ScopedLock captureScope (capture.getLock());
+    {
+        // Hosts prepare on any thread, their audio thread included, while
+        // the message thread loads files: no builder pass may run while the
+        // engine is being prepared, nor may a capture be handed over for
+        // the rate or block size being left.
+        const juce::ScopedLock buildScope (impulses.getBuildLock());
+        const juce::ScopedLock captureScope (capture.getHandoverLock());
 
-    maxBlockSize = juce::jmax (samplesPerBlock, 32);
+        maxBlockSize = juce::jmax (samplesPerBlock, 32);
 
-    snapshotSettings (rawParameters.data(), settings);
-    const auto order = getChainOrder();
-    std::copy (order.begin(), order.end(), settings.order);
-    engine.update (settings);
-    engine.prepare (sampleRate, maxBlockSize);
+        snapshotSettings (rawParameters.data(), settings);
+        const auto order = getChainOrder();
+        std::copy (order.begin(), order.end(), settings.order);
+        engine.update (settings);
+        engine.prepare (sampleRate, maxBlockSize);
 
-    publishedSampleRate.store (sampleRate);
+        publishedSampleRate.store (sampleRate);
 
-    impulses.rebuildAllNow (sampleRate);
-    engine.reset();
-
-    setLatencySamples (latencyInUse());
+        impulses.rebuildAllNow (sampleRate);
+        engine.reset();
+    }
+    reportLatency();
 }
 
 void RigmontProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -238,7 +205,7 @@ juce::String RigmontProcessor::loadCapture (const juce::File& file)
     if (auto message = capture.load (file); message.isNotEmpty())
         return message;
     setParameterNotifyingHost ("ampSource", 1.0f);
-    setLatencySamples (latencyInUse());
+    reportLatency();
     return {};
 }
 
@@ -246,7 +213,7 @@ void RigmontProcessor::clearCapture()
 {
     capture.clear();
     setParameterNotifyingHost ("ampSource", 0.0f);
-    setLatencySamples (latencyInUse());
+    reportLatency();
 }
 
 void RigmontProcessor::restoreCapture (const juce::String& path)
@@ -274,7 +241,7 @@ void RigmontProcessor::restoreCapture (const juce::String& path)
         captureMessage = message;
     }
     source->setValueNotifyingHost (sourceValue);
-    setLatencySamples (latencyInUse());
+    reportLatency();
 }
 
 juce::String RigmontProcessor::takeCaptureMessage()
@@ -287,24 +254,40 @@ juce::String RigmontProcessor::takeCaptureMessage()
 
 int RigmontProcessor::latencyInUse() const
 {
-    const auto info = capture.getInfo();
-    const bool capturePlays =
-        info.path.isNotEmpty() && rawParameters[(size_t) toIndex (Param::ampSource)]->load() > 0.5f;
+    const double captureRate = capture.getLoadedRate();
+    const bool capturePlays = captureRate > 0.0 && rawParameters[(size_t) toIndex (Param::ampSource)]->load() > 0.5f;
     return ToneEngine::latencySamples
-        + (capturePlays ? RateBridge::latencyFor (publishedSampleRate.load(), info.sampleRate) : 0);
+        + (capturePlays ? RateBridge::latencyFor (publishedSampleRate.load(), captureRate) : 0);
 }
 
-void RigmontProcessor::watchCapture()
+void RigmontProcessor::reportLatency()
 {
-    if (captureWatcher->takeFailure())
+    // Preparation reports from the host's thread, loading and the watch from
+    // the message thread: one at a time, so the last figure told is the
+    // last one worked out.
+    const juce::ScopedLock scope (latencyLock);
+    const int latency = latencyInUse();
+    reportedLatency.store (latency);
+    setLatencySamples (latency);
+}
+
+bool RigmontProcessor::hasAudioNews() noexcept
+{
+    return engine.getCapture().hasFailure() || latencyInUse() != reportedLatency.load();
+}
+
+void RigmontProcessor::handleAudioNews()
+{
+    // Only the capture that failed is removed: one loaded after it stays.
+    if (const auto dropped = capture.clearIfLoaded (engine.getCapture().takeFailure()); dropped.path.isNotEmpty())
     {
-        const auto name = capture.getInfo().name;
-        clearCapture();
+        setParameterNotifyingHost ("ampSource", 0.0f);
         const juce::ScopedLock scope (messageLock);
-        captureMessage = "The capture " + name + " stopped giving valid output and was removed; the amp model plays";
+        captureMessage =
+            "The capture " + dropped.name + " stopped giving valid output and was removed; the amp model plays";
     }
-    if (const int latency = latencyInUse(); latency != getLatencySamples())
-        setLatencySamples (latency);
+    if (latencyInUse() != reportedLatency.load())
+        reportLatency();
 }
 
 juce::AudioProcessorEditor* RigmontProcessor::createEditor() { return new RigmontEditor (*this); }

@@ -7,6 +7,7 @@
 #include "engine/ToneEngine.h"
 #include "shell/CabinetImpulses.h"
 #include "shell/CaptureSlot.h"
+#include "shell/CaptureWatch.h"
 #include "shell/ChainOrder.h"
 #include "shell/EditAnnouncer.h"
 #include "shell/Parameters.h"
@@ -81,8 +82,13 @@ public:
     // (any thread).
     juce::String takeCaptureMessage();
     // The latency the host is told: the oversampler's, plus the capture's
-    // rate bridge while a capture plays at another rate than the host's.
+    // rate bridge while a capture plays at another rate than the host's
+    // (any thread, lock-free).
     int latencyInUse() const;
+    // The latency last told to the host (any thread).
+    int getReportedLatency() const noexcept { return reportedLatency.load(); }
+    // The last capture loaded, kept when it is cleared ("" before the first).
+    juce::String getLastCapturePath() const { return capture.getLastPath(); }
 
     // setStateInformation's work; false when the blob was ignored.
     bool restoreState (const void* data, int sizeInBytes);
@@ -133,7 +139,13 @@ public:
 
 private:
     void setParameterNotifyingHost (const char* id, float value);
-    void watchCapture();
+    // Tells the host latencyInUse (any thread).
+    void reportLatency();
+    // What the capture watch looks for, and its work on the message thread:
+    // drops a capture whose output failed and tells the host when the
+    // latency moved with the amp source.
+    bool hasAudioNews() noexcept;
+    void handleAudioNews();
 
     // Written by the audio thread, read by the editor.
     TapFifo outputTap, inputTap;
@@ -160,10 +172,10 @@ private:
     CaptureSlot capture { engine.getCapture() };
     juce::CriticalSection messageLock;
     juce::String captureMessage; // guarded by messageLock
-    // Every 100 ms: drops a capture whose output failed and tells the host
-    // when the latency changed with the amp source.
-    class CaptureWatcher;
-    std::unique_ptr<CaptureWatcher> captureWatcher;
+    juce::CriticalSection latencyLock;
+    std::atomic<int> reportedLatency { ToneEngine::latencySamples };
+    // Stopped first in the destructor: it calls into everything here.
+    std::unique_ptr<CaptureWatch> captureWatch;
 
     // After a program change, so a host that chose it sees its values.
     ParameterAnnouncer announcer { *this };

@@ -1,22 +1,15 @@
 #!/usr/bin/env bash
-# Lists the DLLs each shipped Windows binary imports and fails when one is
-# not a DLL that every Windows has (the MinGW runtime, zlib or a codec DLL
-# would have to be shipped beside it).
-#   check-imports.sh BUILD_FOLDER
+# Lists the DLLs each Windows binary imports and fails when one is not a DLL
+# that every Windows has (the MinGW runtime, zlib or a codec DLL would have
+# to be shipped beside it).
+#   check-imports.sh BINARY...
 set -euo pipefail
-build="$1"
-artefacts="$build/Rigmont_artefacts/Release"
-binaries=(
-    "$artefacts/VST3/Velmor-Rigmont.vst3/Contents/x86_64-win/Velmor-Rigmont.vst3"
-    "$artefacts/Standalone/Velmor-Rigmont.exe"
-    "$build/rigmont-render.exe"
-)
 # Windows' own system DLLs (compared in lower case).
 system_dlls=(advapi32 bcrypt comctl32 comdlg32 crypt32 d2d1 d3d11 dwmapi dwrite dxgi gdi32 imm32 kernel32 msvcrt
     ole32 oleaut32 opengl32 rpcrt4 setupapi shell32 shlwapi user32 uxtheme version winhttp wininet winmm ws2_32 wsock32)
 allowed=" $(printf '%s.dll ' "${system_dlls[@]}")"
 status=0
-for binary in "${binaries[@]}"; do
+for binary in "$@"; do
     imports="$(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\tDLL Name: //p' | sort -f | tr '\n' ' ')"
     echo "$(basename "$binary"): $imports"
     for dll in $imports; do

@@ -3,7 +3,8 @@
 # prefix of their own: one wineserver runs for the whole run and CTest starts
 # each test program once (build-windows/ registers one test per program).
 # The renderer's output is compared with the Linux renderer's, which this
-# builds in build/ when it is missing.
+# builds in build/ when it is missing. Then the installer is tested, in a
+# Wine prefix of its own (test-installer.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -34,3 +35,8 @@ step windows-wine "Starting Wine (prefix build-windows/wine/)" start_wine
 step test-windows "Testing build-windows/ under Wine (each test program once)" \
     ctest --test-dir build-windows --output-on-failure -j"$(nproc)"
 grep "tests passed" "$log_dir/test-windows.log" | sed 's/^/    /'
+stop_wine
+
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)"
+bash scripts/windows/test-installer.sh "out/windows/Velmor-Rigmont-$version-setup.exe" \
+    build-windows/package/Velmor-Rigmont "$references"

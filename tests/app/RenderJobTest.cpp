@@ -29,8 +29,8 @@ TEST (RenderOptionsParsing, EveryOptionKindReportsItsOwnMistake)
         { { "--tempo", "500", "in.wav", "out.wav" }, "--tempo expects a number from 20 to 400, not '500'" },
         { { "--tail", "-1", "in.wav", "out.wav" }, "--tail expects a number from 0 to 60, not '-1'" },
         { { "--demo-input", "0", "out.wav" }, "--demo-input expects a number from 0.1 to 600, not '0'" },
-        { { "--bits", "20", "in.wav", "out.wav" }, "--bits expects 16, 24 or 32" },
-        { { "--bits", "64", "in.wav", "out.wav" }, "--bits expects a number from 16 to 32, not '64'" },
+        { { "--bits", "20", "in.wav", "out.wav" }, "--bits expects 16, 24 or 32, not '20'" },
+        { { "--bits", "64", "in.wav", "out.wav" }, "--bits expects 16, 24 or 32, not '64'" },
         { { "--set" }, "--set expects ID=VALUE" },
         { { "--set", "ampGain", "in.wav", "out.wav" }, "--set expects ID=VALUE" },
         { { "--preset" }, "--preset needs a value" },
@@ -41,6 +41,7 @@ TEST (RenderOptionsParsing, EveryOptionKindReportsItsOwnMistake)
         { { "--ir-a" }, "--ir-a needs a file" },
         { { "--ir-b", "", "in.wav", "out.wav" }, "--ir-b needs a file" },
         { { "--loud", "in.wav", "out.wav" }, "unknown option --loud" },
+        { { "-x", "in.wav", "out.wav" }, "unknown option -x" },
         { { "in.wav" }, "expected an input and an output file" },
         { { "a.wav", "b.wav", "c.wav" }, "expected an input and an output file" },
         { { "--demo-input", "2", "in.wav", "out.wav" }, "expected one output file after --demo-input" },
@@ -120,9 +121,10 @@ TEST (RenderOptionsParsing, UsageListsOptionsTheParserKnowsInOneColumn)
         const auto option = line.trim().upToFirstOccurrenceOf (" ", false, false);
         RenderOptions options;
         EXPECT_FALSE (parseLine (option, options).startsWith ("unknown option")) << option;
-        // Every explanation starts in the same column, after at least one space.
-        EXPECT_EQ (line[22], ' ') << line;
-        EXPECT_NE (line[23], ' ') << line;
+        // Every explanation starts in the same column, after at least two
+        // spaces (the manual page is written from this text).
+        EXPECT_EQ (line.substring (22, 24), "  ") << line;
+        EXPECT_NE (line[24], ' ') << line;
     }
     EXPECT_GE (listed, 17);
     EXPECT_TRUE (

@@ -186,7 +186,7 @@ TEST_F (Renderer, BadInputGivesOneLineErrorsAndNeverClobbersTheOutput)
         juce::String expectedText;
     };
     const Case cases[] = {
-        { { folder.getChildFile ("missing.wav").getFullPathName(), out.getFullPathName() }, "no such file" },
+        { { folder.getChildFile ("missing.wav").getFullPathName(), out.getFullPathName() }, "not found" },
         { { notAudio.getFullPathName(), out.getFullPathName() }, "not an audio file" },
         { { empty.getFullPathName(), out.getFullPathName() }, "not an audio file" },
         { { "--set", "ampGian=3", sine.getFullPathName(), out.getFullPathName() }, "ampGain" },
@@ -203,7 +203,7 @@ TEST_F (Renderer, BadInputGivesOneLineErrorsAndNeverClobbersTheOutput)
             out.getFullPathName() },
           "rigmont-render: --ir-a: " + folder.getChildFile ("missing.wav").getFullPathName() + " not found" },
         { { "--ir-b", notAudio.getFullPathName(), sine.getFullPathName(), out.getFullPathName() },
-          "rigmont-render: Could not read notes.wav" },
+          "rigmont-render: --ir-b: " + notAudio.getFullPathName() + " is not an audio file" },
         { { sine.getFullPathName(), out.getFullPathName(), "--ir-b" }, "--ir-b needs a file" },
     };
     for (const auto& c : cases)

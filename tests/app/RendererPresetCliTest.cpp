@@ -148,3 +148,145 @@ TEST_F (RendererPresets, SetOutsideTheRangeIsClampedWithOneWarningEach)
         EXPECT_FLOAT_EQ (valueOf (p, c.id), c.stored);
     }
 }
+
+namespace
+{
+// The processor a saved state restores.
+std::unique_ptr<RigmontProcessor> restored (const juce::File& state)
+{
+    juce::MemoryBlock blob;
+    auto p = std::make_unique<RigmontProcessor>();
+    if (! state.loadFileAsData (blob) || ! p->restoreState (blob.getData(), (int) blob.getSize()))
+        return nullptr;
+    return p;
+}
+} // namespace
+
+TEST_F (RendererPresets, UserPresetsGoByNameAndASharedNameSaysWhichItMeans)
+{
+    // Saving says where, and says so when it replaces a preset.
+    auto run = runRenderer ({ "--set", "ampGain=3", "--save-preset", "My Lead" }, false);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto myLead = RigmontProcessor::presetsFolder().getChildFile ("My Lead.vrig");
+    EXPECT_EQ (run.output.trimEnd(), "saved the preset 'My Lead' as " + myLead.getFullPathName());
+    run = runRenderer ({ "--set", "ampGain=4", "--save-preset", "My Lead" }, false);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (run.output.trimEnd(),
+               "saved the preset 'My Lead' as " + myLead.getFullPathName()
+                   + ", replacing the user preset of that name");
+
+    // User presets named like a factory preset and like a factory number.
+    ASSERT_EQ (render ({ "--set", "ampGain=1", "--save-preset", "Thrash Rhythm" }).exitCode, 0);
+    ASSERT_EQ (render ({ "--set", "ampGain=2", "--save-preset", "6" }).exitCode, 0);
+
+    struct Case
+    {
+        const char* preset;
+        int program;      // 6 is Thrash Rhythm, -1 a user preset
+        float ampGain;    // for a user preset
+        const char* note; // what the renderer notes, or nullptr
+    };
+    const Case cases[] {
+        { "My Lead", -1, 4.0f, nullptr },
+        { "my lead", -1, 4.0f, nullptr },
+        { "USER:my lead", -1, 4.0f, nullptr },
+        { "Thrash Rhythm", 6, 0.0f,
+          "'Thrash Rhythm' names a factory preset and a user preset; this is the factory one (--preset \"user:Thrash "
+          "Rhythm\" is the user's)" },
+        { "user:Thrash Rhythm", -1, 1.0f, nullptr },
+        { "factory:Thrash Rhythm", 6, 0.0f, nullptr },
+        { "6", 6, 0.0f, "'6' is factory preset number 6; the user preset of that name is --preset \"user:6\"" },
+        { "user:6", -1, 2.0f, nullptr },
+        { "factory:6", 6, 0.0f, nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.preset);
+        const auto state = file ("chosen.state");
+        run = render ({ "--preset", c.preset, "--save-state", state.getFullPathName() });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_EQ (run.output.trimEnd(),
+                   c.note == nullptr ? juce::String() : "rigmont-render: note: " + juce::String (c.note));
+        const auto p = restored (state);
+        ASSERT_NE (p, nullptr);
+        EXPECT_EQ (p->getCurrentProgram(), c.program);
+        if (c.program < 0)
+        {
+            EXPECT_FLOAT_EQ (valueOf (*p, "ampGain"), c.ampGain);
+        }
+    }
+
+    // The list gives what --preset takes for a preset its name alone does not reach.
+    run = render ({ "--list-presets" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto folder = RigmontProcessor::presetsFolder();
+    for (const auto& [name, argument] :
+         { std::pair { "My Lead", "" }, std::pair { "Thrash Rhythm", "\tuser:Thrash Rhythm" },
+           std::pair { "6", "\tuser:6" } })
+    {
+        const auto line = "user\t" + juce::String (name) + "\t"
+            + folder.getChildFile (juce::String (name) + ".vrig").getFullPathName() + argument;
+        EXPECT_TRUE (juce::StringArray::fromLines (run.output).contains (line)) << line << "\n" << run.output;
+    }
+
+    const std::pair<const char*, const char*> unknown[] {
+        { "user:Nope", "--preset: no user preset named 'Nope' (see --list-presets)" },
+        { "factory:Nope", "--preset: no factory preset named 'Nope' (see --list-presets)" },
+        { "Nope", "--preset: 'Nope' not found among the factory and user presets (see --list-presets)" },
+        { "16", "--preset: no factory preset number 16 (0..15)" },
+    };
+    for (const auto& [preset, said] : unknown)
+    {
+        run = render ({ "--preset", preset, "--save-state", file ("never.state").getFullPathName() });
+        EXPECT_NE (run.exitCode, 0);
+        EXPECT_EQ (run.output.trimEnd(), "rigmont-render: " + juce::String (said));
+    }
+    EXPECT_FALSE (file ("never.state").exists());
+}
+
+TEST_F (RendererPresets, APresetIsSavedOverTheOneItLoadedButNeverOverAnotherFile)
+{
+    ASSERT_EQ (render ({ "--set", "ampGain=3", "--save-preset", "Mine" }).exitCode, 0);
+    auto run = render ({ "--preset", "Mine", "--set", "ampBass=9", "--save-preset", "Mine", "--save-state",
+                         file ("after.state").getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto mine = RigmontProcessor::presetsFolder().getChildFile ("Mine.vrig");
+    RigmontProcessor p;
+    ASSERT_TRUE (p.loadUserPreset (mine));
+    EXPECT_FLOAT_EQ (valueOf (p, "ampGain"), 3.0f);
+    EXPECT_FLOAT_EQ (valueOf (p, "ampBass"), 9.0f);
+
+    const auto before = mine.loadFileAsString();
+    run = render ({ "--save-preset", "Mine", "--save-state", mine.getFullPathName() });
+    EXPECT_NE (run.exitCode, 0);
+    EXPECT_EQ (run.output.trimEnd(),
+               "rigmont-render: --save-state: " + mine.getFullPathName()
+                   + " is the same file as the --save-preset; choose another file");
+    EXPECT_EQ (mine.loadFileAsString(), before);
+}
+
+// What Windows hands a program as its arguments is UTF-16; the ANSI copy
+// of them loses every character outside its code page.
+TEST_F (RendererPresets, PathsAndPresetNamesKeepEveryCharacter)
+{
+    const auto name = juce::String::fromUTF8 ("Lead \xc3\x9c \xe6\x97\xa5\xe6\x9c\xac");
+    const auto folder = home.folder.getChildFile (juce::String::fromUTF8 ("\xc3\x9c \xe6\x97\xa5\xe6\x9c\xac"));
+    ASSERT_TRUE (folder.createDirectory());
+    const auto input = writeSineFile (folder.getChildFile (name + ".wav"), 220.0, 48000.0, 0.1);
+
+    auto run = runRenderer ({ "--set", "ampGain=6.5", "--save-preset", name }, false);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("'" + name + "'")) << run.output;
+    run = render ({ "--list-presets" });
+    EXPECT_TRUE (run.output.contains ("user\t" + name + "\t")) << run.output;
+
+    const auto out = folder.getChildFile (name + " out.wav"), state = folder.getChildFile (name + ".state");
+    run = render ({ "--preset", name, "--tail", "0", input.getFullPathName(), out.getFullPathName(), "--save-state",
+                    state.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (out.existsAsFile());
+    const auto p = restored (state);
+    ASSERT_NE (p, nullptr);
+    EXPECT_EQ (p->getCurrentPresetName(), name);
+    EXPECT_FLOAT_EQ (valueOf (*p, "ampGain"), 6.5f);
+}

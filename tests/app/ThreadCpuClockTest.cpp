@@ -13,29 +13,36 @@
 
 namespace
 {
-// Work the optimiser cannot drop, for about the given wall time.
-double spin (double seconds)
+// A fixed amount of work the optimiser cannot drop; its wall time is
+// measured around it, so no bound depends on the machine's speed.
+double spin (int rounds)
 {
     volatile double sink = 0.0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
-    while (std::chrono::steady_clock::now() < end)
+    for (int r = 0; r < rounds; ++r)
         for (int i = 0; i < 10000; ++i)
             sink = sink + std::sqrt ((double) i);
     return sink;
+}
+
+double wallSeconds()
+{
+    return std::chrono::duration<double> (std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 } // namespace
 
 TEST (ThreadCpuClock, CountsThisThreadsWorkAndNotItsSleep)
 {
-    const double start = vrig::threadCpuSeconds();
-    spin (0.3);
-    const double afterWork = vrig::threadCpuSeconds();
+    const double wallStart = wallSeconds(), start = vrig::threadCpuSeconds();
+    spin (5000);
+    const double afterWork = vrig::threadCpuSeconds(), wallWork = wallSeconds() - wallStart;
     std::this_thread::sleep_for (std::chrono::milliseconds (300));
     const double afterSleep = vrig::threadCpuSeconds();
 
-    // Generous bounds: other processes may share the cores.
-    EXPECT_GT (afterWork - start, 0.02);
-    EXPECT_LT (afterWork - start, 0.6);
+    // The work's CPU time is there and at most its wall time (Windows counts
+    // thread time in 15.6 ms ticks); the sleep's is next to nothing.
+    const double tick = 0.016;
+    EXPECT_GT (afterWork - start, 0.0);
+    EXPECT_LT (afterWork - start, wallWork + tick);
     EXPECT_LT (afterSleep - afterWork, 0.05);
 }
 

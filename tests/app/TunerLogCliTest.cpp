@@ -118,7 +118,7 @@ TEST_F (TunerLogCli, UnwritableLogOrFailedRenderLeavesNoFile)
         { { input.getFullPathName(), "--tuner-log", folder.getFullPathName() }, "is a folder" },
         { { folder.getChildFile ("missing.wav").getFullPathName(), "--tuner-log",
             folder.getChildFile ("log.csv").getFullPathName() },
-          "no such file" },
+          "not found" },
         { { "--tuner-log", folder.getChildFile ("log.csv").getFullPathName() }, "expected an input file" },
         { { input.getFullPathName(), "--tuner-log" }, "--tuner-log needs a value" },
     };

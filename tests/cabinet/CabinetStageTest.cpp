@@ -1,11 +1,10 @@
 #include "support/AllocationGuard.h"
+#include "support/StepCounter.h"
 #include "cabinet/CabinetStage.h"
 #include "engine/Xorshift.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -233,9 +232,10 @@ TEST (CabinetStage, CutsMovedOffTheirEndsStartFromRest)
 TEST (CabinetStage, KernelsChangeWhileAudioRuns)
 {
     // A builder thread posts kernels of every size to both slots and
-    // reclaims retired ones every few milliseconds while the audio thread
-    // processes; nothing may crash or turn the output non-finite, and the
-    // audio thread neither allocates nor frees.
+    // reclaims retired ones every few blocks while the audio thread
+    // processes, some during a slot's cross-fade and some after it; nothing
+    // may crash or turn the output non-finite, and the audio thread neither
+    // allocates nor frees.
     CabinetStage cabinet;
     cabinet.prepare (fs);
     EngineSettings s;
@@ -244,18 +244,25 @@ TEST (CabinetStage, KernelsChangeWhileAudioRuns)
     cabinet.installKernelNow (0, tap (1.0f));
     cabinet.reset();
 
-    std::atomic<bool> running { true };
+    // The two threads keep pace by counts, not by time: the builder posts
+    // each kernel 4 to 20 blocks after the last one (12 on average), and the
+    // audio never runs more than two kernels ahead of the builder.
+    constexpr int kernels = 400, averageGap = 12;
+    test::StepCounter blocksDone, kernelsPosted;
     std::thread builder ([&] {
         Xorshift32 rng (77);
-        for (int i = 0; running.load (std::memory_order_relaxed); ++i)
+        long due = 0;
+        for (int i = 0; i < kernels; ++i)
         {
+            blocksDone.waitFor (due);
+            due += 4 * (1 + i % 5);
             cabinet.reclaimRetiredKernels();
             std::vector<float> h (1 + (size_t) (rng.nextUniform() * 24000.0f));
             for (auto& v : h)
                 v = (rng.nextUniform() - 0.5f) * 0.01f;
             h[0] = 1.0f;
             cabinet.installKernelDeferred (i % 2, makeKernel (h));
-            std::this_thread::sleep_for (std::chrono::milliseconds (1 + i % 5));
+            kernelsPosted.advance();
         }
     });
 
@@ -263,9 +270,9 @@ TEST (CabinetStage, KernelsChangeWhileAudioRuns)
     Xorshift32 rng (5);
     bool finite = true;
     long allocations = 0, frees = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (2);
-    while (std::chrono::steady_clock::now() < end)
+    for (int b = 0; b < kernels * averageGap; ++b)
     {
+        kernelsPosted.waitFor (b / averageGap - 2);
         for (auto& v : buffer)
             v = rng.nextUniform() - 0.5f;
         {
@@ -277,8 +284,8 @@ TEST (CabinetStage, KernelsChangeWhileAudioRuns)
         }
         for (const float v : buffer)
             finite = finite && std::isfinite (v);
+        blocksDone.advance();
     }
-    running = false;
     builder.join();
     EXPECT_TRUE (finite);
     EXPECT_EQ (allocations, 0);

@@ -4,8 +4,7 @@
 #include "EditorTestSupport.h"
 
 #include "editor/CaptureLoader.h"
-#include "neural/TrainerLayouts.h"
-#include "support/CaptureFileWriter.h"
+#include "support/CaptureTestFiles.h"
 #include "support/ParameterHelpers.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +26,13 @@ protected:
 
     juce::File writeCapture (const juce::String& name, const std::string& metadata = {})
     {
-        auto blueprint = trainerWaveNet (TrainerSize::nano);
-        fillRandomWeights (blueprint, 2);
+        return test::writeCapture (folder.getChildFile (name), 48000.0, metadata);
+    }
+
+    juce::File writeBroken (const juce::String& name)
+    {
         const auto file = folder.getChildFile (name);
-        file.replaceWithText (captureJson (blueprint, metadata));
+        file.replaceWithText ("{\"version\": \"0.5.4\"");
         return file;
     }
 };
@@ -91,6 +93,86 @@ TEST_F (CaptureLoaderTest, LoadStepAndRemoveFromTheRow)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (loader.getNameText(), "no capture loaded");
     EXPECT_EQ (processor.getCapturePath(), "");
+}
+
+TEST_F (CaptureLoaderTest, StepsGoOnPastFilesThatWillNotLoad)
+{
+    RigmontProcessor processor;
+    CaptureLoader loader (processor);
+    loader.onMessage = [this] (const juce::String& m) { messages.add (m); };
+    writeCapture ("A.nam");
+    writeBroken ("B.nam");
+    writeCapture ("C.nam");
+    writeBroken ("D.nam");
+    writeBroken ("E.nam");
+    loader.loadChosenFile (folder.getChildFile ("A.nam"));
+
+    struct Step
+    {
+        int direction;
+        const char* loaded;
+        const char* firstSkipped;
+        int skipped;
+    };
+    const Step steps[] = { { 1, "C", "B", 1 }, { 1, "A", "D", 2 }, { -1, "C", "E", 2 }, { -1, "A", "B", 1 } };
+    for (const auto& s : steps)
+    {
+        loader.step (s.direction);
+        EXPECT_EQ (loader.getNameText(), s.loaded);
+        const auto& said = messages.strings.getLast();
+        EXPECT_TRUE (said.startsWith ("Could not load " + juce::String (s.firstSkipped) + ".nam")) << said;
+        EXPECT_EQ (said.contains ("(and 1 more that will not load)"), s.skipped == 2) << said;
+        EXPECT_TRUE (said.endsWith ("; stepped on to \"" + juce::String (s.loaded) + ".nam\"")) << said;
+    }
+
+    // When no other file loads, the one playing stays and the row says so.
+    writeBroken ("C.nam");
+    loader.step (1);
+    EXPECT_EQ (loader.getNameText(), "A");
+    EXPECT_TRUE (messages.strings.getLast().startsWith ("No other capture in the folder \"" + folder.getFileName()
+                                                        + "\" will load (Could not load B.nam"))
+        << messages.strings.getLast();
+}
+
+TEST_F (CaptureLoaderTest, WithNothingLoadedTheStepsGoThroughTheLastCapturesFolder)
+{
+    RigmontProcessor processor;
+    CaptureLoader loader (processor);
+    loader.onMessage = [this] (const juce::String& m) { messages.add (m); };
+    EXPECT_FALSE (loader.getPreviousButton().isEnabled()) << "no capture yet: nowhere to step";
+    EXPECT_FALSE (loader.getNextButton().isEnabled());
+    loader.step (1);
+    EXPECT_TRUE (messages.isEmpty());
+
+    const auto first = writeCapture ("First.nam");
+    writeCapture ("Second.nam");
+    loader.loadChosenFile (first);
+    loader.getRemoveButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (loader.getNameText(), "no capture loaded");
+    EXPECT_TRUE (loader.getPreviousButton().isEnabled());
+    EXPECT_TRUE (loader.getNextButton().isEnabled());
+
+    loader.step (1);
+    EXPECT_EQ (loader.getNameText(), "Second");
+    loader.getRemoveButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    loader.step (1);
+    EXPECT_EQ (loader.getNameText(), "First");
+
+    // A folder where nothing loads, the last capture included, says so.
+    processor.clearCapture();
+    for (auto name : { "First.nam", "Second.nam" })
+        writeBroken (name);
+    loader.step (-1);
+    EXPECT_EQ (loader.getNameText(), "no capture loaded");
+    EXPECT_TRUE (messages.strings.getLast().startsWith ("No capture in the folder \"" + folder.getFileName()
+                                                        + "\" will load (Could not load Second.nam"))
+        << messages.strings.getLast();
+    for (auto name : { "First.nam", "Second.nam" })
+        folder.getChildFile (name).deleteFile();
+    loader.step (1);
+    EXPECT_EQ (messages.strings.getLast(), "No captures in the folder \"" + folder.getFileName() + "\"");
 }
 
 TEST_F (CaptureLoaderTest, APlayingCaptureShowsOnTheTileAndTunerAndGreysTheHead)

@@ -4,10 +4,10 @@
 #include "EditorTestSupport.h"
 
 #include "shell/ChainOrder.h"
+#include "support/StepCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
 
 using namespace vrig;
@@ -271,51 +271,59 @@ TEST (EditorWindow, OpensAndClosesWhileAudioRunsAndParametersSweep)
     processor.setPlayConfigDetails (2, 2, 48000.0, 256);
     processor.prepareToPlay (48000.0, 256);
 
-    std::atomic<bool> running { true };
+    // Each editor's life comes in phases (opening, its ticks, closing); in
+    // every phase the audio thread runs a few blocks and the sweep thread
+    // moves a few parameters, so both overlap every part of it, however fast
+    // the machine, and their work is the same count on any machine.
+    constexpr int rounds = 50, ticks = 3, phasesPerRound = ticks + 2;
+    constexpr int blocksPerPhase = 4, changesPerPhase = 24;
+    StepCounter phases;
+
     std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
         float phase = 0.0f;
-        while (running)
+        for (int block = 0; block < rounds * phasesPerRound * blocksPerPhase; ++block)
         {
+            phases.waitFor (block / blocksPerPhase + 1);
             for (int i = 0; i < buffer.getNumSamples(); ++i, phase += 0.05f)
                 buffer.setSample (0, i, 0.3f * std::sin (phase)), buffer.setSample (1, i, buffer.getSample (0, i));
             processor.processBlock (buffer, midi);
-            std::this_thread::yield();
         }
     });
     std::thread sweep ([&] {
         auto& parameters = processor.getParameters();
-        int step = 0;
-        while (running)
+        for (int step = 0; step < rounds * phasesPerRound * changesPerPhase; ++step)
         {
+            phases.waitFor (step / changesPerPhase + 1);
             auto* parameter = parameters[step % parameters.size()];
             parameter->beginChangeGesture();
             parameter->setValueNotifyingHost ((float) ((step * 37) % 101) / 100.0f);
             parameter->endChangeGesture();
-            ++step;
-            std::this_thread::yield();
         }
     });
 
-    for (int round = 0; round < 50; ++round)
+    for (int round = 0; round < rounds; ++round)
     {
+        phases.advance();
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
         auto& panel = dynamic_cast<RigmontEditor&> (*editor).getMainPanel();
         panel.selectPage (round % numPages);
-        for (int tick = 0; tick < 3; ++tick)
+        for (int tick = 0; tick < ticks; ++tick)
         {
+            phases.advance();
             panel.tick();
             pumpMessages();
         }
+        phases.advance();
         processor.editorBeingDeleted (editor.get());
         editor.reset();
         // Attachments of the closed editor must not be called any more.
         pumpMessages();
     }
 
-    running = false;
+    phases.finish();
     audio.join();
     sweep.join();
     pumpMessages();

@@ -98,6 +98,24 @@ TEST_F (RendererSnapshot, PageSizeAndEarlierOptionsShowInThePictureAndTheList)
     EXPECT_EQ (boundsOf (*find (layout, "Reverb")), juce::Rectangle<int> (937, 430, 335, 338));
 }
 
+TEST_F (RendererSnapshot, TheExtensionPicksPngOrJpeg)
+{
+    for (const char* name : { "editor.png", "editor.jpg", "editor.JPEG" })
+    {
+        SCOPED_TRACE (name);
+        const auto run = runRenderer ({ "--snapshot", file (name).getFullPathName(), "--snapshot-size", "720x390" });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        auto stream = file (name).createInputStream();
+        ASSERT_NE (stream, nullptr);
+        auto* format = juce::ImageFileFormat::findImageFormatForStream (*stream);
+        ASSERT_NE (format, nullptr);
+        EXPECT_EQ (format->getFormatName(), juce::String (name).endsWith ("png") ? "PNG" : "JPEG");
+        const auto image = format->decodeImage (*stream);
+        EXPECT_EQ (image.getWidth(), 720);
+        EXPECT_EQ (image.getHeight(), 390);
+    }
+}
+
 TEST_F (RendererSnapshot, BadValuesFailWithOneLineAndWriteNothing)
 {
     const auto target = file ("never.png");

@@ -8,6 +8,7 @@
 #include "editor/Palette.h"
 #include "editor/TunerPanel.h"
 #include "engine/Xorshift.h"
+#include "support/CaptureTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,43 @@ TEST_F (TunerPanelTest, ANotePlayingRepaintsTheReadingAndEverythingThatMovedInIt
     setParameter (processor, "ampModel", 5.0f);
     playTone (110.0, 3);
     EXPECT_EQ (recorder.asked().getBounds(), panel.getLocalBounds());
+}
+
+// What plays in place of the amp is described under the divider: every
+// capture loaded, stepped to or cleared, and every source switch, asks for
+// those rows again.
+TEST_F (TunerPanelTest, EveryChangeOfWhatPlaysRepaintsTheAmpDescription)
+{
+    juce::TemporaryFile holder;
+    const auto folder = holder.getFile();
+    folder.createDirectory();
+    const auto first = writeCapture (folder.getChildFile ("First.nam"), 48000.0, R"({"gear_make": "Vox"})");
+    const auto second = writeCapture (folder.getChildFile ("Second.nam"), 44100.0);
+
+    RepaintRecorder recorder (panel);
+    silentTick();
+    const auto layout = TunerPanel::layoutFor (panel.getWidth(), panel.getHeight());
+    const auto rows =
+        layout.ampKind.getUnion (layout.ampName).getUnion (layout.ampReference).getUnion (layout.ampDescription);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "load", [&] { processor.loadCapture (first); } },
+        { "step", [&] { processor.loadCapture (second); } },
+        { "source to the model", [&] { setParameter (processor, "ampSource", 0.0f); } },
+        { "source to the capture", [&] { setParameter (processor, "ampSource", 1.0f); } },
+        { "clear", [&] { processor.clearCapture(); } },
+    };
+    for (const auto& [name, change] : changes)
+    {
+        const auto before = panel.getAmpText();
+        recorder.clear();
+        change();
+        EXPECT_TRUE (silentTick()) << name;
+        EXPECT_NE (panel.getAmpText().name + panel.getAmpText().reference, before.name + before.reference) << name;
+        EXPECT_TRUE (recorder.asked().containsRectangle (rows)) << name;
+        recorder.clear();
+        EXPECT_FALSE (silentTick()) << name;
+    }
+    folder.deleteRecursively();
 }
 
 TEST_F (TunerPanelTest, BadInputGivesNoReading)

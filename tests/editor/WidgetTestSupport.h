@@ -5,6 +5,7 @@
 #include "MouseEvents.h"
 
 #include "shell/RigmontProcessor.h"
+#include "support/MessagePump.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,17 +16,6 @@
 
 namespace vrig::test
 {
-
-// Runs the message loop until the condition holds (or two seconds pass).
-inline bool pumpUntil (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 200 && ! condition(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-
-    return condition();
-}
-
-inline void pumpMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
 
 // What the host sees of one parameter: value changes and gestures.
 struct HostView : juce::AudioProcessorListener

@@ -87,8 +87,10 @@ TEST_P (GateRelease, ClosesWithReleaseTimeConstantOfAtLeastFiveMs)
     constexpr double fs = 48000.0;
     SampleGate g (fs, gateSettings (-60.0f, releaseMs));
     g.feed (test::sine (1000.0, fs, 9600, 0.1f));
-    while (g.gate.isOpen())
+    // A second of silence is far more than the hold and the detector need.
+    for (int n = 0; g.gate.isOpen() && n < (int) fs; ++n)
         g.step (0.0f);
+    ASSERT_FALSE (g.gate.isOpen());
 
     const double expected = std::exp (-1.0 / (std::max (releaseMs, 5.0f) * 0.001 * fs));
     float previous = g.lastGain;

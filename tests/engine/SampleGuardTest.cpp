@@ -1,6 +1,7 @@
 #include "engine/SampleGuard.h"
 #include "engine/ToneEngine.h"
 #include "engine/Xorshift.h"
+#include "neural/TrainerLayouts.h"
 #include "support/AllocationGuard.h"
 
 #include <gtest/gtest.h>
@@ -103,19 +104,45 @@ constexpr int frameBlock = 128;
 // Heap calls made inside the engine's process calls of the last run.
 long engineHeapCalls = 0;
 
-std::vector<float> runEngine (const EngineSettings& s, const std::vector<float>& input,
-                              const EngineSettings* blowUp = nullptr, int blowUpBlock = -1)
+struct EngineRun
+{
+    EngineSettings settings;
+    // Loaded before the first block when set: a 44.1 kHz nano WaveNet, whose
+    // state and rate bridge a reset must bring back too.
+    bool withCapture = false;
+    // The settings of one block, when set.
+    const EngineSettings* blowUp = nullptr;
+    int blowUpBlock = -1;
+    // The engine is reset before this block.
+    int resetBlock = -1;
+};
+
+std::unique_ptr<CaptureModel> nanoCapture()
+{
+    auto blueprint = trainerWaveNet (TrainerSize::nano);
+    fillRandomWeights (blueprint, 12);
+    return std::make_unique<CaptureModel> (buildNeuralNetwork (blueprint), 44100.0, 1.0f, 1.0f);
+}
+
+std::vector<float> runEngine (const EngineRun& run, const std::vector<float>& input)
 {
     engineHeapCalls = 0;
     auto engine = std::make_unique<ToneEngine> (48000.0, frameBlock);
-    engine->update (s);
+    engine->update (run.settings);
     engine->prepare (48000.0, frameBlock);
+    if (run.withCapture)
+    {
+        engine->getCapture().installNow (nanoCapture());
+        engine->reset();
+    }
     std::vector<float> l = input, r = input, out (input.size());
     for (size_t start = 0, block = 0; start < input.size(); start += frameBlock, ++block)
     {
-        engine->update (blowUp != nullptr && (int) block == blowUpBlock ? *blowUp : s);
+        engine->update (run.blowUp != nullptr && (int) block == run.blowUpBlock ? *run.blowUp : run.settings);
         float* ch[] = { l.data() + start, r.data() + start };
         test::AllocationGuard guard;
+        if ((int) block == run.resetBlock)
+            engine->reset();
         engine->process (ch, 2, frameBlock);
         engineHeapCalls += guard.heapCalls();
         for (int i = 0; i < frameBlock; ++i)
@@ -127,48 +154,63 @@ std::vector<float> runEngine (const EngineSettings& s, const std::vector<float>&
 
 TEST (SampleGuard, EngineHearsABadSampleAsSilence)
 {
-    const EngineSettings defaults;
+    EngineRun run;
     auto input = noise (40 * frameBlock, 3u);
     for (auto& x : input)
         x *= 0.3f;
     input[(size_t) (10 * frameBlock + 5)] = 0.0f;
-    const auto zero = runEngine (defaults, input);
+    const auto zero = runEngine (run, input);
     for (const float value : { notANumber, infinity, -infinity })
     {
         input[(size_t) (10 * frameBlock + 5)] = value;
-        const auto out = runEngine (defaults, input);
+        const auto out = runEngine (run, input);
         EXPECT_EQ (std::memcmp (out.data(), zero.data(), out.size() * sizeof (float)), 0) << value;
     }
 }
 
 TEST (SampleGuard, EngineSilencesABlownUpBlockAndCarriesOn)
 {
-    // No cabinet: a bare engine has no impulse loaded.
-    EngineSettings s;
-    s.cabOn = false;
-    s.dlyOn = s.revOn = true;
+    // No cabinet: a bare engine has no impulse loaded. A capture plays in
+    // place of the amp, with delay and reverb after it.
+    EngineRun run;
+    run.settings.cabOn = false;
+    run.settings.dlyOn = run.settings.revOn = true;
+    run.settings.ampSource = 1;
+    run.withCapture = true;
     auto input = noise (60 * frameBlock, 9u);
     for (auto& x : input)
         x *= 0.3f;
 
     // An output gain that is no number poisons its smoother: the block it
     // arrives in and the next (the smoother still holds it) are lost.
-    auto broken = s;
+    auto broken = run.settings;
     broken.outGain = notANumber;
     constexpr int brokenBlock = 20;
-    const auto out = runEngine (s, input, &broken, brokenBlock);
+    run.blowUp = &broken;
+    run.blowUpBlock = brokenBlock;
+    const auto out = runEngine (run, input);
     EXPECT_EQ (engineHeapCalls, 0) << "starting afresh touches no heap";
-    const auto clean = runEngine (s, input);
+
+    EngineRun clean = run;
+    clean.blowUp = nullptr;
+    const auto before = runEngine (clean, input);
+    clean.resetBlock = brokenBlock + 2;
+    const auto resetThere = runEngine (clean, input);
 
     for (size_t i = 0; i < out.size(); ++i)
         ASSERT_TRUE (std::isfinite (out[i])) << i;
-    EXPECT_EQ (std::memcmp (out.data(), clean.data(), brokenBlock * frameBlock * sizeof (float)), 0);
+    EXPECT_EQ (std::memcmp (out.data(), before.data(), brokenBlock * frameBlock * sizeof (float)), 0);
     for (int i = brokenBlock * frameBlock; i < (brokenBlock + 2) * frameBlock; ++i)
         EXPECT_EQ (out[(size_t) i], 0.0f) << i;
 
-    // From the next block on it sounds as an engine reset there would.
+    // From the next block on it sounds as an engine reset there would: the
+    // capture too starts from its settled state.
+    const size_t after = (brokenBlock + 2) * frameBlock;
     float loudest = 0.0f;
-    for (size_t i = (brokenBlock + 2) * frameBlock; i < out.size(); ++i)
+    for (size_t i = after; i < out.size(); ++i)
+    {
+        ASSERT_EQ (out[i], resetThere[i]) << i;
         loudest = std::max (loudest, std::fabs (out[i]));
+    }
     EXPECT_GT (loudest, 0.05f);
 }

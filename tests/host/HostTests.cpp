@@ -1,5 +1,6 @@
 // Loads the built VST3 and LV2 bundles through JUCE's own plug-in hosting,
 // as a DAW would, and checks what the host sees.
+#include "PluginPaths.h"
 #include "shell/RigmontProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -42,13 +43,13 @@ LoadedPlugin load (const juce::String& formatName)
     juce::OwnedArray<juce::PluginDescription> found;
     if (formatName == "VST3")
     {
-        format->findAllTypesForFile (found, juce::File (RIGMONT_VST3_BUNDLE).getFullPathName());
+        format->findAllTypesForFile (found, vrig::test::vst3Bundle());
     }
 #ifdef RIGMONT_LV2_BUNDLE
     else
     {
         // JUCE's LV2 host looks plug-ins up by URI on its search path.
-        for (const auto& id : format->searchPathsForPlugins (juce::FileSearchPath (RIGMONT_LV2_BUNDLE), false, false))
+        for (const auto& id : format->searchPathsForPlugins (vrig::test::lv2SearchPath(), false, false))
             if (id == RIGMONT_LV2_URI)
                 format->findAllTypesForFile (found, id);
     }

@@ -1,6 +1,8 @@
 // What a host's generic editor shows for the LV2 after it opens a project:
 // its own copy of each parameter, which it learns only from the values the
 // plug-in sends it. JUCE's LV2 hosting keeps such copies, as other hosts do.
+#include "PluginPaths.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -14,7 +16,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadLv2()
 {
     juce::LV2PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    for (const auto& id : format.searchPathsForPlugins (juce::FileSearchPath (RIGMONT_LV2_BUNDLE), false, false))
+    for (const auto& id : format.searchPathsForPlugins (vrig::test::lv2SearchPath(), false, false))
         if (id == RIGMONT_LV2_URI)
             format.findAllTypesForFile (found, id);
     if (found.isEmpty())

@@ -1,11 +1,12 @@
 // Neural captures in the processor: loading and clearing switch the amp
 // source, the state and presets keep the capture's path, bad files change
-// nothing, and the latency grows only while a capture plays at another rate.
+// nothing, the latency grows only while a capture plays at another rate,
+// and a capture that fails is removed, and only that one.
 #include "ImpulseTestFiles.h"
 #include "neural/RateBridge.h"
-#include "neural/TrainerLayouts.h"
 #include "support/AllocationGuard.h"
-#include "support/CaptureFileWriter.h"
+#include "support/CaptureTestFiles.h"
+#include "support/MessagePump.h"
 #include "support/StateTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,6 @@ using namespace vrig::test;
 
 namespace
 {
-juce::File writeCapture (const juce::File& file, double rate = 48000.0, const std::string& metadata = {})
-{
-    auto blueprint = trainerWaveNet (TrainerSize::nano);
-    blueprint.sampleRate = rate;
-    fillRandomWeights (blueprint, 21);
-    file.replaceWithText (captureJson (blueprint, metadata));
-    return file;
-}
-
 float processBlocks (RigmontProcessor& p, int blocks)
 {
     juce::AudioBuffer<float> buffer (2, 256);
@@ -154,4 +146,56 @@ TEST (CaptureLoading, SwappingCapturesWhilePlayingAllocatesNothingOnTheAudioThre
     for (int b = 0; b < 30; ++b)
         p.processBlock (buffer, midi);
     EXPECT_EQ (guard.heapCalls(), 0);
+}
+
+TEST (CaptureLoading, AFailedCaptureIsRemovedButNotOneLoadedAfterIt)
+{
+    ScratchFolder dir;
+    const auto wild = writeScalingCapture (dir / "Wild.nam", 1.0e38f);
+    RigmontProcessor p;
+    p.prepareToPlay (48000.0, 256);
+
+    // It fails at once; a 44.1 kHz capture replaces it before the message
+    // thread looked, then the host switches the source to the model.
+    ASSERT_EQ (p.loadCapture (wild), "");
+    processBlocks (p, 2);
+    const auto good = writeCapture (dir / "Good.nam", 44100.0);
+    ASSERT_EQ (p.loadCapture (good), "");
+    processBlocks (p, 2);
+    setValue (p, "ampSource", 0.0f);
+    // The watch tells the host the model's latency, having handled the
+    // failure first: the capture loaded after it stays.
+    EXPECT_TRUE (pumpUntil ([&] { return p.getLatencySamples() == 23; }));
+    EXPECT_EQ (p.getCapturePath(), good.getFullPathName());
+    EXPECT_EQ (p.takeCaptureMessage(), "");
+
+    // Alone, it is removed with a message and the model plays.
+    ASSERT_EQ (p.loadCapture (wild), "");
+    processBlocks (p, 2);
+    EXPECT_TRUE (pumpUntil ([&] { return p.getCapturePath().isEmpty(); }));
+    EXPECT_EQ (valueOf (p, "ampSource"), 0.0f);
+    EXPECT_EQ (p.takeCaptureMessage(),
+               "The capture Wild stopped giving valid output and was removed; the amp model plays");
+    EXPECT_EQ (p.getLastCapturePath(), wild.getFullPathName());
+}
+
+TEST (CaptureLoading, TheLatencyFollowsTheSourceTheHostSets)
+{
+    ScratchFolder dir;
+    RigmontProcessor p;
+    p.prepareToPlay (48000.0, 256);
+    ASSERT_EQ (p.loadCapture (writeCapture (dir / "Slow.nam", 44100.0)), "");
+    const int bridged = 23 + RateBridge::latencyFor (48000.0, 44100.0);
+    for (const float source : { 0.0f, 1.0f, 0.0f })
+    {
+        setValue (p, "ampSource", source);
+        const int expected = source > 0.5f ? bridged : 23;
+        EXPECT_TRUE (pumpUntil ([&] { return p.getLatencySamples() == expected; })) << source;
+        EXPECT_EQ (p.getReportedLatency(), expected);
+    }
+    // A factory preset puts the source back to the model.
+    setValue (p, "ampSource", 1.0f);
+    ASSERT_TRUE (pumpUntil ([&] { return p.getLatencySamples() == bridged; }));
+    p.setCurrentProgram (1);
+    EXPECT_TRUE (pumpUntil ([&] { return p.getLatencySamples() == 23; }));
 }

@@ -1,7 +1,7 @@
 #include "support/StateTestSupport.h"
 
 #include "app/DemoPhrase.h"
-#include "app/ParameterCommands.h"
+#include "app/PresetChoice.h"
 #include "shell/FactoryPresets.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The audio thread keeps running while other threads move the microphones
 // and load and clear impulse files as fast as a user never could.
 #include "support/AllocationGuard.h"
+#include "support/StepCounter.h"
 #include "ImpulseTestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -28,7 +28,11 @@ TEST (ImpulseStress, AudioStaysFiniteAndHeapFreeWhileSlotsChurn)
     setValue (p, "micBOn", 1.0f);
     p.prepareToPlay (48000.0, 128);
 
-    std::atomic<bool> audioDone { false };
+    // The threads keep pace with the audio by counts, not by time: a move
+    // every second block, a load or clear every third, and the audio never
+    // more than a few of either ahead.
+    constexpr int blocks = 1500, blocksPerMove = 2, blocksPerLoad = 3;
+    StepCounter blocksDone, moves, loads;
 
     // Drags microphones and switches sources, as automation would.
     std::thread mover ([&] {
@@ -36,24 +40,26 @@ TEST (ImpulseStress, AudioStaysFiniteAndHeapFreeWhileSlotsChurn)
         std::uniform_real_distribution<float> unit (0.0f, 1.0f);
         const char* ids[] = { "micAPos",  "micADist", "micBPos",  "micBDist",   "micMix",     "micBInvert",
                               "micAType", "micBType", "cabModel", "micASource", "micBSource", "micBOn" };
-        for (int step = 0; ! audioDone; ++step)
+        for (int step = 0; step < blocks / blocksPerMove; ++step)
         {
+            blocksDone.waitFor (step * blocksPerMove);
             auto* param = p.getParameterState().getParameter (ids[(size_t) step % std::size (ids)]);
             param->setValueNotifyingHost (unit (random));
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            moves.advance();
         }
     });
 
     // Loads, reloads and clears files in both slots.
     std::thread loader ([&] {
-        for (int step = 0; ! audioDone; ++step)
+        for (int step = 0; step < blocks / blocksPerLoad; ++step)
         {
+            blocksDone.waitFor (step * blocksPerLoad);
             const int slot = step % 2;
             if (step % 5 == 4)
                 p.clearImpulseSlot (slot);
             else
                 p.loadImpulseFile (slot, files[(size_t) step % std::size (files)]);
-            std::this_thread::sleep_for (std::chrono::milliseconds (3));
+            loads.advance();
         }
     });
 
@@ -62,8 +68,10 @@ TEST (ImpulseStress, AudioStaysFiniteAndHeapFreeWhileSlotsChurn)
     long heapCalls = 0;
     bool finite = true;
     double energy = 0.0;
-    for (int block = 0; block < 1500; ++block)
+    for (int block = 0; block < blocks; ++block)
     {
+        moves.waitFor (block / blocksPerMove - 3);
+        loads.waitFor (block / blocksPerLoad - 3);
         for (int i = 0; i < 128; ++i)
         {
             const float v = 0.3f * std::sin (0.07f * (float) (block * 128 + i));
@@ -84,8 +92,8 @@ TEST (ImpulseStress, AudioStaysFiniteAndHeapFreeWhileSlotsChurn)
             }
         // Roughly real time, so the builder's 40 ms passes land between blocks.
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        blocksDone.advance();
     }
-    audioDone = true;
     mover.join();
     loader.join();
 

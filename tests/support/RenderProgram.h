@@ -14,11 +14,19 @@ struct RenderRun
     juce::String output; // stdout and stderr together
 };
 
+// The renderer this build made, or an installed one when the package tests
+// name it in RIGMONT_RENDER_PROGRAM.
+inline juce::String renderProgram()
+{
+    const auto installed = juce::SystemStats::getEnvironmentVariable ("RIGMONT_RENDER_PROGRAM", {});
+    return installed.isNotEmpty() ? installed : juce::String (RIGMONT_RENDER_PROGRAM);
+}
+
 // Quiet unless asked otherwise: the output is a pipe, not a terminal, so
 // the progress bar must stay off either way.
 inline RenderRun runRenderer (const juce::StringArray& args, bool quiet = true)
 {
-    juce::StringArray command { RIGMONT_RENDER_PROGRAM };
+    juce::StringArray command { renderProgram() };
     if (quiet)
         command.add ("--quiet");
     command.addArray (args);
