@@ -140,8 +140,9 @@ juce::String loadStateFile (RigmontProcessor& processor, const juce::File& file)
     juce::MemoryBlock blob;
     if (! file.loadFileAsData (blob))
         return "--state: " + file.getFullPathName() + " could not be read";
-    if (! processor.restoreState (blob.getData(), (int) blob.getSize()))
-        return "--state: " + file.getFullPathName() + " is not a Velmor-Rigmont state";
+    if (juce::String problem; ! processor.restoreState (blob.getData(), (int) blob.getSize(), &problem))
+        return "--state: " + file.getFullPathName() + " "
+            + (problem.isNotEmpty() ? problem : juce::String ("is not a Velmor-Rigmont state"));
     return {};
 }
 

@@ -170,8 +170,8 @@ juce::String applyPreset (RigmontProcessor& processor, const PresetChoice& choic
     }
     if (auto error = checkReadable ({ "--preset", choice.userFile }); error.isNotEmpty())
         return error;
-    if (! processor.loadUserPreset (choice.userFile))
-        return "--preset: " + choice.userFile.getFullPathName() + " is not a Velmor-Rigmont preset";
+    if (juce::String problem; ! processor.loadUserPreset (choice.userFile, &problem))
+        return "--preset: " + choice.userFile.getFullPathName() + " " + problem;
     return {};
 }
 

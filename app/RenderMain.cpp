@@ -55,13 +55,25 @@ bool printListing (const vrig::RenderOptions& options)
 juce::String applySettings (vrig::RigmontProcessor& processor, const vrig::RenderOptions& options,
                             const vrig::PresetChoice* preset)
 {
+    // A state or preset whose files are gone still renders, with the built-in
+    // sound in their place; the saves keep naming the files.
+    const auto warnOfUnavailableFiles = [&processor] {
+        if (const auto message = processor.takeRestoreMessage(); message.isNotEmpty())
+            std::fprintf (stderr, "rigmont-render: warning: %s\n", message.toRawUTF8());
+    };
     if (options.stateIn != juce::File())
+    {
         if (auto error = vrig::loadStateFile (processor, options.stateIn); error.isNotEmpty())
             return error;
+        warnOfUnavailableFiles();
+    }
 
     if (preset != nullptr)
+    {
         if (auto error = vrig::applyPreset (processor, *preset); error.isNotEmpty())
             return error;
+        warnOfUnavailableFiles();
+    }
 
     // Loading switches the microphone's source (and mic B) on; a --set of
     // those parameters comes after and wins.

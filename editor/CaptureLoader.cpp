@@ -1,5 +1,7 @@
 #include "editor/CaptureLoader.h"
 
+#include "editor/ChooserFolders.h"
+#include "editor/UnavailableFileText.h"
 #include "shell/RigmontProcessor.h"
 
 namespace vrig
@@ -20,8 +22,6 @@ CaptureLoader::CaptureLoader (RigmontProcessor& p) : processor (p)
 {
     setComponentID ("CaptureLoader");
     setTitle ("Neural capture");
-    loadButton.setTooltip ("Load a neural capture (.nam) of your own amp or pedal in place of the amp model; it plays "
-                           "at its own sample rate");
     removeButton.setTooltip ("Remove the capture and go back to the amp model");
     previousButton.setTooltip ("The previous capture in this folder");
     nextButton.setTooltip ("The next capture in this folder");
@@ -39,7 +39,16 @@ CaptureLoader::CaptureLoader (RigmontProcessor& p) : processor (p)
     nextButton.onClick = [this] { step (1); };
     for (auto* b : { &previousButton, &loadButton, &nextButton, &removeButton })
         addAndMakeVisible (*b);
+    showLoadAction();
     refresh();
+}
+
+void CaptureLoader::showLoadAction()
+{
+    showLoadOrLocate (loadButton, shownUnavailable, "LOAD CAPTURE",
+                      "Load a neural capture (.nam) of your own amp or pedal in place of the amp model; it plays at "
+                      "its own sample rate",
+                      "LOCATE");
 }
 
 CaptureLoader::~CaptureLoader() = default;
@@ -60,7 +69,9 @@ void CaptureLoader::resized()
 
 juce::String CaptureLoader::getNameText() const
 {
-    return shownName.isNotEmpty() ? shownName : juce::String (emptyText);
+    if (shownName.isNotEmpty())
+        return shownName;
+    return shownUnavailable.isSet() ? unavailableLabel (shownUnavailable) : juce::String (emptyText);
 }
 
 void CaptureLoader::paint (juce::Graphics& g)
@@ -68,7 +79,7 @@ void CaptureLoader::paint (juce::Graphics& g)
     const int left = removeButton.getRight() + textGap;
     const int width = juce::jmax (0, getWidth() - left), half = getHeight() / 2;
     g.setFont (juce::Font (11.0f, juce::Font::bold));
-    g.setColour (shownName.isNotEmpty() ? Palette::cream : Palette::dimText);
+    g.setColour (shownPath.isNotEmpty() ? Palette::cream : Palette::dimText);
     g.drawFittedText (getNameText(), left, 0, width, shownDetail.isNotEmpty() ? half : getHeight(),
                       juce::Justification::centredLeft, 1);
     if (shownDetail.isNotEmpty())
@@ -82,17 +93,23 @@ void CaptureLoader::paint (juce::Graphics& g)
 void CaptureLoader::refresh()
 {
     const auto path = processor.getCapturePath();
-    if (path != shownPath)
+    const auto unavailable = processor.getUnavailableCapture();
+    if (path != shownPath || unavailable.path != shownUnavailable.path || unavailable.found != shownUnavailable.found)
     {
         const auto info = processor.getCaptureInfo();
         shownPath = info.path;
         shownName = info.name;
         shownDetail = info.description;
-        setDescription (shownName.isNotEmpty() ? shownName + ", " + shownDetail : juce::String (emptyText));
+        shownUnavailable = shownPath.isEmpty() ? unavailable : UnavailableFile {};
+        if (shownUnavailable.isSet())
+            shownDetail = shownUnavailable.found ? shownUnavailable.problem : "not found where it was";
+        setDescription (shownPath.isNotEmpty() || shownUnavailable.isSet() ? getNameText() + ", " + shownDetail
+                                                                           : juce::String (emptyText));
+        showLoadAction();
         repaint();
     }
     const bool loaded = shownPath.isNotEmpty();
-    removeButton.setVisible (loaded);
+    removeButton.setVisible (loaded || shownUnavailable.isSet());
     // With nothing loaded the steps go through the folder of the last
     // capture, so the player picks up where they were.
     const bool canStep = loaded || processor.getLastCapturePath().isNotEmpty();
@@ -165,11 +182,23 @@ void CaptureLoader::step (int direction)
                 + (firstError.isNotEmpty() ? " (" + firstError + ")" : juce::String()));
 }
 
+juce::File CaptureLoader::getChooserStart() const
+{
+    // A file to locate opens the chooser where it was, with its name filled
+    // in, while that folder is there.
+    if (const auto where = locateStart (shownUnavailable); where != juce::File())
+        return where;
+    return getChooserStartFolder();
+}
+
+juce::String CaptureLoader::getChooserTitle() const
+{
+    return shownUnavailable.isSet() ? "Locate " + shownUnavailable.fileName() : juce::String ("Load neural capture");
+}
+
 void CaptureLoader::openChooser()
 {
-    const auto path = processor.getCapturePath();
-    const auto start = juce::File::isAbsolutePath (path) ? juce::File (path).getParentDirectory() : juce::File();
-    chooser = std::make_unique<juce::FileChooser> ("Load neural capture", start, "*.nam", true);
+    chooser = std::make_unique<juce::FileChooser> (getChooserTitle(), getChooserStart(), "*.nam", true);
     juce::Component::SafePointer<CaptureLoader> loader (this);
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                           [loader] (const juce::FileChooser& fc) {
@@ -178,10 +207,16 @@ void CaptureLoader::openChooser()
                           });
 }
 
+juce::File CaptureLoader::getChooserStartFolder() const
+{
+    return ChooserFolders::shared().startFolder (ChooserFolders::captures, processor.getCapturePath());
+}
+
 void CaptureLoader::loadChosenFile (const juce::File& file)
 {
     if (file.getFullPathName().isEmpty())
         return;
+    ChooserFolders::shared().remember (ChooserFolders::captures, file);
     load (file);
 }
 

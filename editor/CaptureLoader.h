@@ -3,9 +3,11 @@
 // neural capture (.nam), "<" and ">" step through the captures of the
 // loaded one's folder, or the last one's when none is loaded (sorted by
 // name, wrapping), "X" goes back to the amp model, and beside them the
-// capture's name over its size and rate.
+// capture's name over its size and rate. A restored capture that could not
+// be loaded shows dimmed as missing, and the load button offers to locate it.
 #include "editor/Palette.h"
 #include "editor/PillButton.h"
+#include "shell/UnavailableFile.h"
 
 #include <functional>
 #include <memory>
@@ -32,6 +34,8 @@ public:
 
     // What the chooser delivers: an empty path means the user cancelled.
     void loadChosenFile (const juce::File& file);
+    // The folder a chooser for a new file opens in (ChooserFolders.h).
+    juce::File getChooserStartFolder() const;
     // Loads the capture before (-1) or after (+1) the loaded one in its
     // folder, or with none loaded the last one's, going on past files that
     // will not load (and saying so) until one does.
@@ -49,8 +53,12 @@ public:
     PillButton& getRemoveButton() noexcept { return removeButton; }
     PillButton& getPreviousButton() noexcept { return previousButton; }
     PillButton& getNextButton() noexcept { return nextButton; }
+    // Where a chooser opened now would start, and its title.
+    juce::File getChooserStart() const;
+    juce::String getChooserTitle() const;
 
 private:
+    void showLoadAction();
     void openChooser();
     void load (const juce::File& file);
     // Passes the message on and shows what the processor now holds.
@@ -63,6 +71,7 @@ private:
     PillButton removeButton { "X", Palette::red };
     std::unique_ptr<juce::FileChooser> chooser;
     juce::String shownPath, shownName, shownDetail;
+    UnavailableFile shownUnavailable; // only while no capture is loaded
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CaptureLoader)
 };

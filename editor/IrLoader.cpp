@@ -1,5 +1,7 @@
 #include "editor/IrLoader.h"
 
+#include "editor/ChooserFolders.h"
+#include "editor/UnavailableFileText.h"
 #include "shell/RigmontProcessor.h"
 
 namespace vrig
@@ -16,8 +18,6 @@ IrLoader::IrLoader (RigmontProcessor& p, int slotIndex) : processor (p), slot (s
     setComponentID ("IrLoader");
     setTitle ("Impulse response for " + mic);
 
-    loadButton.setTooltip (
-        "Load an impulse response file (WAV, AIFF or FLAC) for this mic slot. Any sample rate; it is resampled");
     removeButton.setTooltip ("Remove the impulse response file and go back to the built-in cabinet");
     // Screen readers hear what the buttons do, not "LOAD IR" and "X".
     loadButton.setTitle ("Load impulse response for " + mic);
@@ -28,6 +28,7 @@ IrLoader::IrLoader (RigmontProcessor& p, int slotIndex) : processor (p), slot (s
     addAndMakeVisible (loadButton);
     addAndMakeVisible (removeButton);
     setDescription (getNameText());
+    showLoadAction();
     refresh();
 }
 
@@ -43,9 +44,22 @@ void IrLoader::resized()
     loadButton.setBounds (0, 0, rest - juce::jmin (rest, buttonGap), height);
 }
 
-juce::String IrLoader::getNameText() const { return shownName.isNotEmpty() ? shownName : juce::String (emptyText); }
+juce::String IrLoader::getNameText() const
+{
+    if (shownName.isNotEmpty())
+        return shownName;
+    return shownUnavailable.isSet() ? unavailableLabel (shownUnavailable) : juce::String (emptyText);
+}
 
 juce::Colour IrLoader::getNameColour() const { return shownName.isNotEmpty() ? Palette::cream : Palette::dimText; }
+
+void IrLoader::showLoadAction()
+{
+    showLoadOrLocate (
+        loadButton, shownUnavailable, "LOAD IR",
+        "Load an impulse response file (WAV, AIFF or FLAC) for this mic slot. Any sample rate; it is resampled",
+        "LOCATE IR");
+}
 
 void IrLoader::paint (juce::Graphics& g)
 {
@@ -58,29 +72,41 @@ void IrLoader::paint (juce::Graphics& g)
 void IrLoader::refresh()
 {
     const auto name = processor.getImpulseName (slot);
-    if (name != shownName)
+    const auto unavailable = processor.getUnavailableImpulse (slot);
+    if (name != shownName || unavailable.path != shownUnavailable.path || unavailable.found != shownUnavailable.found)
     {
         shownName = name;
+        shownUnavailable = unavailable;
         setDescription (getNameText());
+        showLoadAction();
         repaint();
     }
-    removeButton.setVisible (name.isNotEmpty());
+    removeButton.setVisible (name.isNotEmpty() || unavailable.isSet());
 }
 
-juce::File IrLoader::chooserStartFolder (const juce::String& impulsePath)
+juce::File IrLoader::getChooserStartFolder() const
 {
-    // Stored paths are absolute; anything else would trip the framework's path check.
-    if (! juce::File::isAbsolutePath (impulsePath))
-        return {};
-    return juce::File (impulsePath).getParentDirectory();
+    return ChooserFolders::shared().startFolder (ChooserFolders::impulses, processor.getImpulsePath (slot));
 }
 
-juce::File IrLoader::getChooserStartFolder() const { return chooserStartFolder (processor.getImpulsePath (slot)); }
+juce::File IrLoader::getChooserStart() const
+{
+    // A file to locate opens the chooser where it was, with its name filled
+    // in, while that folder is there.
+    if (const auto where = locateStart (shownUnavailable); where != juce::File())
+        return where;
+    return getChooserStartFolder();
+}
+
+juce::String IrLoader::getChooserTitle() const
+{
+    return shownUnavailable.isSet() ? "Locate " + shownUnavailable.fileName() : juce::String ("Load impulse response");
+}
 
 void IrLoader::openChooser()
 {
-    chooser = std::make_unique<juce::FileChooser> ("Load impulse response", getChooserStartFolder(),
-                                                   "*.wav;*.aif;*.aiff;*.flac", true);
+    chooser =
+        std::make_unique<juce::FileChooser> (getChooserTitle(), getChooserStart(), "*.wav;*.aif;*.aiff;*.flac", true);
     // The chooser dies with the loader, but the result comes later through
     // the message loop: it reaches the loader only while the loader is alive.
     juce::Component::SafePointer<IrLoader> loader (this);
@@ -96,6 +122,7 @@ void IrLoader::loadChosenFile (const juce::File& file)
     if (file.getFullPathName().isEmpty())
         return;
 
+    ChooserFolders::shared().remember (ChooserFolders::impulses, file);
     const auto error = processor.loadImpulseFile (slot, file);
     if (error.isEmpty())
         processor.stateEditedInEditor();

@@ -1,9 +1,12 @@
 #pragma once
 // Loads and drops the impulse-response file of one microphone slot: a
 // "LOAD IR" button that opens a file chooser, an "X" that goes back to the
-// built-in cabinet, and the file's name in the strip under them.
+// built-in cabinet, and the file's name in the strip under them. A restored
+// file that could not be loaded shows dimmed as missing, and the button
+// offers to locate it.
 #include "editor/Palette.h"
 #include "editor/PillButton.h"
+#include "shell/UnavailableFile.h"
 
 #include <functional>
 #include <memory>
@@ -31,9 +34,7 @@ public:
     // What the chooser delivers: an empty path means the user cancelled.
     void loadChosenFile (const juce::File& file);
 
-    // The folder the chooser opens in for a slot holding this path; an empty
-    // path gives no folder, so the chooser opens at its default place.
-    static juce::File chooserStartFolder (const juce::String& impulsePath);
+    // The folder a chooser for a new file opens in (ChooserFolders.h).
     juce::File getChooserStartFolder() const;
 
     int getSlot() const noexcept { return slot; }
@@ -43,8 +44,12 @@ public:
     juce::Colour getNameColour() const;
     PillButton& getLoadButton() noexcept { return loadButton; }
     PillButton& getRemoveButton() noexcept { return removeButton; }
+    // Where a chooser opened now would start, and its title.
+    juce::File getChooserStart() const;
+    juce::String getChooserTitle() const;
 
 private:
+    void showLoadAction();
     void openChooser();
     void removeFile();
 
@@ -54,6 +59,7 @@ private:
     PillButton removeButton { "X", Palette::red };
     std::unique_ptr<juce::FileChooser> chooser;
     juce::String shownName;
+    UnavailableFile shownUnavailable; // only while no file is loaded
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IrLoader)
 };

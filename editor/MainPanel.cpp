@@ -1,16 +1,17 @@
 #include "editor/MainPanel.h"
 
+#include "editor/AudioStatus.h"
 #include "editor/Choice.h"
 #include "editor/DrawingHelpers.h"
 #include "editor/Fader.h"
+#include "editor/InertControls.h"
 #include "editor/Knob.h"
+#include "editor/MicFiles.h"
 #include "editor/Palette.h"
 #include "editor/ParamPill.h"
 #include "editor/StatusText.h"
 #include "engine/AmpModels.h"
-#include "shell/FactoryPresets.h"
 #include "shell/RigmontProcessor.h"
-#include "shell/UserPresets.h"
 
 namespace vrig
 {
@@ -121,11 +122,6 @@ MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getPar
     ampSourceValue = parameters.getRawParameterValue ("ampSource");
 
     // Header and displays.
-    presetBox.setComponentID ("presetBox");
-    presetBox.setTitle ("Preset");
-    presetBox.setTooltip ("Factory and user presets");
-    saveButton.setComponentID ("SAVE");
-    saveButton.setTooltip ("Save the current settings as a user preset");
     tunerButton.setComponentID ("TUNER");
     tunerButton.setTooltip ("Mute the output while tuning (the tuner always listens to the input)");
     tunerButton.setClickingTogglesState (true);
@@ -134,9 +130,9 @@ MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getPar
     speakerView.setTooltip ("Drag a mic across the speaker (centre = bright, edge = dark). Mouse wheel or the rail on "
                             "the right sets the distance");
 
-    presetBox.onChange = [this] { presetChosen(); };
-    presetBox.onMenuOpening = [this] { rebuildPresetMenu(); };
-    saveButton.onClick = [this] { promptForPresetName(); };
+    presetBar.onMessage = [this] (juce::Component& about, const juce::String& message) {
+        showNoteBeside (about, message);
+    };
     tunerButton.onClick = [this] { processor.setTunerMuted (tunerButton.getToggleState()); };
     chainStrip.onStageClicked = [this] (int page, const juce::String& key) {
         selectPage (page);
@@ -148,9 +144,8 @@ MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getPar
     // (a standalone without an audio device, a host yet to prepare).
     processor.getCabinetImpulses().requestResponseCurve();
 
-    for (auto* c :
-         std::initializer_list<juce::Component*> { &presetBox, &saveButton, &tunerButton, &chainStrip, &speakerView,
-                                                   &responseDisplay, &tunerPanel, &levelMeters })
+    for (auto* c : std::initializer_list<juce::Component*> { &presetBar, &tunerButton, &chainStrip, &speakerView,
+                                                             &responseDisplay, &tunerPanel, &levelMeters })
         addAndMakeVisible (c);
 
     for (int i = 0; i < numPages; ++i)
@@ -184,7 +179,13 @@ MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getPar
         }
     }
 
-    rebuildPresetMenu();
+    // Above every card, where a note beside any control can show.
+    addChildComponent (fileNote);
+
+    // Inert controls look inert from the first paint, not from the first tick.
+    watchAmpModel();
+    watchMicSources();
+    updateDelayTime();
     selectEqBand (2);
     // A reopened editor shows the page the player left, like its size.
     selectPage (processor.getLastEditorPage());
@@ -280,7 +281,7 @@ void MainPanel::buildControls()
     choice (S::ampHead, "ampMidFreq", "Mid Freq");
     choice (S::ampHead, "ampSource");
     captureLoader = std::make_unique<CaptureLoader> (processor);
-    captureLoader->onMessage = [this] (const juce::String& message) { showStatus (message); };
+    captureLoader->onMessage = [this] (const juce::String& message) { showNoteBeside (*captureLoader, message); };
     getSection (S::ampHead).addAndMakeVisible (*captureLoader);
     sectionControls[(size_t) S::ampHead].push_back (captureLoader.get());
 
@@ -309,7 +310,7 @@ void MainPanel::buildControls()
 
         auto& loader = irLoaders[(size_t) slot];
         loader = std::make_unique<IrLoader> (processor, slot);
-        loader->onMessage = [this] (const juce::String& message) { showStatus (message); };
+        loader->onMessage = [this, l = loader.get()] (const juce::String& message) { showNoteBeside (*l, message); };
         getSection (s).addAndMakeVisible (*loader);
         sectionControls[(size_t) s].push_back (loader.get());
     }
@@ -386,6 +387,9 @@ juce::Component* MainPanel::findControl (const juce::String& parameterId) const
 //==============================================================================
 void MainPanel::selectPage (int page)
 {
+    // A note is about a control on the page being left.
+    if (juce::jlimit (0, numPages - 1, page) != currentPage)
+        fileNote.dismiss();
     currentPage = juce::jlimit (0, numPages - 1, page);
     processor.setLastEditorPage (currentPage);
     for (int i = 0; i < numPages; ++i)
@@ -463,8 +467,11 @@ void MainPanel::tick()
     captureLoader->refresh();
     if (auto message = processor.takeCaptureMessage(); message.isNotEmpty())
         showStatus (message);
+    if (auto message = processor.takeRestoreMessage(); message.isNotEmpty())
+        showStatus (message);
 
     watchAmpModel();
+    watchMicSources();
 
     levelMeters.update (processor.takeInputPeak(), processor.takeOutputPeak(),
                         processor.getCompReductionDb() + processor.getLimiterReductionDb());
@@ -479,17 +486,17 @@ void MainPanel::tick()
     if (statusTicks > 0 && --statusTicks == 0)
         repaintHeader();
 
-    if (auto text = latencyText (processor.getReportedLatency(), processor.getPublishedSampleRate()); text != latency)
+    auto text = missingAudioText (processor);
+    if (text.isEmpty())
+        text = latencyText (processor.getReportedLatency(), processor.getPublishedSampleRate());
+    if (text != latency)
     {
         latency = text;
         repaintHeader();
     }
 
-    // Compared with the name last shown, not with the box's text: a choice
-    // whose change message is still on its way must not be undone here.
-    if ((processor.getCurrentPresetName() != shownPresetName || processor.getCurrentPresetFile() != shownPresetFile)
-        && ! presetBox.isPopupActive())
-        showPresetName();
+    presetBar.refresh();
+    fileNote.tick();
 }
 
 void MainPanel::watchAmpModel()
@@ -517,13 +524,23 @@ void MainPanel::watchAmpModel()
             continue;
         const juce::String name (id);
         const bool bassOnly = name == "ampUltraLo" || name == "ampUltraHi" || name == "ampMidFreq";
-        const bool inert = capturePlays || (bassOnly && model != ampModelWithSwitches);
-        const float alpha = inert ? 0.35f : (isDimmable (control) && ! sectionOn ? 0.5f : 1.0f);
-        if (control->isEnabled() == inert)
-            control->setEnabled (! inert);
-        // The component keeps its alpha in 8 bits: compare at that precision.
-        if (std::abs (control->getAlpha() - alpha) > 0.5f / 255.0f)
-            control->setAlpha (alpha);
+        setInert (*control, capturePlays || (bassOnly && model != ampModelWithSwitches),
+                  isDimmable (control) && ! sectionOn ? 0.5f : 1.0f);
+    }
+}
+
+// A microphone playing its impulse file has no model, placement or distance
+// of its own: the file is the recording of one.
+void MainPanel::watchMicSources()
+{
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        const bool playsFile = micPlaysImpulseFile (processor, slot);
+        const bool sectionOn = getSection (slot == 0 ? SectionId::micA : SectionId::micB).isOn();
+        const juce::String mic = slot == 0 ? "micA" : "micB";
+        for (auto* id : { "Type", "Pos", "Dist" })
+            if (auto* control = findControl (mic + id))
+                setInert (*control, playsFile, sectionOn ? 1.0f : 0.5f);
     }
 }
 
@@ -533,12 +550,7 @@ void MainPanel::updateDelayTime()
     if (time == nullptr || delaySyncValue == nullptr)
         return;
     const bool free = juce::roundToInt (delaySyncValue->load()) == 0;
-    const float alpha = free ? (getSection (SectionId::delay).isOn() ? 1.0f : 0.5f) : 0.4f;
-    if (time->isEnabled() != free)
-        time->setEnabled (free);
-    // The component keeps its alpha in 8 bits: compare at that precision.
-    if (std::abs (time->getAlpha() - alpha) > 0.5f / 255.0f)
-        time->setAlpha (alpha);
+    setInert (*time, ! free, getSection (SectionId::delay).isOn() ? 1.0f : 0.5f, 0.4f);
 }
 
 void MainPanel::animateFlash()
@@ -559,8 +571,7 @@ void MainPanel::layoutPanel()
 {
     lastChainOrder = processor.getChainOrder();
 
-    presetBox.setBounds (PanelBounds::presetBox);
-    saveButton.setBounds (PanelBounds::saveButton);
+    presetBar.setBounds (PanelBounds::presetBox.getUnion (PanelBounds::saveButton));
     tunerButton.setBounds (PanelBounds::tunerButton);
     chainStrip.setBounds (PanelBounds::chainStrip);
     speakerView.setBounds (PanelBounds::speakerView);
@@ -591,9 +602,8 @@ void MainPanel::layoutPanel()
 void MainPanel::updateFocusOrder()
 {
     int order = 1;
-    for (auto* c :
-         std::initializer_list<juce::Component*> { &presetBox, &saveButton, &tunerButton, &chainStrip, &speakerView,
-                                                   &responseDisplay, &tunerPanel, &levelMeters })
+    for (auto* c : std::initializer_list<juce::Component*> { &presetBar, &tunerButton, &chainStrip, &speakerView,
+                                                             &responseDisplay, &tunerPanel, &levelMeters })
         c->setExplicitFocusOrder (order++);
     for (auto& button : pageButtons)
         button->setExplicitFocusOrder (order++);
@@ -639,7 +649,9 @@ void MainPanel::paint (juce::Graphics& g)
     g.setFont (juce::Font (11.5f));
     const auto lines = getStatusLines();
     const bool showingStatus = statusTicks > 0;
-    g.setColour (showingStatus ? Palette::violet : Palette::dimText);
+    // Without an audio device nothing plays: that line is not a detail.
+    const bool noAudio = ! showingStatus && missingAudioText (processor).isNotEmpty();
+    g.setColour (showingStatus ? Palette::violet : noAudio ? Palette::amber : Palette::dimText);
     const auto box = showingStatus ? PanelBounds::statusLine : PanelBounds::latencyLine;
     const int lineHeight = 15;
     auto area = box.withSizeKeepingCentre (box.getWidth(), juce::jmin (box.getHeight(), lines.size() * lineHeight));
@@ -697,121 +709,9 @@ void MainPanel::paintBrand (juce::Graphics& g)
 }
 
 //==============================================================================
-void MainPanel::rebuildPresetMenu()
+void MainPanel::showNoteBeside (juce::Component& control, const juce::String& message)
 {
-    presetBox.clear (juce::dontSendNotification);
-
-    juce::String lastCategory;
-    const auto& presets = factoryPresets();
-    for (size_t i = 0; i < presets.size(); ++i)
-    {
-        const juce::String category (presets[i].category);
-        if (category != lastCategory)
-        {
-            if (category.isNotEmpty())
-                presetBox.addSectionHeading (category);
-            lastCategory = category;
-        }
-        presetBox.addItem (juce::String (presets[i].name), (int) i + 1);
-    }
-
-    userPresetCount = 0;
-    auto files = RigmontProcessor::presetsFolder().findChildFiles (juce::File::findFiles, false, "*.vrig");
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
-        return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
-    });
-    if (! files.isEmpty())
-    {
-        presetBox.addSectionHeading ("User presets");
-        for (const auto& file : files)
-        {
-            if (userPresetCount >= maxUserPresets)
-                break;
-            userPresetFiles[(size_t) userPresetCount] = file;
-            if (const auto label = presetMenuLabel (file); label.isNotEmpty())
-                presetBox.addItem (label, firstUserPresetId + userPresetCount);
-            ++userPresetCount;
-        }
-    }
-
-    showPresetName();
-}
-
-void MainPanel::showPresetName()
-{
-    shownPresetName = processor.getCurrentPresetName();
-    shownPresetFile = processor.getCurrentPresetFile();
-    // The entry is ticked only while it reads as the name shown.
-    const int entry = currentPresetEntry();
-    if (entry > 0 && presetBox.getItemText (presetBox.indexOfItemId (entry)) == shownPresetName)
-        presetBox.setSelectedId (entry, juce::dontSendNotification);
-    else
-        presetBox.setText (shownPresetName, juce::dontSendNotification);
-}
-
-int MainPanel::currentPresetEntry() const
-{
-    if (const auto& file = processor.getCurrentPresetFile(); file != juce::File())
-    {
-        for (int k = 0; k < userPresetCount; ++k)
-            if (userPresetFiles[(size_t) k] == file)
-                return firstUserPresetId + k;
-        return 0;
-    }
-    const int program = processor.getCurrentProgram();
-    return program >= 0 && processor.getProgramName (program) == shownPresetName ? program + 1 : 0;
-}
-
-juce::String MainPanel::presetMenuLabel (const juce::File& file) { return readPresetName (file); }
-
-void MainPanel::presetChosen()
-{
-    const int id = presetBox.getSelectedId();
-    if (id <= 0)
-        return;
-    if (id < firstUserPresetId)
-    {
-        processor.setCurrentProgram (id - 1);
-        processor.stateEditedInEditor();
-    }
-    else if (const int k = id - firstUserPresetId; k < userPresetCount)
-    {
-        // The file may have gone or been damaged since the menu was built; the
-        // rig stays as it was, and the user is told why nothing happened.
-        const auto& file = userPresetFiles[(size_t) k];
-        if (processor.loadUserPreset (file))
-            processor.stateEditedInEditor();
-        else
-            showStatus ("Could not load preset \"" + presetMenuLabel (file) + "\"");
-    }
-    // A preset may store another name than its entry's.
-    showPresetName();
-}
-
-void MainPanel::promptForPresetName()
-{
-    auto* window = new juce::AlertWindow ("Save preset", "Name for the new preset:", juce::MessageBoxIconType::NoIcon);
-    window->addTextEditor ("name", processor.getCurrentPresetName(), {}, false);
-    window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-
-    // The dialog outlives nothing it touches: the panel may close first, and
-    // the window is deleted after this callback.
-    juce::Component::SafePointer<MainPanel> panel (this);
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([panel, window] (int result) {
-                                 if (panel == nullptr || result != 1)
-                                     return;
-                                 const auto name = window->getTextEditorContents ("name");
-                                 if (panel->processor.saveUserPreset (name))
-                                 {
-                                     panel->processor.stateEditedInEditor();
-                                     panel->showStatus ("Saved preset \"" + name + "\"");
-                                 }
-                                 else
-                                     panel->showStatus ("Could not save the preset");
-                                 panel->rebuildPresetMenu();
-                             }),
-                             true);
+    fileNote.show (message, getLocalArea (&control, control.getLocalBounds()), getLocalBounds().reduced (6));
 }
 
 } // namespace vrig

@@ -11,6 +11,7 @@
 #include "editor/MainPanel.h"
 #include "editor/ParamPill.h"
 #include "editor/PowerButton.h"
+#include "editor/PresetBar.h"
 #include "editor/ResponseDisplay.h"
 #include "editor/SpeakerView.h"
 #include "editor/TunerPanel.h"
@@ -51,6 +52,13 @@ void collect (const MainPanel& panel, const juce::Component& parent, const juce:
 {
     for (auto* child : parent.getChildren())
     {
+        // The preset bar is a frame around the selector and SAVE: they are
+        // listed as parts of the panel itself.
+        if (dynamic_cast<const PresetBar*> (child) != nullptr)
+        {
+            collect (panel, *child, parentName, parentShown && child->isVisible(), items);
+            continue;
+        }
         const auto kind = kindOf (*child);
         if (kind.isEmpty())
             continue;

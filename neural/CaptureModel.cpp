@@ -22,7 +22,7 @@ void CaptureModel::prepare (double hostRate, int maxHostBlock)
     }
     modelIn.assign ((size_t) modelBlock, 0.0f);
     modelOut.assign ((size_t) modelBlock, 0.0f);
-    network->prepare (modelBlock);
+    network->prepare (modelBlock); // warms the network up
     reset();
 }
 
@@ -30,8 +30,9 @@ void CaptureModel::reset() noexcept
 {
     if (network == nullptr)
         return;
+    // The settled state kept from the warm-up in prepare, copied back: the
+    // engine's recovery calls this on the audio thread.
     network->reset();
-    network->prewarm();
     if (bridged)
         bridge.reset();
 }

@@ -21,9 +21,9 @@ public:
     bool isEmpty() const noexcept { return network == nullptr; }
     double getModelRate() const noexcept { return modelRate; }
 
-    // Allocates for the host's rate and block size, then resets.
+    // Allocates for the host's rate and block size and warms the network up.
     void prepare (double hostRate, int maxHostBlock);
-    // Back to the network's settled state (its prewarm run again).
+    // Back to the network's settled state, by copying it (no warm-up runs).
     void reset() noexcept;
     // n <= the prepared block size; in and out may be the same buffer.
     void process (const float* in, float* out, int n) noexcept;

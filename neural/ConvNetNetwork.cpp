@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace vrig
 {
 
 ConvNetNetwork::ConvNetNetwork (const NeuralBlueprint& blueprint, const NeuralKernels& k)
-    : NeuralNetwork (k, prewarmSamples (blueprint)),
+    : NeuralNetwork (k, prewarmSamples (blueprint), outputCount (blueprint)),
       channels (blueprint.convChannels),
       activation (blueprint.convActivation)
 {
@@ -49,55 +48,68 @@ ConvNetNetwork::ConvNetNetwork (const NeuralBlueprint& blueprint, const NeuralKe
             for (auto& x : block.bias)
                 x = take();
         }
-        history = std::max (history, block.dilation);
+        block.input.configure (block.inputs, block.dilation);
         blocks.push_back (std::move (block));
     }
-    headWeights.resize ((size_t) c);
-    for (auto& w : headWeights)
-        w = take();
-    headBias = take();
+    // The head, stored output by output, then its bias.
+    const int outputs = getOutputs();
+    headWeights.assign ((size_t) c * outputs, 0.0f);
+    for (int o = 0; o < outputs; ++o)
+        for (int i = 0; i < c; ++i)
+            headWeights[(size_t) i * outputs + o] = take();
+    headBias.resize ((size_t) outputs);
+    for (auto& b : headBias)
+        b = take();
 }
 
 void ConvNetNetwork::allocate (int maxBlock)
 {
-    stride = history + std::max (4 * maxBlock, 1024);
     for (auto& b : blocks)
-        b.input.assign ((size_t) b.inputs * stride, 0.0f);
+        b.input.allocate (maxBlock);
     output.assign ((size_t) channels * maxBlock, 0.0f);
-    sources.assign ((size_t) std::max (2 * channels, channels), nullptr);
+    sources.assign ((size_t) 2 * channels, nullptr);
 }
 
-void ConvNetNetwork::reset() noexcept
+void ConvNetNetwork::clearState() noexcept
 {
     for (auto& b : blocks)
-        std::fill (b.input.begin(), b.input.end(), 0.0f);
-    position = history;
+        b.input.clear();
 }
 
-void ConvNetNetwork::rewind() noexcept
+size_t ConvNetNetwork::stateSize() const noexcept
+{
+    size_t size = 0;
+    for (const auto& b : blocks)
+        size += b.input.stateSize();
+    return size;
+}
+
+void ConvNetNetwork::saveState (float*& to) const noexcept
+{
+    for (const auto& b : blocks)
+        b.input.save (to);
+}
+
+void ConvNetNetwork::loadState (const float*& from) noexcept
 {
     for (auto& b : blocks)
-        for (int c = 0; c < b.inputs; ++c)
-        {
-            float* row = b.input.data() + (size_t) c * stride;
-            std::memmove (row, row + position - history, sizeof (float) * (size_t) history);
-        }
-    position = history;
+        b.input.load (from);
 }
 
-void ConvNetNetwork::processBlock (const float* in, float* out, int n) noexcept
+void ConvNetNetwork::processBlock (const float* in, float* out, int outStride, int n) noexcept
 {
-    if (position + n > stride)
-        rewind();
-    std::copy (in, in + n, blocks.front().input.data() + position);
+    for (auto& b : blocks)
+        b.input.makeRoom (n);
+    std::copy (in, in + n, blocks.front().input.current());
 
     for (size_t b = 0; b < blocks.size(); ++b)
     {
         auto& block = blocks[b];
-        const float* base = block.input.data() + position;
+        const float* base = block.input.current();
+        const int stride = block.input.getStride();
         for (int t = 0; t < 2; ++t)
             for (int i = 0; i < block.inputs; ++i)
-                sources[(size_t) (t * block.inputs + i)] = base + (size_t) i * stride - (t == 0 ? block.dilation : 0);
+                sources[(size_t) (t * block.inputs + i)] = base + (long) i * stride - (t == 0 ? block.dilation : 0);
         const bool last = b + 1 == blocks.size();
         MatrixJob job;
         job.weights = block.weights.data();
@@ -106,27 +118,27 @@ void ConvNetNetwork::processBlock (const float* in, float* out, int n) noexcept
         job.frames = n;
         job.sources = sources.data();
         job.bias = block.bias.data();
-        job.out = last ? output.data() : blocks[b + 1].input.data() + position;
-        job.outStride = last ? n : stride;
+        job.out = last ? output.data() : blocks[b + 1].input.current();
+        job.outStride = last ? n : blocks[b + 1].input.getStride();
         kernels.multiply (job);
-        for (int c = 0; c < channels; ++c)
-            kernels.activate (job.out + (size_t) c * job.outStride, n, activation);
+        kernels.activate ({ job.out, channels, n, job.outStride }, activation);
     }
 
     for (int c = 0; c < channels; ++c)
         sources[(size_t) c] = output.data() + (size_t) c * n;
     MatrixJob head;
     head.weights = headWeights.data();
-    head.rows = 1;
+    head.rows = getOutputs();
     head.inputs = channels;
     head.frames = n;
     head.sources = sources.data();
-    head.bias = &headBias;
+    head.bias = headBias.data();
     head.out = out;
-    head.outStride = n;
+    head.outStride = outStride;
     kernels.multiply (head);
 
-    position += n;
+    for (auto& b : blocks)
+        b.input.advance (n);
 }
 
 } // namespace vrig

@@ -2,6 +2,7 @@
 // ConvNet: blocks of two-tap dilated causal convolutions, each followed by
 // an optional batch norm (folded into the convolution here) and the
 // activation, then a linear head over the last block's channels.
+#include "neural/HistoryRows.h"
 #include "neural/NeuralNetwork.h"
 
 namespace vrig
@@ -12,7 +13,10 @@ class ConvNetNetwork final : public NeuralNetwork
 public:
     ConvNetNetwork (const NeuralBlueprint&, const NeuralKernels&);
 
-    void reset() noexcept override;
+    void clearState() noexcept override;
+    size_t stateSize() const noexcept override;
+    void saveState (float*& to) const noexcept override;
+    void loadState (const float*& from) noexcept override;
 
 private:
     struct Block
@@ -20,19 +24,16 @@ private:
         int dilation = 1, inputs = 1;
         std::vector<float> weights; // tap by tap, channel by channel; all outputs of each
         std::vector<float> bias;
-        std::vector<float> input; // history of the block's input, channel rows of `stride` frames
+        HistoryRows input;
     };
 
     void allocate (int maxBlock) override;
-    void processBlock (const float* in, float* out, int n) noexcept override;
-    void rewind() noexcept;
+    void processBlock (const float* in, float* out, int outStride, int n) noexcept override;
 
     int channels = 1;
-    NeuralActivation activation = NeuralActivation::tanh;
+    NeuralActivation activation;
     std::vector<Block> blocks;
-    std::vector<float> headWeights;
-    float headBias = 0.0f;
-    int history = 0, stride = 0, position = 0;
+    std::vector<float> headWeights, headBias;
     std::vector<float> output;
     std::vector<const float*> sources;
 };

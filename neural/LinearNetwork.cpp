@@ -1,41 +1,31 @@
 #include "neural/LinearNetwork.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace vrig
 {
 
 LinearNetwork::LinearNetwork (const NeuralBlueprint& blueprint, const NeuralKernels& k)
-    : NeuralNetwork (k, prewarmSamples (blueprint)),
+    : NeuralNetwork (k, prewarmSamples (blueprint), outputCount (blueprint)),
       weights (blueprint.weights.begin(), blueprint.weights.begin() + blueprint.linearReceptiveField),
-      bias (blueprint.linearBias ? blueprint.weights[(size_t) blueprint.linearReceptiveField] : 0.0f),
-      history (blueprint.linearReceptiveField - 1)
-{}
+      bias (blueprint.linearBias ? blueprint.weights[(size_t) blueprint.linearReceptiveField] : 0.0f)
+{
+    input.configure (1, blueprint.linearReceptiveField - 1);
+}
 
 void LinearNetwork::allocate (int maxBlock)
 {
-    stride = history + std::max (4 * maxBlock, 1024);
-    input.assign ((size_t) stride, 0.0f);
+    input.allocate (maxBlock);
     sources.assign (weights.size(), nullptr);
 }
 
-void LinearNetwork::reset() noexcept
+void LinearNetwork::processBlock (const float* in, float* out, int outStride, int n) noexcept
 {
-    std::fill (input.begin(), input.end(), 0.0f);
-    position = history;
-}
-
-void LinearNetwork::processBlock (const float* in, float* out, int n) noexcept
-{
-    if (position + n > stride)
-    {
-        std::memmove (input.data(), input.data() + position - history, sizeof (float) * (size_t) history);
-        position = history;
-    }
-    std::copy (in, in + n, input.data() + position);
+    input.makeRoom (n);
+    float* now = input.current();
+    std::copy (in, in + n, now);
     for (size_t m = 0; m < weights.size(); ++m)
-        sources[m] = input.data() + position - (long) m;
+        sources[m] = now - (long) m;
     MatrixJob job;
     job.weights = weights.data();
     job.rows = 1;
@@ -44,9 +34,11 @@ void LinearNetwork::processBlock (const float* in, float* out, int n) noexcept
     job.sources = sources.data();
     job.bias = &bias;
     job.out = out;
-    job.outStride = n;
+    job.outStride = outStride;
     kernels.multiply (job);
-    position += n;
+    for (int c = 1; c < getOutputs(); ++c)
+        std::fill (out + (long) c * outStride, out + (long) c * outStride + n, 0.0f);
+    input.advance (n);
 }
 
 } // namespace vrig

@@ -1,18 +1,11 @@
 #include "neural/LstmNetwork.h"
 
-#include "engine/FastMath.h"
-
 #include <algorithm>
 
 namespace vrig
 {
-namespace
-{
-inline float sigmoid (float x) noexcept { return 0.5f + 0.5f * fastTanh (0.5f * x); }
-} // namespace
-
 LstmNetwork::LstmNetwork (const NeuralBlueprint& blueprint, const NeuralKernels& k)
-    : NeuralNetwork (k, prewarmSamples (blueprint)), hiddenSize (blueprint.lstmHiddenSize)
+    : NeuralNetwork (k, prewarmSamples (blueprint), outputCount (blueprint)), hiddenSize (blueprint.lstmHiddenSize)
 {
     size_t next = 0;
     auto take = [&] { return next < blueprint.weights.size() ? blueprint.weights[next++] : 0.0f; };
@@ -40,14 +33,17 @@ LstmNetwork::LstmNetwork (const NeuralBlueprint& blueprint, const NeuralKernels&
         cell.cell = cell.initialCell;
         cells.push_back (std::move (cell));
     }
-    headWeights.resize ((size_t) h);
+    headWeights.resize ((size_t) h * getOutputs());
     for (auto& w : headWeights)
         w = take();
-    headBias = take();
+    headBias.resize ((size_t) getOutputs());
+    for (auto& b : headBias)
+        b = take();
     gates.assign ((size_t) rows, 0.0f);
+    inputAndHidden.assign ((size_t) (h + std::max (h, blueprint.lstmInputSize)), 0.0f);
 }
 
-void LstmNetwork::reset() noexcept
+void LstmNetwork::clearState() noexcept
 {
     for (auto& cell : cells)
     {
@@ -56,37 +52,40 @@ void LstmNetwork::reset() noexcept
     }
 }
 
-void LstmNetwork::step (Cell& c, const float* input) noexcept
+size_t LstmNetwork::stateSize() const noexcept { return cells.size() * 2 * (size_t) hiddenSize; }
+
+void LstmNetwork::saveState (float*& to) const noexcept
 {
-    const int h = hiddenSize, rows = 4 * h;
-    float* g = gates.data();
-    std::copy (c.bias.begin(), c.bias.end(), g);
-    const float* w = c.weights.data();
-    for (int j = 0; j < c.inputs; ++j, w += rows)
+    for (const auto& cell : cells)
     {
-        const float x = input[j];
-        for (int r = 0; r < rows; ++r)
-            g[r] += w[r] * x;
-    }
-    for (int j = 0; j < h; ++j, w += rows)
-    {
-        const float x = c.hidden[(size_t) j];
-        for (int r = 0; r < rows; ++r)
-            g[r] += w[r] * x;
-    }
-    float* cellState = c.cell.data();
-    float* hidden = c.hidden.data();
-    for (int i = 0; i < h; ++i)
-    {
-        const float inputGate = sigmoid (g[i]), forget = sigmoid (g[h + i]);
-        const float candidate = fastTanh (g[2 * h + i]), output = sigmoid (g[3 * h + i]);
-        cellState[i] = forget * cellState[i] + inputGate * candidate;
-        hidden[i] = output * fastTanh (cellState[i]);
+        to = std::copy (cell.hidden.begin(), cell.hidden.end(), to);
+        to = std::copy (cell.cell.begin(), cell.cell.end(), to);
     }
 }
 
-void LstmNetwork::processBlock (const float* in, float* out, int n) noexcept
+void LstmNetwork::loadState (const float*& from) noexcept
 {
+    for (auto& cell : cells)
+    {
+        std::copy (from, from + hiddenSize, cell.hidden.begin());
+        std::copy (from + hiddenSize, from + 2 * hiddenSize, cell.cell.begin());
+        from += 2 * hiddenSize;
+    }
+}
+
+void LstmNetwork::step (Cell& c, const float* input) noexcept
+{
+    // The gates from the input and the previous hidden state, side by side.
+    std::copy (input, input + c.inputs, inputAndHidden.begin());
+    std::copy (c.hidden.begin(), c.hidden.end(), inputAndHidden.begin() + c.inputs);
+    kernels.multiplyFrame (c.weights.data(), 4 * hiddenSize, c.inputs + hiddenSize, inputAndHidden.data(),
+                           c.bias.data(), gates.data());
+    kernels.lstmUpdate (gates.data(), c.cell.data(), c.hidden.data(), hiddenSize);
+}
+
+void LstmNetwork::processBlock (const float* in, float* out, int outStride, int n) noexcept
+{
+    const int outputs = getOutputs();
     for (int t = 0; t < n; ++t)
     {
         const float x = in[t];
@@ -96,10 +95,14 @@ void LstmNetwork::processBlock (const float* in, float* out, int n) noexcept
             step (cell, input);
             input = cell.hidden.data();
         }
-        float y = headBias;
-        for (int i = 0; i < hiddenSize; ++i)
-            y += headWeights[(size_t) i] * input[i];
-        out[t] = y;
+        for (int o = 0; o < outputs; ++o)
+        {
+            const float* w = headWeights.data() + (size_t) o * hiddenSize;
+            float y = headBias[(size_t) o];
+            for (int i = 0; i < hiddenSize; ++i)
+                y += w[i] * input[i];
+            out[(long) o * outStride + t] = y;
+        }
     }
 }
 

@@ -12,7 +12,10 @@ class LstmNetwork final : public NeuralNetwork
 public:
     LstmNetwork (const NeuralBlueprint&, const NeuralKernels&);
 
-    void reset() noexcept override;
+    void clearState() noexcept override;
+    size_t stateSize() const noexcept override;
+    void saveState (float*& to) const noexcept override;
+    void loadState (const float*& from) noexcept override;
 
 private:
     struct Cell
@@ -25,14 +28,13 @@ private:
     };
 
     void allocate (int) override {}
-    void processBlock (const float* in, float* out, int n) noexcept override;
+    void processBlock (const float* in, float* out, int outStride, int n) noexcept override;
     void step (Cell&, const float* input) noexcept;
 
     int hiddenSize = 1;
     std::vector<Cell> cells;
-    std::vector<float> headWeights;
-    float headBias = 0.0f;
-    std::vector<float> gates;
+    std::vector<float> headWeights, headBias; // output by output
+    std::vector<float> gates, inputAndHidden;
 };
 
 } // namespace vrig

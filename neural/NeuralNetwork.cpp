@@ -1,5 +1,6 @@
 #include "neural/NeuralNetwork.h"
 
+#include "neural/CaptureSizes.h"
 #include "neural/ConvNetNetwork.h"
 #include "neural/LinearNetwork.h"
 #include "neural/LstmNetwork.h"
@@ -10,13 +11,36 @@
 namespace vrig
 {
 
-void NeuralNetwork::prepare (int block)
+void NeuralNetwork::allocateBuffers (int block)
 {
     blockCapacity = std::max (block, 1);
-    silence.assign ((size_t) blockCapacity, 0.0f);
-    discarded.assign ((size_t) blockCapacity, 0.0f);
     allocate (blockCapacity);
-    reset();
+}
+
+void NeuralNetwork::prepare (int block)
+{
+    allocateBuffers (block);
+    silence.assign ((size_t) blockCapacity, 0.0f);
+    discarded.assign ((size_t) blockCapacity * (size_t) outputChannelCount, 0.0f);
+    clearState();
+    prewarm();
+    settled.resize (stateSize());
+    float* to = settled.data();
+    saveState (to);
+    silence = {};
+    discarded = {};
+}
+
+void NeuralNetwork::reset() noexcept
+{
+    // Not prepared yet: there is no settled state to go back to.
+    if (settled.size() != stateSize())
+    {
+        clearState();
+        return;
+    }
+    const float* from = settled.data();
+    loadState (from);
 }
 
 void NeuralNetwork::prewarm() noexcept
@@ -24,7 +48,7 @@ void NeuralNetwork::prewarm() noexcept
     for (int done = 0; done < prewarmLength;)
     {
         const int n = std::min (blockCapacity, prewarmLength - done);
-        processBlock (silence.data(), discarded.data(), n);
+        processBlock (silence.data(), discarded.data(), blockCapacity, n);
         done += n;
     }
 }
@@ -32,17 +56,28 @@ void NeuralNetwork::prewarm() noexcept
 void NeuralNetwork::process (const float* in, float* out, int n) noexcept
 {
     for (int start = 0; start < n; start += blockCapacity)
-        processBlock (in + start, out + start, std::min (blockCapacity, n - start));
+    {
+        const int m = std::min (blockCapacity, n - start);
+        processBlock (in + start, out + start, m, m);
+    }
 }
 
-std::unique_ptr<NeuralNetwork> buildNeuralNetwork (const NeuralBlueprint& blueprint, const NeuralKernels& kernels)
+void NeuralNetwork::processRows (const float* in, float* out, int outStride, int n) noexcept
 {
+    processBlock (in, out, outStride, n);
+}
+
+std::unique_ptr<NeuralNetwork> buildNeuralNetwork (const NeuralBlueprint& capture, double size,
+                                                   const NeuralKernels& kernels)
+{
+    const auto blueprint = blueprintAtSize (capture, size);
     switch (blueprint.architecture)
     {
         case NeuralArchitecture::waveNet: return std::make_unique<WaveNetNetwork> (blueprint, kernels);
         case NeuralArchitecture::lstm: return std::make_unique<LstmNetwork> (blueprint, kernels);
         case NeuralArchitecture::convNet: return std::make_unique<ConvNetNetwork> (blueprint, kernels);
         case NeuralArchitecture::linear: return std::make_unique<LinearNetwork> (blueprint, kernels);
+        case NeuralArchitecture::container: break; // resolved above
     }
     return nullptr;
 }

@@ -1,6 +1,9 @@
 #include "neural/TrainerLayouts.h"
 
 #include "engine/Xorshift.h"
+#include "neural/CaptureSizes.h"
+
+#include <iterator>
 
 namespace vrig
 {
@@ -14,43 +17,89 @@ std::vector<int> powersOfTwo (int from, int to)
     return d;
 }
 
-WaveNetLayerArrayBlueprint layerArray (int input, int channels, int head, std::vector<int> dilations, bool headBias)
+const char* trainerName (const NeuralBlueprint& blueprint)
 {
-    WaveNetLayerArrayBlueprint a;
-    a.inputSize = input;
-    a.channels = channels;
-    a.headSize = head;
-    a.kernelSize = 3;
-    a.dilations = std::move (dilations);
-    a.headBias = headBias;
-    return a;
-}
-
-bool sameLayout (const WaveNetLayerArrayBlueprint& a, const WaveNetLayerArrayBlueprint& b)
-{
-    return a.inputSize == b.inputSize && a.conditionSize == b.conditionSize && a.headSize == b.headSize
-        && a.channels == b.channels && a.kernelSize == b.kernelSize && a.dilations == b.dilations
-        && a.activation == b.activation && a.gated == b.gated && a.headBias == b.headBias;
+    const std::pair<TrainerSize, const char*> sizes[] = { { TrainerSize::standard, " standard" },
+                                                          { TrainerSize::lite, " lite" },
+                                                          { TrainerSize::feather, " feather" },
+                                                          { TrainerSize::nano, " nano" } };
+    for (const auto& [size, label] : sizes)
+        if (trainerWaveNet (size).layerArrays == blueprint.layerArrays)
+            return label;
+    for (int channels : { 8, 3 })
+        if (trainerA2 (channels).layerArrays == blueprint.layerArrays)
+            return channels == 8 ? " A2" : " A2 small";
+    return "";
 }
 } // namespace
 
-NeuralBlueprint trainerWaveNet (TrainerSize size)
+WaveNetLayerArrayBlueprint uniformLayerArray (int inputs, int channels, int headSize, const std::vector<int>& dilations,
+                                              int kernelSize, const NeuralActivation& activation, GatingMode gating,
+                                              bool headBias)
+{
+    WaveNetLayerArrayBlueprint a;
+    a.inputSize = inputs;
+    a.channels = a.bottleneck = channels;
+    a.headSize = headSize;
+    a.headBias = headBias;
+    for (int d : dilations)
+    {
+        WaveNetLayerBlueprint layer;
+        layer.kernelSize = kernelSize;
+        layer.dilation = d;
+        layer.activation = activation;
+        layer.gating = gating;
+        a.layers.push_back (layer);
+    }
+    return a;
+}
+
+NeuralBlueprint waveNetOf (std::vector<WaveNetLayerArrayBlueprint> arrays)
 {
     NeuralBlueprint blueprint;
     blueprint.architecture = NeuralArchitecture::waveNet;
+    blueprint.layerArrays = std::move (arrays);
+    return blueprint;
+}
+
+NeuralBlueprint trainerWaveNet (TrainerSize size)
+{
     if (size == TrainerSize::standard)
-    {
-        blueprint.layerArrays = { layerArray (1, 16, 8, powersOfTwo (1, 512), false),
-                                  layerArray (16, 8, 1, powersOfTwo (1, 512), true) };
-        return blueprint;
-    }
+        return waveNetOf ({ uniformLayerArray (1, 16, 8, powersOfTwo (1, 512)),
+                            uniformLayerArray (16, 8, 1, powersOfTwo (1, 512), 3, {}, GatingMode::none, true) });
     const int channels = size == TrainerSize::lite ? 12 : (size == TrainerSize::feather ? 8 : 4);
     auto second = powersOfTwo (128, 512);
     const auto rest = powersOfTwo (1, 512);
     second.insert (second.end(), rest.begin(), rest.end());
-    blueprint.layerArrays = { layerArray (1, channels, channels / 2, powersOfTwo (1, 64), false),
-                              layerArray (channels, channels / 2, 1, second, true) };
-    return blueprint;
+    return waveNetOf ({ uniformLayerArray (1, channels, channels / 2, powersOfTwo (1, 64)),
+                        uniformLayerArray (channels, channels / 2, 1, second, 3, {}, GatingMode::none, true) });
+}
+
+NeuralBlueprint trainerA2 (int channels)
+{
+    const int dilations[] = { 1, 3, 7, 17, 41, 101, 239, 1, 3, 7, 17, 41, 101, 239, 1, 13, 1, 3, 7, 17, 41, 101, 239 };
+    WaveNetLayerArrayBlueprint a;
+    a.channels = a.bottleneck = channels;
+    a.headSize = 1;
+    a.headKernelSize = 16;
+    a.headBias = true;
+    for (size_t i = 0; i < std::size (dilations); ++i)
+    {
+        WaveNetLayerBlueprint layer;
+        layer.kernelSize = i == 14 || i == 15 ? 15 : 6;
+        layer.dilation = dilations[i];
+        layer.activation = ActivationKind::leakyRelu;
+        a.layers.push_back (layer);
+    }
+    return waveNetOf ({ a });
+}
+
+NeuralBlueprint trainerA2Container()
+{
+    NeuralBlueprint container;
+    container.architecture = NeuralArchitecture::container;
+    container.submodels = { { 0.5, trainerA2 (3) }, { 1.0, trainerA2 (8) } };
+    return container;
 }
 
 NeuralBlueprint trainerLstm (int hiddenSize)
@@ -65,26 +114,15 @@ NeuralBlueprint trainerLstm (int hiddenSize)
 
 std::string describeLayout (const NeuralBlueprint& blueprint)
 {
+    if (blueprint.architecture == NeuralArchitecture::container && ! blueprint.submodels.empty())
+        return describeLayout (blueprint.submodels.back().model) + ", " + std::to_string (blueprint.submodels.size())
+            + " sizes";
     std::string name = architectureName (blueprint.architecture);
     if (blueprint.architecture != NeuralArchitecture::waveNet)
         return name;
-    const std::pair<TrainerSize, const char*> sizes[] = { { TrainerSize::standard, " standard" },
-                                                          { TrainerSize::lite, " lite" },
-                                                          { TrainerSize::feather, " feather" },
-                                                          { TrainerSize::nano, " nano" } };
-    for (const auto& [size, label] : sizes)
-    {
-        const auto layout = trainerWaveNet (size);
-        if (layout.layerArrays.size() == blueprint.layerArrays.size())
-        {
-            bool same = true;
-            for (size_t i = 0; i < blueprint.layerArrays.size(); ++i)
-                same = same && sameLayout (layout.layerArrays[i], blueprint.layerArrays[i]);
-            if (same)
-                return name + label;
-        }
-    }
-    return name;
+    if (isSlimmable (blueprint))
+        return name + ", " + std::to_string (sizeBreakpoints (blueprint).size() + 1) + " sizes";
+    return name + trainerName (blueprint);
 }
 
 void fillRandomWeights (NeuralBlueprint& blueprint, uint32_t seed)
@@ -98,6 +136,10 @@ void fillRandomWeights (NeuralBlueprint& blueprint, uint32_t seed)
         w = (random.nextUniform() * 2.0f - 1.0f) * 0.35f;
     if (blueprint.architecture == NeuralArchitecture::waveNet && ! blueprint.weights.empty())
         blueprint.weights.back() = 0.5f;
+    for (auto& condition : blueprint.conditionModel)
+        fillRandomWeights (condition, seed * 7u + 3u);
+    for (size_t i = 0; i < blueprint.submodels.size(); ++i)
+        fillRandomWeights (blueprint.submodels[i].model, seed + 101u * (uint32_t) (i + 1));
 }
 
 } // namespace vrig

@@ -92,6 +92,7 @@ juce::String CabinetImpulses::loadFile (int slot, const juce::File& file)
     s.samples = std::move (audio.samples);
     s.sourceRate = audio.sampleRate;
     s.loadId = ++loadCounter;
+    s.unavailable = {};
     return {};
 }
 
@@ -101,6 +102,15 @@ void CabinetImpulses::emptySlot (int slot)
         return;
     const juce::ScopedLock impulseScope (impulseLock);
     slots[(size_t) slot] = ImpulseSlot {};
+}
+
+void CabinetImpulses::keepUnavailable (int slot, const UnavailableFile& file)
+{
+    if (! isSlot (slot))
+        return;
+    const juce::ScopedLock impulseScope (impulseLock);
+    slots[(size_t) slot] = ImpulseSlot {};
+    slots[(size_t) slot].unavailable = file;
 }
 
 juce::String CabinetImpulses::getPath (int slot) const
@@ -113,6 +123,21 @@ juce::String CabinetImpulses::getName (int slot) const
 {
     const juce::ScopedLock impulseScope (impulseLock);
     return isSlot (slot) ? slots[(size_t) slot].name : juce::String();
+}
+
+UnavailableFile CabinetImpulses::getUnavailable (int slot) const
+{
+    const juce::ScopedLock impulseScope (impulseLock);
+    return isSlot (slot) ? slots[(size_t) slot].unavailable : UnavailableFile {};
+}
+
+juce::String CabinetImpulses::getSavedPath (int slot) const
+{
+    const juce::ScopedLock impulseScope (impulseLock);
+    if (! isSlot (slot))
+        return {};
+    const auto& s = slots[(size_t) slot];
+    return s.path.isNotEmpty() ? s.path : s.unavailable.path;
 }
 
 ImpulseSlot CabinetImpulses::getSlot (int slot) const

@@ -64,10 +64,15 @@ public:
     juce::String loadFile (int slot, const juce::File& file);
     // Forgets the slot's file.
     void emptySlot (int slot);
+    // Empties the slot but keeps a restored file it could not load.
+    void keepUnavailable (int slot, const UnavailableFile& file);
 
     // Copies taken under the impulse lock.
     juce::String getPath (int slot) const;
     juce::String getName (int slot) const;
+    UnavailableFile getUnavailable (int slot) const;
+    // The path a save writes: the loaded file's, else the unavailable one's.
+    juce::String getSavedPath (int slot) const;
     ImpulseSlot getSlot (int slot) const;
     std::vector<float> getBuiltImpulse (int slot) const;
     ResponseCurve getCabResponse() const;

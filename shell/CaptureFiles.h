@@ -1,20 +1,20 @@
 #pragma once
-// Reading a neural capture file (.nam: JSON with the version, the
-// architecture, its config, the weights, the sample rate and optional
-// metadata) into a checked blueprint for the networks. Runs on the caller's
-// thread and touches no processor state; every damaged or unsupported file
-// is refused with a message before anything large is allocated for it.
+// Reading a neural capture file (.nam, see neural/CaptureFormat.h) into a
+// checked blueprint for the networks. Runs on the caller's thread and
+// touches no processor state; every damaged or unsupported file is refused
+// with a message before anything large is allocated for it.
 #include "neural/NeuralBlueprint.h"
 
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <string>
 
 namespace vrig
 {
 
 // Files above this size are refused unread: the trainer's largest capture is
-// a few hundred kilobytes.
+// under a megabyte.
 constexpr juce::int64 maximumCaptureFileBytes = 64 * 1024 * 1024;
 
 struct CaptureMetadata
@@ -35,6 +35,7 @@ struct CaptureFile
 // Returns "" on success, else the message shown to the user.
 juce::String readCaptureFile (const juce::File&, CaptureFile&);
 // The same for text already read; fileName names the file in messages.
+juce::String parseCaptureText (const std::string& text, const juce::String& fileName, CaptureFile&);
 juce::String parseCaptureText (const juce::String& text, const juce::String& fileName, CaptureFile&);
 
 // "Crunch.nam" -> "Crunch", as the impulse files are named.

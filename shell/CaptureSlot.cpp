@@ -58,6 +58,7 @@ juce::String CaptureSlot::load (const juce::File& file)
         const juce::ScopedLock infoScope (infoLock);
         info = std::move (loaded);
         lastPath = info.path;
+        unavailable = {};
         return {};
     }
 }
@@ -71,12 +72,21 @@ void CaptureSlot::emptyStage()
     loadedRate = 0.0;
     const juce::ScopedLock infoScope (infoLock);
     info = {};
+    unavailable = {};
 }
 
 void CaptureSlot::clear()
 {
     const juce::ScopedLock scope (handoverLock);
     emptyStage();
+}
+
+void CaptureSlot::keepUnavailable (const UnavailableFile& file)
+{
+    const juce::ScopedLock scope (handoverLock);
+    emptyStage();
+    const juce::ScopedLock infoScope (infoLock);
+    unavailable = file;
 }
 
 CaptureInfo CaptureSlot::clearIfLoaded (std::uint64_t loadId)
@@ -99,6 +109,18 @@ juce::String CaptureSlot::getPath() const
 {
     const juce::ScopedLock scope (infoLock);
     return info.path;
+}
+
+UnavailableFile CaptureSlot::getUnavailable() const
+{
+    const juce::ScopedLock scope (infoLock);
+    return unavailable;
+}
+
+juce::String CaptureSlot::getSavedPath() const
+{
+    const juce::ScopedLock scope (infoLock);
+    return info.path.isNotEmpty() ? info.path : unavailable.path;
 }
 
 juce::String CaptureSlot::getLastPath() const

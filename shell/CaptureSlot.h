@@ -16,6 +16,7 @@
 // copy; it is taken after the hand-over lock, never before.
 #include "neural/CaptureStage.h"
 #include "shell/CaptureFiles.h"
+#include "shell/UnavailableFile.h"
 
 #include <juce_core/juce_core.h>
 
@@ -59,9 +60,14 @@ public:
     // is still the one loaded, returning what it held; otherwise returns an
     // empty info and changes nothing.
     CaptureInfo clearIfLoaded (std::uint64_t loadId);
+    // Clears the slot but keeps a restored capture it could not load.
+    void keepUnavailable (const UnavailableFile&);
 
     CaptureInfo getInfo() const;
     juce::String getPath() const;
+    UnavailableFile getUnavailable() const;
+    // The path a save writes: the loaded capture's, else the unavailable one's.
+    juce::String getSavedPath() const;
     bool isLoaded() const { return getPath().isNotEmpty(); }
     // The loaded capture's rate, 0 when none: read without a lock.
     double getLoadedRate() const noexcept { return loadedRate.load(); }
@@ -79,8 +85,9 @@ private:
     juce::CriticalSection handoverLock, infoLock;
     std::uint64_t loadCounter = 0, loadedId = 0; // guarded by handoverLock; 0 = none
     std::atomic<double> loadedRate { 0.0 };
-    CaptureInfo info;      // guarded by infoLock
-    juce::String lastPath; // guarded by infoLock
+    CaptureInfo info;            // guarded by infoLock
+    juce::String lastPath;       // guarded by infoLock
+    UnavailableFile unavailable; // guarded by infoLock; only while no capture is loaded
 
     JUCE_DECLARE_NON_COPYABLE (CaptureSlot)
 };

@@ -1,6 +1,7 @@
 #include "shell/ImpulseFiles.h"
 
 #include "cabinet/ImpulseResampler.h"
+#include "shell/ImpulseFileChunks.h"
 
 #include <cmath>
 
@@ -81,11 +82,16 @@ bool isUsableLayout (const juce::AudioFormatReader& r)
         && r.bitsPerSample <= 64 && r.sampleRate >= minimumImpulseFileRate && r.sampleRate <= maximumImpulseFileRate;
 }
 
+juce::int64 frameBytesOf (const juce::AudioFormatReader& reader)
+{
+    return (juce::int64) reader.numChannels * reader.bitsPerSample / 8;
+}
+
 // Reads n frames and averages the channels, a block at a time so that a
 // many-channel file needs no more than one block per channel.
 bool readMono (juce::AudioFormatReader& reader, int n, std::vector<float>& mono)
 {
-    constexpr int blockFrames = 4096;
+    const int blockFrames = juce::jmin (4096, n);
     const int channels = (int) reader.numChannels;
     juce::AudioBuffer<float> block (channels, blockFrames);
     mono.assign ((size_t) n, 0.0f);
@@ -110,15 +116,16 @@ bool readMono (juce::AudioFormatReader& reader, int n, std::vector<float>& mono)
     return true;
 }
 
-// The frames an uncompressed file really held of the n asked for, or -1 when
-// the kept part of the impulse is incomplete.
-juce::int64 framesHeld (const juce::AudioFormatReader& reader, const EndWatchingStream& stream, juce::int64 n)
+// The frames an uncompressed file really held of the `asked` read (fewer
+// than its header's `claimed` when the file is too short for them), or -1
+// when the kept part of the impulse is incomplete.
+juce::int64 framesHeld (const juce::AudioFormatReader& reader, const EndWatchingStream& stream, juce::int64 asked,
+                        juce::int64 claimed)
 {
-    if (! stream.endedEarly)
-        return n;
-    const auto frameBytes = (juce::int64) (reader.numChannels * reader.bitsPerSample / 8);
-    const auto held = juce::jmin (n, stream.bytesDelivered / frameBytes);
-    return held >= juce::jmin (n, impulseFramesKept (reader.sampleRate)) ? held : -1;
+    if (! stream.endedEarly && asked == claimed)
+        return claimed;
+    const auto held = juce::jmin (asked, stream.bytesDelivered / frameBytesOf (reader));
+    return held >= juce::jmin (claimed, impulseFramesKept (reader.sampleRate)) ? held : -1;
 }
 } // namespace
 
@@ -133,6 +140,10 @@ juce::String readImpulseFile (juce::AudioFormatManager& formats, const juce::Fil
 {
     const auto fileName = file.getFileName();
     const auto unreadable = "Could not read " + fileName;
+
+    if (auto in = file.createInputStream(); in != nullptr)
+        if (const auto problem = checkImpulseFileChunks (*in); problem.isNotEmpty())
+            return unreadable + ": " + problem;
 
     auto opened = openReader (formats, file);
     if (opened.reader == nullptr)
@@ -149,13 +160,20 @@ juce::String readImpulseFile (juce::AudioFormatManager& formats, const juce::Fil
     if (! isUsableLayout (reader))
         return unreadable;
 
+    // An uncompressed file holds no more frames than its bytes allow, whatever
+    // its header claims: what is read stays a small multiple of the file.
+    // (Compressed audio is bounded by the two seconds alone.)
+    juce::int64 frames = n;
+    if (opened.uncompressed)
+        frames = juce::jmin (n, file.getSize() / frameBytesOf (reader));
+
     opened.stream->startCounting();
     std::vector<float> mono;
-    if (! readMono (reader, (int) n, mono))
+    if (frames <= 0 || ! readMono (reader, (int) frames, mono))
         return unreadable;
     if (opened.uncompressed)
     {
-        const auto held = framesHeld (reader, *opened.stream, n);
+        const auto held = framesHeld (reader, *opened.stream, frames, n);
         if (held < 0)
             return unreadable;
         mono.resize ((size_t) held);

@@ -4,6 +4,7 @@
 // its key changes, so the keys must capture everything that shapes it.
 #include "cabinet/CabinetSynthesis.h"
 #include "engine/EngineSettings.h"
+#include "shell/UnavailableFile.h"
 
 #include <juce_core/juce_core.h>
 
@@ -22,6 +23,8 @@ struct ImpulseSlot
     std::vector<float> samples;
     double sourceRate = 0.0;
     int loadId = 0; // 0 = no file, else the load counter's value at loading
+    // A restored file that could not be loaded; the slot then holds no file.
+    UnavailableFile unavailable;
 };
 
 juce::String fileImpulseKey (int loadId, double sampleRate);

@@ -1,5 +1,6 @@
 #include "shell/PluginState.h"
 
+#include "shell/OutsideXml.h"
 #include "shell/RigmontProcessor.h"
 
 #include <cmath>
@@ -61,49 +62,71 @@ int programFromTree (const juce::ValueTree& tree, int numPrograms)
     const int program = text.getIntValue();
     return program >= -1 && program < numPrograms ? program : 0;
 }
+
+juce::String textAttribute (const juce::ValueTree& tree, const char* name)
+{
+    const auto& attribute = tree.getProperty (name);
+    return attribute.isString() ? attribute.toString() : juce::String();
+}
+
+// The source parameters stay as the state has them throughout: a slot set to
+// "IR File" without a loaded file plays the built-in microphone.
+void restoreImpulse (RigmontProcessor& processor, int slot, const juce::String& path)
+{
+    auto& impulses = processor.getCabinetImpulses();
+    if (path.isEmpty())
+    {
+        impulses.emptySlot (slot);
+        return;
+    }
+    // Only a full path is looked for (a relative one would depend on the
+    // folder the host runs in), but any path is kept, like one on a drive
+    // that is not mounted.
+    if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+    {
+        impulses.keepUnavailable (slot, { path, false, {} });
+        return;
+    }
+    if (path == processor.getImpulsePath (slot))
+        return;
+
+    // Loading switches the slot's source (and mic B) on; the state's own
+    // values of those parameters win.
+    auto& parameters = processor.getParameterState();
+    auto* source = parameters.getParameter (sourceParameters[slot]);
+    auto* micBOn = parameters.getParameter ("micBOn");
+    const float sourceValue = source->getValue(), micBOnValue = micBOn->getValue();
+    if (auto problem = processor.loadImpulseFile (slot, juce::File (path)); problem.isNotEmpty())
+        impulses.keepUnavailable (slot, { path, true, problem });
+    source->setValueNotifyingHost (sourceValue);
+    micBOn->setValueNotifyingHost (micBOnValue);
+}
 } // namespace
 
 void writeExtraState (RigmontProcessor& processor, juce::ValueTree& tree)
 {
     tree.setProperty ("order", juce::String (formatChainOrder (processor.getChainOrder())), nullptr);
+    // A file that was unavailable at the last restore is saved as it was
+    // given: the project keeps it for when the file is back.
     for (int slot = 0; slot < 2; ++slot)
-        tree.setProperty (impulseAttributes[slot], processor.getImpulsePath (slot), nullptr);
+        tree.setProperty (impulseAttributes[slot], processor.getCabinetImpulses().getSavedPath (slot), nullptr);
     // Beside the impulse paths: older builds ignore it and play their model.
-    tree.setProperty ("capture", processor.getCapturePath(), nullptr);
+    tree.setProperty ("capture", processor.getSavedCapturePath(), nullptr);
 }
 
 void applyExtraState (RigmontProcessor& processor, const juce::ValueTree& tree)
 {
     processor.setChainOrder (parseChainOrder (tree.getProperty ("order").toString().toRawUTF8()));
 
-    auto& parameters = processor.getParameterState();
     for (int slot = 0; slot < 2; ++slot)
-    {
-        const auto& attribute = tree.getProperty (impulseAttributes[slot]);
-        const auto path = attribute.isString() ? attribute.toString() : juce::String();
+        restoreImpulse (processor, slot, textAttribute (tree, impulseAttributes[slot]));
+    processor.restoreCapture (textAttribute (tree, "capture"));
 
-        // Only a full path counts: a relative one would depend on whatever
-        // folder the host happens to run in.
-        if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
-        {
-            processor.getCabinetImpulses().emptySlot (slot); // the source parameters stay as the state has them
-            continue;
-        }
-        if (path == processor.getImpulsePath (slot))
-            continue;
-
-        // Loading switches the slot's source (and mic B) on; the state's own
-        // values of those parameters win.
-        auto* source = parameters.getParameter (sourceParameters[slot]);
-        auto* micBOn = parameters.getParameter ("micBOn");
-        const float sourceValue = source->getValue(), micBOnValue = micBOn->getValue();
-        processor.loadImpulseFile (slot, juce::File (path)); // a file that cannot be read leaves the slot as it was
-        source->setValueNotifyingHost (sourceValue);
-        micBOn->setValueNotifyingHost (micBOnValue);
-    }
-
-    const auto& capture = tree.getProperty ("capture");
-    processor.restoreCapture (capture.isString() ? capture.toString() : juce::String());
+    processor.setRestoreMessage (describeUnavailableFiles ({
+        { processor.getUnavailableImpulse (0), "mic A", false },
+        { processor.getUnavailableImpulse (1), "mic B", false },
+        { processor.getUnavailableCapture(), "capture", true },
+    }));
 }
 
 void replaceParameterState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree tree)
@@ -141,12 +164,14 @@ void writeStateBlob (RigmontProcessor& processor, const PresetSelection& selecti
         juce::AudioProcessor::copyXmlToBinary (*xml, destination);
 }
 
-bool restoreStateBlob (RigmontProcessor& processor, PresetSelection& selection, const void* data, int sizeInBytes)
+bool restoreStateBlob (RigmontProcessor& processor, PresetSelection& selection, const void* data, int sizeInBytes,
+                       juce::String* problem)
 {
-    if (data == nullptr)
-        return false;
     auto& parameters = processor.getParameterState();
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    juce::String refusal;
+    const auto xml = readStateXml (data, sizeInBytes, refusal);
+    if (problem != nullptr)
+        *problem = refusal;
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
         return false;
 

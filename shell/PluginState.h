@@ -26,9 +26,11 @@ struct PresetSelection
 // Adds "order", "irA" and "irB" to a copy of the parameter tree.
 void writeExtraState (RigmontProcessor&, juce::ValueTree& tree);
 
-// Puts the chain order and the impulse files back from a restored tree. A
-// path that no longer names a file empties its slot; a file that loads
-// leaves the tree's microphone source parameters as they were saved.
+// Puts the chain order, the impulse files and the capture back from a
+// restored tree. A file that is gone or cannot be read is kept in its slot
+// as unavailable (the built-in sound plays, every save names it again, and
+// the processor's restore message says so); a file that loads leaves the
+// tree's source parameters as they were saved.
 void applyExtraState (RigmontProcessor&, const juce::ValueTree& tree);
 
 // Replaces the parameter tree with a restored one. Values that are not plain
@@ -40,7 +42,10 @@ void writeStateBlob (RigmontProcessor&, const PresetSelection&, juce::MemoryBloc
 
 // Restores a blob written by writeStateBlob: the selection, the parameters
 // and the extra state. False, with nothing changed, for a blob that is not
-// ours.
-bool restoreStateBlob (RigmontProcessor&, PresetSelection&, const void* data, int sizeInBytes);
+// ours; problem (when given) then says why a blob in the framework's
+// wrapper was refused (too large or too deeply nested to be a state, say)
+// and is empty otherwise.
+bool restoreStateBlob (RigmontProcessor&, PresetSelection&, const void* data, int sizeInBytes,
+                       juce::String* problem = nullptr);
 
 } // namespace vrig

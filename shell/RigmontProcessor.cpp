@@ -57,7 +57,18 @@ void RigmontProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         engine.reset();
     }
     reportLatency();
+    audioRunning.store (true);
+
+    // The LV2 wrapper never answers a host that asks for the values, so a
+    // generic editor would show nothing real (Ardour zeros, Qtractor minima)
+    // until each value changed. The wrapper prepares an instance once, as it
+    // is made (not on the audio thread): every value goes out with the first
+    // block.
+    if (wrapperType == wrapperType_LV2)
+        announceEveryParameter (*this);
 }
+
+void RigmontProcessor::releaseResources() { audioRunning.store (false); }
 
 void RigmontProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
@@ -148,7 +159,11 @@ void RigmontProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void RigmontProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! restoreState (data, sizeInBytes) || wrapperType != wrapperType_LV2)
+    juce::String problem;
+    const bool restored = restoreState (data, sizeInBytes, &problem);
+    if (problem.isNotEmpty())
+        setRestoreMessage ("The saved state was not restored: " + problem);
+    if (! restored || wrapperType != wrapperType_LV2)
         return;
     // The LV2 wrapper sends the host only the values that changed; a host
     // whose copies are not the defaults (jalv's start at 0) would go on
@@ -156,16 +171,33 @@ void RigmontProcessor::setStateInformation (const void* data, int sizeInBytes)
     announceEveryParameter (*this);
 }
 
-bool RigmontProcessor::restoreState (const void* data, int sizeInBytes)
+bool RigmontProcessor::restoreState (const void* data, int sizeInBytes, juce::String* problem)
 {
-    return restoreStateBlob (*this, selection, data, sizeInBytes);
+    return restoreStateBlob (*this, selection, data, sizeInBytes, problem);
+}
+
+juce::String RigmontProcessor::takeRestoreMessage()
+{
+    const juce::ScopedLock scope (messageLock);
+    auto message = restoreMessage;
+    restoreMessage.clear();
+    return message;
+}
+
+void RigmontProcessor::setRestoreMessage (const juce::String& message)
+{
+    const juce::ScopedLock scope (messageLock);
+    restoreMessage = message;
 }
 
 juce::File RigmontProcessor::presetsFolder() { return userPresetsFolder(); }
 
 bool RigmontProcessor::saveUserPreset (const juce::String& name) { return writeUserPreset (*this, selection, name); }
 
-bool RigmontProcessor::loadUserPreset (const juce::File& file) { return readUserPreset (*this, selection, file); }
+bool RigmontProcessor::loadUserPreset (const juce::File& file, juce::String* problem)
+{
+    return readUserPreset (*this, selection, file, problem);
+}
 
 namespace
 {
@@ -218,29 +250,23 @@ void RigmontProcessor::clearCapture()
 
 void RigmontProcessor::restoreCapture (const juce::String& path)
 {
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+    if (path.isEmpty())
     {
         capture.clear();
         return;
     }
-    const juce::File file (path);
-    if (! file.existsAsFile())
+    // A relative path (or one from another system) names nothing here; it is
+    // kept all the same, like a file on a drive that is not mounted.
+    if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+        capture.keepUnavailable ({ path, false, {} });
+    else if (path != capture.getPath())
     {
-        capture.clear();
-        const juce::ScopedLock scope (messageLock);
-        captureMessage = "Capture " + file.getFileName() + " was not found; the amp model plays";
-        return;
+        auto* source = parameters.getParameter ("ampSource");
+        const float sourceValue = source->getValue();
+        if (auto message = loadCapture (juce::File (path)); message.isNotEmpty())
+            capture.keepUnavailable ({ path, true, message });
+        source->setValueNotifyingHost (sourceValue);
     }
-    if (path == capture.getPath())
-        return;
-    auto* source = parameters.getParameter ("ampSource");
-    const float sourceValue = source->getValue();
-    if (auto message = loadCapture (file); message.isNotEmpty())
-    {
-        const juce::ScopedLock scope (messageLock);
-        captureMessage = message;
-    }
-    source->setValueNotifyingHost (sourceValue);
     reportLatency();
 }
 

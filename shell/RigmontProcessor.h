@@ -31,7 +31,7 @@ public:
 
     const juce::String getName() const override { return "Velmor-Rigmont"; }
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override {}
+    void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override { return 5.0; }
@@ -61,6 +61,8 @@ public:
     // forward the parts the editor uses.
     juce::String getImpulsePath (int slot) const { return impulses.getPath (slot); }
     juce::String getImpulseName (int slot) const { return impulses.getName (slot); }
+    // A restored file the slot could not load (see UnavailableFile.h).
+    UnavailableFile getUnavailableImpulse (int slot) const { return impulses.getUnavailable (slot); }
     ResponseCurve getCabResponse() const { return impulses.getCabResponse(); }
     int getResponseVersion() const noexcept { return impulses.getResponseVersion(); }
     CabinetImpulses& getCabinetImpulses() noexcept { return impulses; }
@@ -75,8 +77,11 @@ public:
     void clearCapture();
     CaptureInfo getCaptureInfo() const { return capture.getInfo(); }
     juce::String getCapturePath() const { return capture.getPath(); }
-    // A saved state's capture: a file that no longer exists clears the slot
-    // and leaves a message; the amp source parameter keeps the state's value.
+    UnavailableFile getUnavailableCapture() const { return capture.getUnavailable(); }
+    juce::String getSavedCapturePath() const { return capture.getSavedPath(); }
+    // A saved state's capture: a file that is gone or cannot be read is kept
+    // as unavailable while the model plays; the amp source parameter keeps
+    // the state's value.
     void restoreCapture (const juce::String& path);
     // The last message about the capture for the status line, taken once
     // (any thread).
@@ -90,8 +95,15 @@ public:
     // The last capture loaded, kept when it is cleared ("" before the first).
     juce::String getLastCapturePath() const { return capture.getLastPath(); }
 
-    // setStateInformation's work; false when the blob was ignored.
-    bool restoreState (const void* data, int sizeInBytes);
+    // setStateInformation's work; false when the blob was ignored, with the
+    // reason in problem (when given) for a blob that looked like ours.
+    bool restoreState (const void* data, int sizeInBytes, juce::String* problem = nullptr);
+
+    // What the last restore of a state or preset could not use (files kept as
+    // unavailable, or a refused state), for the header; taken once (any
+    // thread). The state and preset code sets it.
+    juce::String takeRestoreMessage();
+    void setRestoreMessage (const juce::String& message);
 
     // The editor calls this after the player changed what the host cannot
     // see as a parameter (pedal order, impulse files, presets), so the host
@@ -102,7 +114,9 @@ public:
     // User preset files (message thread).
     static juce::File presetsFolder();
     bool saveUserPreset (const juce::String& name);
-    bool loadUserPreset (const juce::File& file);
+    // False, with the reason in problem (when given), for a file that is not
+    // one of our presets.
+    bool loadUserPreset (const juce::File& file, juce::String* problem = nullptr);
 
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
     // The atomic parameter values by their position in ParameterList.h.
@@ -124,6 +138,9 @@ public:
     bool setTunerMuted (bool shouldMute) noexcept { return tunerMute.exchange (shouldMute); }
     // The rate of the last prepare (48000 before the first).
     double getPublishedSampleRate() const noexcept { return publishedSampleRate.load(); }
+    // True from a prepare to the next release: the host (or the standalone
+    // app's audio device) runs the rig.
+    bool isAudioRunning() const noexcept { return audioRunning.load(); }
     // The name the preset bar shows (message thread).
     const juce::String& getCurrentPresetName() const noexcept { return selection.presetName; }
     // The user preset file the current preset came from or went to, if any.
@@ -159,6 +176,7 @@ private:
     std::atomic<int32_t> chainOrder { (int32_t) packChainOrder (defaultChainOrder) };
     std::atomic<bool> tunerMute { false };
     std::atomic<double> publishedSampleRate { 48000.0 };
+    std::atomic<bool> audioRunning { false };
     int maxBlockSize = 512;
 
     // Message thread only; the state and preset code writes it.
@@ -171,7 +189,7 @@ private:
     // After the engine, whose capture stage it feeds.
     CaptureSlot capture { engine.getCapture() };
     juce::CriticalSection messageLock;
-    juce::String captureMessage; // guarded by messageLock
+    juce::String captureMessage, restoreMessage; // guarded by messageLock
     juce::CriticalSection latencyLock;
     std::atomic<int> reportedLatency { ToneEngine::latencySamples };
     // Stopped first in the destructor: it calls into everything here.

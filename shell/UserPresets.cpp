@@ -1,5 +1,6 @@
 #include "shell/UserPresets.h"
 
+#include "shell/OutsideXml.h"
 #include "shell/RigmontProcessor.h"
 
 namespace vrig
@@ -104,8 +105,9 @@ juce::String readPresetName (const juce::File& file)
 {
     // The outer element alone: the name sits in its attributes, so the
     // parameters need not be read.
-    juce::XmlDocument document (file);
-    if (const auto root = document.getDocumentElement (true); root != nullptr && root->hasTagName ("VelmorRigmont"))
+    juce::String problem;
+    if (const auto root = readOutsideXmlFile (file, problem, true);
+        root != nullptr && root->hasTagName ("VelmorRigmont"))
         if (const auto stored = root->getStringAttribute ("presetName"); stored.isNotEmpty())
             return stored;
     return presetNameFromFile (file);
@@ -148,18 +150,27 @@ bool writeUserPreset (RigmontProcessor& processor, PresetSelection& selection, c
     return true;
 }
 
-bool readUserPreset (RigmontProcessor& processor, PresetSelection& selection, const juce::File& file)
+bool readUserPreset (RigmontProcessor& processor, PresetSelection& selection, const juce::File& file,
+                     juce::String* problem)
 {
+    juce::String refusal;
+    const auto refuse = [&] (const juce::String& why) {
+        if (problem != nullptr)
+            *problem = why;
+        return false;
+    };
     if (! file.existsAsFile())
-        return false;
+        return refuse ("is not a file");
     auto& parameters = processor.getParameterState();
-    const auto xml = juce::parseXML (file);
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
-        return false;
+    const auto xml = readOutsideXmlFile (file, refusal);
+    if (xml == nullptr)
+        return refuse (refusal);
+    if (! xml->hasTagName (parameters.state.getType().toString()))
+        return refuse ("is not a Velmor-Rigmont preset");
 
     const auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.isValid())
-        return false;
+        return refuse ("is not a Velmor-Rigmont preset");
 
     replaceParameterState (parameters, tree);
     applyExtraState (processor, tree);

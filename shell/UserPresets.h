@@ -30,7 +30,8 @@ juce::File userPresetsFolder();
 bool writeUserPreset (RigmontProcessor&, PresetSelection&, const juce::String& name);
 
 // Restores a preset file and selects it as a user preset (program -1).
-// False, with nothing changed, when the file is not one of our presets.
-bool readUserPreset (RigmontProcessor&, PresetSelection&, const juce::File& file);
+// False, with nothing changed, when the file is not one of our presets;
+// problem (when given) then says why, to follow the file's name.
+bool readUserPreset (RigmontProcessor&, PresetSelection&, const juce::File& file, juce::String* problem = nullptr);
 
 } // namespace vrig

@@ -81,11 +81,24 @@ TEST_F (RendererPresets, ErrorsAreOneLineAndFail)
 {
     file ("junk.state").replaceWithText ("not a state");
     file ("junk.vrig").replaceWithText ("<Other/>");
+    // Nested deeply enough to overflow the parser's stack, were it parsed.
+    const auto deep = "<VelmorRigmont>" + juce::String::repeatedString ("<a>", 100000) + "</VelmorRigmont>";
+    file ("deep.vrig").replaceWithText (deep);
+    {
+        juce::MemoryBlock blob;
+        juce::MemoryOutputStream out (blob, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) deep.getNumBytesAsUTF8());
+        out << deep;
+        file ("deep.state").replaceWithData (blob.getData(), blob.getSize());
+    }
     const std::vector<juce::StringArray> cases {
         { "--preset", "No Such Preset" },
         { "--preset", "16" },
         { "--preset", file ("missing.vrig").getFullPathName() },
         { "--preset", file ("junk.vrig").getFullPathName() },
+        { "--preset", file ("deep.vrig").getFullPathName() },
+        { "--state", file ("deep.state").getFullPathName() },
         { "--preset" },
         { "--state", file ("missing.state").getFullPathName() },
         { "--state", file ("junk.state").getFullPathName() },
@@ -289,4 +302,51 @@ TEST_F (RendererPresets, PathsAndPresetNamesKeepEveryCharacter)
     ASSERT_NE (p, nullptr);
     EXPECT_EQ (p->getCurrentPresetName(), name);
     EXPECT_FLOAT_EQ (valueOf (*p, "ampGain"), 6.5f);
+}
+
+// A state or preset whose files are away renders with the built-in sound,
+// says which files are missing, and its saves name them as they were.
+TEST_F (RendererPresets, SavesKeepFilesThatAreAway)
+{
+    const juce::File files[] = { file ("Greenback.wav"), file ("V30.wav"), file ("Plexi.nam") };
+    const char* const attributes[] = { "irA", "irB", "capture" };
+    {
+        RigmontProcessor p;
+        auto xml = xmlOf (saveState (p));
+        for (int i = 0; i < 3; ++i)
+            xml->setAttribute (attributes[i], files[i].getFullPathName()); // none of them is there
+        const auto blob = blobOf (*xml);
+        file ("away.state").replaceWithData (blob.getData(), blob.getSize());
+    }
+    const auto expectNamesAll = [&] (const juce::File& saved) {
+        std::unique_ptr<juce::XmlElement> xml;
+        if (saved.getFileExtension() == ".vrig")
+            xml = juce::parseXML (saved);
+        else
+        {
+            juce::MemoryBlock blob;
+            saved.loadFileAsData (blob);
+            xml = xmlOf (blob);
+        }
+        ASSERT_NE (xml, nullptr) << saved.getFullPathName();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ (xml->getStringAttribute (attributes[i]), files[i].getFullPathName()) << attributes[i];
+    };
+
+    auto run = render ({ "--state", file ("away.state").getFullPathName(), "--save-state",
+                         file ("saved.state").getFullPathName(), "--save-preset", "Away" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.startsWith ("rigmont-render: warning: Not found: Greenback.wav (mic A), V30.wav (mic B), "
+                                        "Plexi.nam (capture)"))
+        << run.output;
+    expectNamesAll (file ("saved.state"));
+    const auto preset = RigmontProcessor::presetsFolder().getChildFile ("Away.vrig");
+    expectNamesAll (preset);
+
+    run = render ({ "--preset", preset.getFullPathName(), "--save-state", file ("from preset.state").getFullPathName(),
+                    "--demo-input", "0.2", "--tail", "0", file ("away.wav").getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("Not found: Greenback.wav")) << run.output;
+    expectNamesAll (file ("from preset.state"));
+    EXPECT_TRUE (file ("away.wav").existsAsFile());
 }

@@ -175,6 +175,38 @@ TEST_F (CaptureLoaderTest, WithNothingLoadedTheStepsGoThroughTheLastCapturesFold
     EXPECT_EQ (messages.strings.getLast(), "No captures in the folder \"" + folder.getFileName() + "\"");
 }
 
+TEST_F (CaptureLoaderTest, ACaptureMissingAtRestoreShowsDimmedAsMissingAndIsLocatedInItsPlace)
+{
+    RigmontProcessor processor;
+    const auto gone = folder.getChildFile ("Plexi Crunch.nam"); // never written
+    restoreStateNaming (processor, "capture", gone.getFullPathName());
+    CaptureLoader loader (processor);
+    loader.setSize (340, 26);
+    EXPECT_EQ (loader.getNameText(), "Plexi Crunch (missing)");
+    EXPECT_EQ (loader.getDetailText(), "not found where it was");
+    EXPECT_EQ (loader.getLoadButton().getButtonText(), "LOCATE");
+    EXPECT_TRUE (loader.getRemoveButton().isVisible());
+    EXPECT_EQ (loader.getChooserStart(), gone);
+    EXPECT_EQ (loader.getChooserTitle(), "Locate Plexi Crunch.nam");
+
+    loader.loadChosenFile (writeCapture ("Plexi Crunch v2.nam"));
+    EXPECT_EQ (loader.getNameText(), "Plexi Crunch v2");
+    EXPECT_EQ (loader.getLoadButton().getButtonText(), "LOAD CAPTURE");
+    EXPECT_FALSE (processor.getUnavailableCapture().isSet());
+
+    // One there but unreadable says why; "X" forgets it.
+    const auto broken = folder.getChildFile ("Broken.nam");
+    broken.replaceWithText ("{");
+    restoreStateNaming (processor, "capture", broken.getFullPathName());
+    loader.refresh();
+    EXPECT_EQ (loader.getNameText(), "Broken (unreadable)");
+    EXPECT_TRUE (loader.getDetailText().contains ("Broken.nam")) << loader.getDetailText();
+    loader.getRemoveButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (loader.getNameText(), "no capture loaded");
+    EXPECT_EQ (processor.getUnavailableCapture().path, "");
+}
+
 TEST_F (CaptureLoaderTest, APlayingCaptureShowsOnTheTileAndTunerAndGreysTheHead)
 {
     OpenEditor open;

@@ -34,6 +34,19 @@ inline void setParameter (RigmontProcessor& p, const juce::String& id, float pla
     parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
 }
 
+// Restores the processor's own state with one of its file attributes ("irA",
+// "irB", "capture") naming the path, as a project that names the file does.
+inline void restoreStateNaming (RigmontProcessor& p, const char* attribute, const juce::String& path)
+{
+    juce::MemoryBlock blob;
+    p.getStateInformation (blob);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    xml->setAttribute (attribute, path);
+    blob.reset();
+    juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+    p.setStateInformation (blob.getData(), (int) blob.getSize());
+}
+
 // What a bound control shows, in its parameter's units (choices: the index,
 // switches: 0 or 1); nothing for parts that are not bound controls.
 inline std::optional<double> controlValue (const juce::Component& c)

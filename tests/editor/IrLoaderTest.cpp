@@ -105,11 +105,9 @@ TEST_F (IrLoaderTest, ButtonsShareTheTopRowAtAnySize)
 
 TEST_F (IrLoaderTest, AChosenFileIsLoadedNamedAndOpensTheNextChooserInItsFolder)
 {
-    EXPECT_EQ (IrLoader::chooserStartFolder (""), juce::File());
     for (int slot : { 0, 1 })
     {
         auto loader = makeLoader (slot);
-        EXPECT_EQ (loader->getChooserStartFolder(), juce::File()); // the chooser's default place
 
         const auto file = writeWav ("Greenback 57.wav", 44100.0, 2000);
         loader->loadChosenFile (file);
@@ -183,6 +181,57 @@ TEST_F (IrLoaderTest, RefusedFilesShowTheRefusalAndKeepTheSlot)
     loader->loadChosenFile (juce::File());
     EXPECT_TRUE (messages.isEmpty());
     EXPECT_EQ (processor.getImpulsePath (0), good.getFullPathName());
+}
+
+TEST_F (IrLoaderTest, AFileMissingAtRestoreShowsDimmedAsMissingAndIsLocatedInItsPlace)
+{
+    const auto gone = folder.getChildFile ("Greenback 57.wav"); // never written
+    const auto found = writeWav ("found elsewhere.wav", 48000.0, 1000);
+    for (int slot : { 0, 1 })
+    {
+        SCOPED_TRACE (slot);
+        restoreStateNaming (processor, slot == 0 ? "irA" : "irB", gone.getFullPathName());
+        auto loader = makeLoader (slot);
+        EXPECT_EQ (loader->getNameText(), "Greenback 57 (missing)");
+        EXPECT_EQ (loader->getDescription(), "Greenback 57 (missing)");
+        EXPECT_EQ (loader->getNameColour(), Palette::dimText);
+        EXPECT_EQ (loader->getLoadButton().getButtonText(), "LOCATE IR");
+        EXPECT_TRUE (loader->getLoadButton().getTooltip().contains (gone.getFullPathName()));
+        EXPECT_TRUE (loader->getRemoveButton().isVisible());
+        // The chooser opens where the file was, its name filled in.
+        EXPECT_EQ (loader->getChooserStart(), gone);
+        EXPECT_EQ (loader->getChooserTitle(), "Locate Greenback 57.wav");
+
+        // The file chosen in its place is loaded, and the loader is itself again.
+        loader->loadChosenFile (found);
+        EXPECT_EQ (processor.getImpulsePath (slot), found.getFullPathName());
+        EXPECT_EQ (loader->getNameText(), "found elsewhere");
+        EXPECT_EQ (loader->getNameColour(), Palette::cream);
+        EXPECT_EQ (loader->getLoadButton().getButtonText(), "LOAD IR");
+        EXPECT_EQ (loader->getChooserTitle(), "Load impulse response");
+    }
+
+    // One from another system is shown all the same; the chooser starts
+    // where a new file's would, here where the last one was chosen. "X"
+    // forgets it.
+    restoreStateNaming (processor, "irA", "D:\\IR\\V30.wav");
+    auto loader = makeLoader (0);
+    EXPECT_EQ (loader->getNameText(), "V30 (missing)");
+    EXPECT_EQ (loader->getChooserStart(), folder);
+    loader->getRemoveButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return loader->getNameText() == "no IR file loaded"; }));
+    EXPECT_FALSE (processor.getUnavailableImpulse (0).isSet());
+    EXPECT_FALSE (loader->getRemoveButton().isVisible());
+}
+
+TEST_F (IrLoaderTest, TheHeaderSaysWhichFilesAreMissing)
+{
+    RigmontEditor editor (processor);
+    auto& panel = editor.getMainPanel();
+    restoreStateNaming (processor, "irB", folder.getChildFile ("V30 57.wav").getFullPathName());
+    panel.tick();
+    EXPECT_TRUE (panel.getStatusLines().joinIntoString (" ").contains ("Not found: V30 57.wav (mic B)"))
+        << panel.getStatusLines().joinIntoString (" ");
 }
 
 TEST_F (IrLoaderTest, TabReachesTheLoadersButtonsInThePanel)

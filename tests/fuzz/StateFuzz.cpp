@@ -1,10 +1,12 @@
 // Thousands of damaged copies of a real state blob, restored one after the
 // other into the same processor: none may crash, and whatever is restored
 // must leave the processor usable with legal values.
+#include "shell/XmlShapeCheck.h"
 #include "support/StateTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -155,4 +157,115 @@ TEST_F (StateFuzz, AttributeValues)
         }
         restoreAndCheck (blobOf (edited));
     }
+}
+
+namespace
+{
+// Small documents made to trip a scanner that reads markup differently from
+// the parser: quotes of either kind inside values, markup inside values,
+// comments, CDATA and processing instructions, references, odd spacing; then
+// damaged by a few random insertions and cuts.
+class TrickyXml
+{
+public:
+    explicit TrickyXml (uint32_t seed) : random (seed) {}
+
+    std::string document()
+    {
+        auto text = element (0);
+        for (int damage = below (4); damage > 0; --damage)
+        {
+            const auto at = (size_t) below ((int) text.size() + 1);
+            if (below (2) == 0)
+                text.insert (at, pick (tokens));
+            else
+                text.erase (at, (size_t) below (4));
+        }
+        return text;
+    }
+
+private:
+    static constexpr const char* tokens[] = { "<a>", "</a>",  "<b/>",  "\"",   "'",         "<",   ">",   "/",
+                                              "=",   " ",     "&",     ";",    "<!--",      "-->", "<?",  "?>",
+                                              "]]>", "<a x=", "\"<a>", "'<a>", "<![CDATA[", "x",   "\r\n" };
+    static constexpr const char* valuePieces[] = { "text", "<a>",   "</a>",   ">",    "'",   "\"",       "&amp;",
+                                                   "&lt;", "&#60;", "&#x3c;", "<!--", "-->", "\xc3\xa9", "/>" };
+    static constexpr const char* textPieces[] = { "words",           "&amp;",       "&#x3C;a&#62;", "<!-- <a><a> -->",
+                                                  "<![CDATA[<a>]]>", "<?pi <a> ?>", "'\"",          ">",
+                                                  " \r\n " };
+
+    int below (int n) { return std::uniform_int_distribution<int> (0, n - 1) (random); }
+    template <size_t n>
+    const char* pick (const char* const (&list)[n])
+    {
+        return list[below ((int) n)];
+    }
+    std::string space() { return below (4) == 0 ? "\r\n  " : " "; }
+
+    std::string value()
+    {
+        const char quote = below (2) == 0 ? '"' : '\'';
+        std::string text (1, quote);
+        for (int k = below (4); k > 0; --k)
+        {
+            const std::string piece = pick (valuePieces);
+            if (piece.find (quote) == std::string::npos)
+                text += piece;
+        }
+        return text + quote;
+    }
+
+    std::string element (int depth)
+    {
+        const std::string name = below (2) == 0 ? "a" : "b:c-1.d";
+        std::string text = "<" + name;
+        for (int k = below (3); k > 0; --k)
+            text += space() + "x" + std::to_string (k) + (below (3) == 0 ? " = " : "=") + value();
+        if (depth >= 6 || below (3) == 0)
+            return text + (below (2) == 0 ? "/>" : " />");
+        text += ">";
+        for (int k = below (4); k > 0; --k)
+            text += below (2) == 0 ? element (depth + 1) : std::string (pick (textPieces));
+        return text + "</" + name + (below (4) == 0 ? " >" : ">");
+    }
+
+    std::mt19937 random;
+};
+
+void measureParsed (const juce::XmlElement& element, int depth, int& deepest, int& elements)
+{
+    deepest = std::max (deepest, depth);
+    ++elements;
+    for (auto* child : element.getChildIterator())
+        if (! child->isTextElement())
+            measureParsed (*child, depth + 1, deepest, elements);
+}
+} // namespace
+
+// Whatever text the check lets through, the parser builds no deeper a tree
+// and no more elements than the check counted: it never misses markup the
+// parser reads (a scanner that did could let a deep document through).
+TEST (XmlShapeFuzz, TheCheckNeverCountsLessThanTheParserBuilds)
+{
+    constexpr XmlLimits roomy { 1 << 16, 64, 1000 };
+    TrickyXml tricky (20270103);
+    int compared = 0;
+    for (int i = 0; i < 100000; ++i)
+    {
+        const auto text = tricky.document();
+        const auto shape = measureXmlShape (text, roomy);
+        if (! shape.problem.empty())
+            continue;
+        const auto parsed = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
+        if (parsed == nullptr)
+            continue;
+        int deepest = 0, elements = 0;
+        measureParsed (*parsed, 1, deepest, elements);
+        // A self-closed element nests nothing; the parser's tree counts it one level.
+        ASSERT_LE (deepest, shape.deepest + 1) << text;
+        ASSERT_LE (elements, shape.elements) << text;
+        ++compared;
+    }
+    // Most documents survive the damage, so the comparison is not empty.
+    EXPECT_GT (compared, 25000);
 }

@@ -12,7 +12,11 @@
 
 namespace
 {
-std::unique_ptr<juce::AudioPluginInstance> loadLv2()
+// JUCE's hosting prepares an instance by making it afresh and giving it the
+// state of the one before, so a host's first sight of a new instance is
+// only seen by processing without that preparation (the LV2 plug-in is
+// ready to run once made).
+std::unique_ptr<juce::AudioPluginInstance> loadLv2 (bool prepare = true)
 {
     juce::LV2PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
@@ -24,7 +28,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadLv2()
 
     juce::String error;
     auto instance = format.createInstanceFromDescription (*found[0], 48000.0, 256, error);
-    if (instance != nullptr)
+    if (instance != nullptr && prepare)
         instance->prepareToPlay (48000.0, 256);
     return instance;
 }
@@ -103,6 +107,30 @@ TEST (Lv2Host, EveryParameterIsReportedWithItsRestoredValueAfterAStateLoad)
         EXPECT_EQ (listener.reported.count (param->getParameterIndex()), 1u)
             << id << ": the host never heard its value after the state load";
         EXPECT_NEAR (param->getValue(), expected[id], 1.0e-4f) << id;
+        param->removeListener (&listener);
+    }
+}
+
+// A host's generic editor learns the values only from what the plug-in
+// sends (JUCE's wrapper never answers its requests): every value, changed
+// or not, reaches it as soon as a new instance processes.
+TEST (Lv2Host, EveryParameterIsReportedByANewInstance)
+{
+    auto instance = loadLv2 (false);
+    ASSERT_NE (instance, nullptr);
+    const auto parameters = ownParameters (*instance);
+    ASSERT_EQ (parameters.size(), 110u);
+    ReportedParameters listener;
+    for (const auto& [id, param] : parameters)
+        param->addListener (&listener);
+
+    processBlocks (*instance, 2);
+
+    for (const auto& [id, param] : parameters)
+    {
+        EXPECT_EQ (listener.reported.count (param->getParameterIndex()), 1u)
+            << id << ": the host never heard its value";
+        EXPECT_NEAR (param->getValue(), param->getDefaultValue(), 1.0e-4f) << id;
         param->removeListener (&listener);
     }
 }

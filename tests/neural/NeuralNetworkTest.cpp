@@ -1,6 +1,7 @@
 #include "neural/NeuralNetwork.h"
 #include "neural/TrainerLayouts.h"
 #include "support/AllocationGuard.h"
+#include "tests/neural/NeuralTestCases.h"
 #include "tests/neural/ReferenceNetworks.h"
 
 #include <gtest/gtest.h>
@@ -15,183 +16,24 @@ namespace vrig
 {
 namespace
 {
-WaveNetLayerArrayBlueprint arrayOf (int input, int channels, int head, std::vector<int> dilations, int kernel = 3,
-                                    NeuralActivation activation = NeuralActivation::tanh, bool gated = false,
-                                    bool headBias = false)
-{
-    WaveNetLayerArrayBlueprint a;
-    a.inputSize = input;
-    a.channels = channels;
-    a.headSize = head;
-    a.kernelSize = kernel;
-    a.dilations = std::move (dilations);
-    a.activation = activation;
-    a.gated = gated;
-    a.headBias = headBias;
-    return a;
-}
+using test::activationWith;
+using test::NeuralCase;
 
-NeuralBlueprint waveNet (std::vector<WaveNetLayerArrayBlueprint> arrays)
-{
-    NeuralBlueprint blueprint;
-    blueprint.architecture = NeuralArchitecture::waveNet;
-    blueprint.layerArrays = std::move (arrays);
-    return blueprint;
-}
-
-NeuralBlueprint lstm (int layers, int hidden)
-{
-    auto blueprint = trainerLstm (hidden);
-    blueprint.lstmLayers = layers;
-    return blueprint;
-}
-
-NeuralBlueprint convNet (int channels, std::vector<int> dilations, bool batchNorm, NeuralActivation activation)
-{
-    NeuralBlueprint blueprint;
-    blueprint.architecture = NeuralArchitecture::convNet;
-    blueprint.convChannels = channels;
-    blueprint.convDilations = std::move (dilations);
-    blueprint.convBatchNorm = batchNorm;
-    blueprint.convActivation = activation;
-    return blueprint;
-}
-
-NeuralBlueprint linear (int taps, bool bias)
-{
-    NeuralBlueprint blueprint;
-    blueprint.architecture = NeuralArchitecture::linear;
-    blueprint.linearReceptiveField = taps;
-    blueprint.linearBias = bias;
-    return blueprint;
-}
-
-struct Case
-{
-    std::string name;
-    NeuralBlueprint blueprint;
-};
-
-std::vector<Case> captureCases()
-{
-    using A = NeuralActivation;
-    auto batchNormed = convNet (6, { 1, 2, 4, 8, 16 }, true, A::tanh);
-    std::vector<Case> cases {
-        { "WaveNetNano", trainerWaveNet (TrainerSize::nano) },
-        { "WaveNetFeather", trainerWaveNet (TrainerSize::feather) },
-        { "WaveNetOneArray", waveNet ({ arrayOf (1, 5, 1, { 1, 3, 9 }, 3, A::tanh, false, true) }) },
-        { "WaveNetGated",
-          waveNet ({ arrayOf (1, 7, 3, { 1, 2, 4, 8 }, 3, A::tanh, true),
-                     arrayOf (7, 3, 1, { 16, 1, 2 }, 2, A::tanh, true, true) }) },
-        { "WaveNetOtherActivations",
-          waveNet ({ arrayOf (1, 9, 4, { 1, 4 }, 4, A::relu), arrayOf (9, 4, 2, { 2, 5 }, 3, A::hardTanh),
-                     arrayOf (4, 2, 1, { 3 }, 3, A::sigmoid, false, true) }) },
-        { "WaveNetSiluLeaky",
-          waveNet (
-              { arrayOf (1, 13, 2, { 1, 2 }, 3, A::silu), arrayOf (13, 2, 1, { 7 }, 1, A::leakyRelu, false, true) }) },
-        { "LstmOneLayer", lstm (1, 12) },
-        { "LstmStacked", lstm (3, 5) },
-        { "ConvNet", convNet (8, { 1, 2, 4, 8, 16, 32 }, false, A::tanh) },
-        { "ConvNetBatchNorm", batchNormed },
-        { "LinearWithBias", linear (37, true) },
-        { "LinearPlain", linear (8, false) },
-    };
-    uint32_t seed = 17;
-    for (auto& c : cases)
-        fillRandomWeights (c.blueprint, seed++);
-    // A batch norm's running variances must be positive: make every
-    // block's variances (the second run of channel values) and epsilon so.
-    auto& bn = cases[9].blueprint;
-    size_t at = 0;
-    for (size_t b = 0; b < bn.convDilations.size(); ++b)
-    {
-        at += (size_t) bn.convChannels * (b == 0 ? 1 : bn.convChannels) * 2;
-        for (int i = 0; i < bn.convChannels; ++i)
-            bn.weights[at + (size_t) bn.convChannels + (size_t) i] = 0.5f + std::fabs (bn.weights[at + (size_t) i]);
-        at += 4 * (size_t) bn.convChannels;
-        bn.weights[at++] = 1.0e-5f;
-    }
-    return cases;
-}
-
-test::Signal testInput (size_t n)
-{
-    // A decaying chord with some noise: every layer sees a varied signal.
-    std::mt19937 random (5);
-    std::uniform_real_distribution<double> noise (-0.05, 0.05);
-    test::Signal x (n);
-    for (size_t i = 0; i < n; ++i)
-    {
-        const double t = (double) i / 48000.0;
-        x[i] = 0.6 * std::exp (-2.0 * t)
-                * (std::sin (2.0 * 3.14159265358979323846 * 110 * t)
-                   + 0.5 * std::sin (2.0 * 3.14159265358979323846 * 247 * t))
-            + noise (random);
-    }
-    return x;
-}
-
-// The fast network's output over the input, after its prewarm, fed in
-// blocks of varying length.
-std::vector<float> runFast (const NeuralBlueprint& blueprint, const NeuralKernels& kernels, const test::Signal& x)
-{
-    auto network = buildNeuralNetwork (blueprint, kernels);
-    network->prepare (128);
-    network->prewarm();
-    std::vector<float> in (x.begin(), x.end()), out (x.size());
-    std::mt19937 random (11);
-    std::uniform_int_distribution<int> blockLength (1, 300);
-    for (size_t start = 0; start < x.size();)
-    {
-        const int n = (int) std::min<size_t> ((size_t) blockLength (random), x.size() - start);
-        network->process (in.data() + start, out.data() + start, n);
-        start += (size_t) n;
-    }
-    return out;
-}
-
-// The reference over the same input with its prewarm's silence in front.
-test::Signal runReference (const NeuralBlueprint& blueprint, const test::Signal& x)
-{
-    test::Signal padded ((size_t) prewarmSamples (blueprint), 0.0);
-    padded.insert (padded.end(), x.begin(), x.end());
-    auto y = test::referenceForward (blueprint, padded);
-    if (y.size() != padded.size())
-        return {};
-    return test::Signal (y.end() - (long) x.size(), y.end());
-}
-
-double relativeRms (const std::vector<float>& fast, const test::Signal& reference)
-{
-    double error = 0.0, power = 0.0;
-    for (size_t i = 0; i < reference.size(); ++i)
-    {
-        error += (fast[i] - reference[i]) * (fast[i] - reference[i]);
-        power += reference[i] * reference[i];
-    }
-    return std::sqrt (error / power);
-}
-
-class NeuralExactness : public ::testing::TestWithParam<Case>
+class NeuralExactness : public ::testing::TestWithParam<NeuralCase>
 {};
 
 TEST_P (NeuralExactness, MatchesThePlainReferenceOnEveryKernelVariant)
 {
     const auto& blueprint = GetParam().blueprint;
     ASSERT_EQ (describeBlueprintProblem (blueprint), "");
-    const auto x = testInput (5000);
-    const auto reference = runReference (blueprint, x);
-    ASSERT_EQ (reference.size(), x.size()) << "the reference did not use the weights exactly";
-
-    double power = 0.0;
-    for (double v : reference)
-        power += v * v;
-    ASSERT_GT (std::sqrt (power / (double) x.size()), 1.0e-3) << "the reference is too quiet to compare";
+    const auto x = test::testInput (3000);
+    const auto reference = test::runReference (blueprint, x);
+    ASSERT_EQ (reference.size(), x.size());
+    ASSERT_GT (test::rms (reference), 1.0e-3) << "the reference is too quiet to compare";
 
     for (const auto* kernels : { &baselineNeuralKernels(), &widestNeuralKernels() })
     {
-        const auto fast = runFast (blueprint, *kernels, x);
-        const double error = relativeRms (fast, reference);
+        const double error = test::relativeRms (test::runNetwork (blueprint, *kernels, x), reference);
         char text[32];
         std::snprintf (text, sizeof (text), "%.3g", error);
         RecordProperty (std::string ("relative_rms_") + kernels->name, text);
@@ -199,44 +41,68 @@ TEST_P (NeuralExactness, MatchesThePlainReferenceOnEveryKernelVariant)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Architectures, NeuralExactness, ::testing::ValuesIn (captureCases()),
+INSTANTIATE_TEST_SUITE_P (Features, NeuralExactness, ::testing::ValuesIn (test::featureCases()),
                           [] (const auto& param) { return param.param.name; });
 
-TEST (NeuralNetwork, StandardWaveNetMatchesTheReference)
+TEST (NeuralNetwork, TheWidestKernelsAgreeWithTheBaselineToFloatRounding)
 {
-    // The trainer's largest size, on a shorter signal: its reference is slow.
-    auto blueprint = trainerWaveNet (TrainerSize::standard);
-    fillRandomWeights (blueprint, 3);
-    const auto x = testInput (1500);
-    const auto reference = runReference (blueprint, x);
-    ASSERT_EQ (reference.size(), x.size());
-    EXPECT_LT (relativeRms (runFast (blueprint, widestNeuralKernels(), x), reference), 1.0e-4);
+    // The vector variants differ only in how they round (fused multiply-adds).
+    const auto x = test::testInput (2000);
+    auto cases = test::featureCases();
+    for (auto blueprint : { trainerWaveNet (TrainerSize::standard), trainerA2 (8) })
+    {
+        fillRandomWeights (blueprint, 5);
+        cases.push_back ({ describeLayout (blueprint), blueprint });
+    }
+    for (const auto& c : cases)
+    {
+        const auto baseline = test::runNetwork (c.blueprint, baselineNeuralKernels(), x);
+        const auto widest = test::runNetwork (c.blueprint, widestNeuralKernels(), x);
+        EXPECT_LT (test::relativeRms (widest, test::Signal (baseline.begin(), baseline.end())), 2.0e-6) << c.name;
+    }
 }
 
-TEST (NeuralNetwork, ProcessAllocatesNothing)
+TEST (NeuralNetwork, TheTrainersLargestLayoutsMatchTheReference)
 {
-    for (auto& c : captureCases())
+    // On a shorter signal: their references are slow.
+    for (auto blueprint : { trainerWaveNet (TrainerSize::standard), trainerA2 (8) })
+    {
+        fillRandomWeights (blueprint, 3);
+        const auto x = test::testInput (1200);
+        const auto reference = test::runReference (blueprint, x);
+        EXPECT_LT (test::relativeRms (test::runNetwork (blueprint, widestNeuralKernels(), x), reference), 1.0e-4)
+            << describeLayout (blueprint);
+    }
+}
+
+TEST (NeuralNetwork, ProcessAndResetAllocateNothing)
+{
+    for (auto& c : test::featureCases())
     {
         auto network = buildNeuralNetwork (c.blueprint);
         network->prepare (64);
         std::vector<float> buffer (1000, 0.25f);
         const test::AllocationGuard guard;
-        network->prewarm();
         network->process (buffer.data(), buffer.data(), (int) buffer.size());
         network->reset();
         EXPECT_EQ (guard.heapCalls(), 0) << c.name;
     }
 }
 
-TEST (NeuralNetwork, ResetReturnsToTheBuiltState)
+TEST (NeuralNetwork, ResetReturnsToTheSettledStateOfTheWarmUp)
 {
-    for (auto& c : captureCases())
+    for (auto& c : test::featureCases())
     {
         auto network = buildNeuralNetwork (c.blueprint);
         network->prepare (100);
-        const auto x = testInput (700);
-        std::vector<float> in (x.begin(), x.end()), first (x.size()), second (x.size());
+        const auto x = test::testInput (700);
+        std::vector<float> in (x.begin(), x.end()), first (x.size()), second (x.size()), noise (300);
         network->process (in.data(), first.data(), (int) in.size());
+        std::mt19937 random (2);
+        std::uniform_real_distribution<float> level (-1.0f, 1.0f);
+        for (auto& v : noise)
+            v = level (random);
+        network->process (noise.data(), noise.data(), (int) noise.size());
         network->reset();
         network->process (in.data(), second.data(), (int) in.size());
         EXPECT_EQ (first, second) << c.name;
@@ -247,8 +113,10 @@ TEST (NeuralNetwork, TrainerLayoutsAreNamed)
 {
     EXPECT_EQ (describeLayout (trainerWaveNet (TrainerSize::standard)), "WaveNet standard");
     EXPECT_EQ (describeLayout (trainerWaveNet (TrainerSize::nano)), "WaveNet nano");
+    EXPECT_EQ (describeLayout (trainerA2 (8)), "WaveNet A2");
+    EXPECT_EQ (describeLayout (trainerA2Container()), "WaveNet A2, 2 sizes");
     auto custom = trainerWaveNet (TrainerSize::lite);
-    custom.layerArrays[0].gated = true;
+    custom.layerArrays[0].layers[0].gating = GatingMode::gated;
     EXPECT_EQ (describeLayout (custom), "WaveNet");
     EXPECT_EQ (describeLayout (trainerLstm()), "LSTM");
 }
@@ -260,16 +128,26 @@ TEST (NeuralBlueprint, WeightCountsFollowTheLayout)
         NeuralBlueprint blueprint;
         double weights;
     };
-    // Standard WaveNet: 13802 weights as the trainer exports it.
+    auto grouped = waveNetOf ({ uniformLayerArray (1, 4, 1, { 1, 2 }) });
+    grouped.layerArrays[0].inputGroups = 2;    // 4 x 4 x 3 / 2 + 4 per layer
+    grouped.layerArrays[0].layer1x1Groups = 4; // 4 + 4 per layer
+    auto conv = test::convNet (4, { 1, 2 }, false, ActivationKind::tanh);
+    auto stereoLstm = trainerLstm (24);
+    stereoLstm.outputChannels = 2;
+    // The trainer's exports: 13 802 weights for the standard WaveNet, 12 146 for A2.
     const Count counts[] = {
         { trainerWaveNet (TrainerSize::standard), 13802 },
+        { trainerA2 (8), 12146 },
+        { trainerA2 (3), 1871 },
+        { grouped, 4 + 2 * (24 + 4 + 4 + 8) + 4 + 1 },
         { trainerLstm (24), 4 * 24 * 25 + 4 * 24 + 2 * 24 + 24 + 1 },
-        { convNet (4, { 1, 2 }, false, NeuralActivation::tanh), (4 * 2 + 4) + (4 * 4 * 2 + 4) + 4 + 1 },
-        { convNet (4, { 1, 2 }, true, NeuralActivation::tanh), (4 * 2 + 17) + (4 * 4 * 2 + 17) + 4 + 1 },
-        { linear (10, true), 11 },
+        { stereoLstm, 4 * 24 * 25 + 4 * 24 + 2 * 24 + 2 * 25 },
+        { conv, (4 * 2 + 4) + (4 * 4 * 2 + 4) + 4 + 1 },
+        { test::convNet (4, { 1, 2 }, true, ActivationKind::tanh), (4 * 2 + 17) + (4 * 4 * 2 + 17) + 4 + 1 },
+        { test::linear (10, true), 11 },
     };
     for (const auto& c : counts)
-        EXPECT_EQ (expectedWeightCount (c.blueprint), c.weights) << architectureName (c.blueprint.architecture);
+        EXPECT_EQ (expectedWeightCount (c.blueprint), c.weights) << describeLayout (c.blueprint);
 }
 
 TEST (NeuralBlueprint, BadSizesAndWeightsAreRefusedWithAReason)
@@ -284,6 +162,7 @@ TEST (NeuralBlueprint, BadSizesAndWeightsAreRefusedWithAReason)
         std::function<void (NeuralBlueprint&)> damage;
         const char* expected;
     };
+    const auto first = [] (NeuralBlueprint& b) -> WaveNetLayerArrayBlueprint& { return b.layerArrays[0]; };
     const Bad cases[] = {
         { "one weight short", [] (auto& s) { s.weights.pop_back(); }, "weights where its layout needs" },
         { "one weight extra", [] (auto& s) { s.weights.push_back (0.0f); }, "weights where its layout needs" },
@@ -291,24 +170,92 @@ TEST (NeuralBlueprint, BadSizesAndWeightsAreRefusedWithAReason)
         { "infinite weight", [] (auto& s) { s.weights[5] = INFINITY; }, "not finite" },
         { "zero rate", [] (auto& s) { s.sampleRate = 0.0; }, "sample rate (0 Hz)" },
         { "10 MHz", [] (auto& s) { s.sampleRate = 1.0e7; }, "sample rate (10000000 Hz)" },
-        { "billion channels", [] (auto& s) { s.layerArrays[0].channels = 1000000000; }, "size outside" },
+        { "1e300 Hz", [] (auto& s) { s.sampleRate = 1.0e300; }, "sample rate (1e+300 Hz)" },
+        { "billion channels", [&] (auto& s) { first (s).channels = 1000000000; }, "size outside" },
         { "mismatched arrays", [] (auto& s) { s.layerArrays[1].inputSize = 3; }, "inputs where" },
-        { "no layers", [] (auto& s) { s.layerArrays[0].dilations.clear(); }, "layers" },
-        { "stereo condition", [] (auto& s) { s.layerArrays[0].conditionSize = 2; }, "condition size" },
-        { "huge dilation", [] (auto& s) { s.layerArrays[0].dilations[0] = 1 << 30; }, "dilation outside" },
+        { "no layers", [&] (auto& s) { first (s).layers.clear(); }, "layers" },
+        { "stereo condition", [&] (auto& s) { first (s).conditionSize = 2; }, "condition of 2 channels" },
+        { "huge dilation", [&] (auto& s) { first (s).layers[0].dilation = 1 << 30; }, "dilation outside" },
+        { "groups that do not divide", [&] (auto& s) { first (s).inputGroups = 3; }, "3 groups" },
+        { "a bottleneck without a 1x1",
+          [&] (auto& s) {
+              first (s).layer1x1 = false;
+              first (s).bottleneck = 2;
+          },
+          "bottleneck of 2" },
+        { "a modulated 1x1 it lacks", [&] (auto& s) { first (s).head1x1PostFilm.active = true; },
+          "head 1x1 it does not have" },
+        { "PReLU slopes for other channels",
+          [&] (auto& s) {
+              first (s).layers[0].activation = ActivationKind::pRelu;
+              first (s).layers[0].activation.slopes = { 0.1f, 0.2f, 0.3f };
+          },
+          "PReLU of 3 slopes for 4 channels" },
+        { "two outputs", [] (auto& s) { s.layerArrays[1].headSize = 2; }, "2 outputs" },
+        { "unsorted slim channels",
+          [&] (auto& s) {
+              first (s).slimChannels = { 2, 1, 4 };
+          },
+          "do not rise" },
+        { "slim channels short of the full size",
+          [&] (auto& s) {
+              first (s).slimChannels = { 1, 2 };
+          },
+          "at most 2" },
+        { "per-channel slopes that slimming would leave behind",
+          [&] (auto& s) {
+              first (s).slimChannels = { 2, 4 };
+              for (auto& l : first (s).layers)
+                  l.activation = activationWith (ActivationKind::pRelu, { 0.1f, 0.2f, 0.3f, 0.4f });
+          },
+          "at 2 channels its layer array 1 has a PReLU of 4 slopes for 2 channels" },
     };
     for (const auto& c : cases)
     {
         auto blueprint = base;
         c.damage (blueprint);
-        EXPECT_NE (describeBlueprintProblem (blueprint).find (c.expected), std::string::npos)
-            << c.what << ": " << describeBlueprintProblem (blueprint);
+        const auto problem = describeBlueprintProblem (blueprint);
+        EXPECT_NE (problem.find (c.expected), std::string::npos) << c.what << ": " << problem;
     }
 
     // Many plausible layers: the count is checked before anything is built.
     auto wide = trainerLstm (256);
     wide.lstmLayers = 256;
     EXPECT_NE (describeBlueprintProblem (wide, false).find ("too large"), std::string::npos);
+}
+
+TEST (NeuralBlueprint, CaptureCostsAreBoundedWithRoomForTheTrainersLargest)
+{
+    // Every layout the trainer makes, even at 96 kHz, is far inside the bounds.
+    for (auto blueprint : { trainerWaveNet (TrainerSize::standard), trainerA2 (8), trainerLstm (32) })
+    {
+        blueprint.sampleRate = 96000.0;
+        EXPECT_EQ (describeBlueprintProblem (blueprint, false), "") << describeLayout (blueprint);
+        const double perSecond = multiplyAddsPerSample (blueprint) * 48000.0;
+        EXPECT_LT (perSecond * 8.0, NeuralLimits::maxMultiplyAddsPerSecond) << describeLayout (blueprint);
+        EXPECT_LT (multiplyAddsPerSample (blueprint) * prewarmSamples (blueprint) * 8.0,
+                   NeuralLimits::maxWarmUpMultiplyAdds)
+            << describeLayout (blueprint);
+    }
+    struct Costly
+    {
+        const char* what;
+        NeuralBlueprint blueprint;
+        const char* expected;
+    };
+    auto wideWaveNet = waveNetOf ({ uniformLayerArray (1, 128, 1, std::vector<int> (12, 1)) });
+    // A receptive field of 786 432 samples, 16 s at 48 kHz, each costing little.
+    auto longWaveNet = waveNetOf ({ uniformLayerArray (1, 16, 1, std::vector<int> (12, 1 << 16), 2) });
+    const Costly cases[] = {
+        { "a Linear of 2^20 taps", test::linear (1 << 20, false), "too costly to play" },
+        { "a wide WaveNet", wideWaveNet, "too costly to play" },
+        { "a WaveNet of a long memory", longWaveNet, "warm-up is too costly" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto problem = describeBlueprintProblem (c.blueprint, false);
+        EXPECT_NE (problem.find (c.expected), std::string::npos) << c.what << ": " << problem;
+    }
 }
 
 } // namespace

@@ -1,13 +1,16 @@
 #pragma once
-// Plain forward passes of the four capture architectures, in double
-// precision with the exact nonlinearities, written straight from the
-// capture format: weights are read in file order and every sum is an
-// obvious loop over the whole signal. Slow and simple on purpose; the
-// networks in neural/ must agree with them.
+// Plain forward passes of the capture architectures, in double precision
+// with the exact nonlinearities, written straight from the capture format:
+// weights are read in file order, every convolution is an obvious loop over
+// the whole signal, and a smaller size of a slimmable capture keeps the
+// first rows and columns of every weight tensor. Slow and simple on
+// purpose; the networks in neural/ must agree with them.
 #include "neural/NeuralBlueprint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <stdexcept>
 #include <vector>
 
 namespace vrig::test
@@ -24,112 +27,259 @@ struct FileOrderReader
     bool finished() const { return next == weights.size(); }
 };
 
-inline double activate (double x, NeuralActivation a)
+inline double sigmoid (double x) { return 1.0 / (1.0 + std::exp (-x)); }
+
+// Channel `row`'s activation of x.
+inline double activate (double x, const NeuralActivation& a, int row)
 {
-    switch (a)
+    switch (a.kind)
     {
-        case NeuralActivation::tanh: return std::tanh (x);
-        case NeuralActivation::hardTanh: return x < -1.0 ? -1.0 : (x > 1.0 ? 1.0 : x);
-        case NeuralActivation::relu: return x > 0.0 ? x : 0.0;
-        case NeuralActivation::leakyRelu: return x > 0.0 ? x : 0.01 * x;
-        case NeuralActivation::sigmoid: return 1.0 / (1.0 + std::exp (-x));
-        case NeuralActivation::silu: return x / (1.0 + std::exp (-x));
+        case ActivationKind::tanh: return std::tanh (x);
+        case ActivationKind::hardTanh: return std::min (1.0, std::max (-1.0, x));
+        case ActivationKind::fastTanh:
+        {
+            const double ax = std::fabs (x);
+            return x * (2.45550750702956 + 2.45550750702956 * ax + (0.893229853513558 + 0.821226666969744 * ax) * x * x)
+                / (2.44506634652299 + (2.44506634652299 + x * x) * std::fabs (x + 0.814642734961073 * x * ax));
+        }
+        case ActivationKind::relu: return x > 0.0 ? x : 0.0;
+        case ActivationKind::leakyRelu:
+        case ActivationKind::pRelu:
+        {
+            const double slope = a.slopes.size() == 1 ? a.slopes[0] : a.slopes.at ((size_t) row);
+            return x > 0.0 ? x : slope * x;
+        }
+        case ActivationKind::sigmoid: return sigmoid (x);
+        case ActivationKind::silu: return x * sigmoid (x);
+        case ActivationKind::hardSwish: return x * std::min (6.0, std::max (0.0, x + 3.0)) / 6.0;
+        case ActivationKind::softsign: return x / (1.0 + std::fabs (x));
+        case ActivationKind::leakyHardTanh:
+            if (x < a.minValue)
+                return (x - a.minValue) * a.minSlope + a.minValue;
+            if (x > a.maxValue)
+                return (x - a.maxValue) * a.maxSlope + a.maxValue;
+            return x;
     }
     return x;
 }
 
-// out[o][t] = bias[o] + sum over i of w[o][i] * in[i][t]; weights stored
-// output by output, then the bias when there is one.
-inline Rows pointwise (FileOrderReader& reader, const Rows& in, int outputs, bool bias)
+inline Rows activateRows (Rows x, const NeuralActivation& a)
 {
-    const size_t frames = in.empty() ? 0 : in[0].size();
-    std::vector<std::vector<double>> w ((size_t) outputs, std::vector<double> (in.size()));
-    for (auto& row : w)
-        for (auto& x : row)
-            x = reader.take();
-    Rows out ((size_t) outputs, Signal (frames, 0.0));
-    for (int o = 0; o < outputs; ++o)
-    {
-        const double b = bias ? reader.take() : 0.0;
-        for (size_t t = 0; t < frames; ++t)
-        {
-            double sum = b;
-            for (size_t i = 0; i < in.size(); ++i)
-                sum += w[(size_t) o][i] * in[i][t];
-            out[(size_t) o][t] = sum;
-        }
-    }
-    return out;
+    for (size_t r = 0; r < x.size(); ++r)
+        for (auto& v : x[r])
+            v = activate (v, a, (int) r);
+    return x;
 }
 
-inline Signal referenceWaveNet (const NeuralBlueprint& blueprint, const Signal& x)
+// A grouped causal convolution, read in file order: group by group, output
+// by output, input by input, tap by tap, then the bias.
+struct Convolution
+{
+    int inputs = 0, outputs = 0, taps = 1, dilation = 1;
+    std::vector<double> w; // [output][input][tap], zero outside the groups
+    Signal bias;
+
+    double& at (int o, int i, int t) { return w[((size_t) o * inputs + i) * taps + t]; }
+    double at (int o, int i, int t) const { return w[((size_t) o * inputs + i) * taps + t]; }
+
+    // The first `in` inputs and `out` outputs.
+    Convolution keep (int in, int out) const
+    {
+        Convolution k { in, out, taps, dilation, std::vector<double> ((size_t) in * out * taps), {} };
+        for (int o = 0; o < out; ++o)
+            for (int i = 0; i < in; ++i)
+                for (int t = 0; t < taps; ++t)
+                    k.at (o, i, t) = at (o, i, t);
+        if (! bias.empty())
+            k.bias.assign (bias.begin(), bias.begin() + out);
+        return k;
+    }
+
+    // Tap t reaches (taps - 1 - t) dilations back; silence before the start.
+    Rows operator() (const Rows& x) const
+    {
+        const size_t frames = x.empty() ? 0 : x[0].size();
+        Rows y ((size_t) outputs, Signal (frames, 0.0));
+        for (int o = 0; o < outputs; ++o)
+            for (size_t n = 0; n < frames; ++n)
+            {
+                double sum = bias.empty() ? 0.0 : bias[(size_t) o];
+                for (int i = 0; i < inputs; ++i)
+                    for (int t = 0; t < taps; ++t)
+                    {
+                        const long back = (long) dilation * (taps - 1 - t);
+                        if ((long) n >= back)
+                            sum += at (o, i, t) * x[(size_t) i][n - (size_t) back];
+                    }
+                y[(size_t) o][n] = sum;
+            }
+        return y;
+    }
+};
+
+inline Convolution readConvolution (FileOrderReader& r, int in, int out, int taps, int groups, bool bias,
+                                    int dilation = 1)
+{
+    Convolution c { in, out, taps, dilation, std::vector<double> ((size_t) in * out * taps, 0.0), {} };
+    const int og = out / groups, ig = in / groups;
+    for (int g = 0; g < groups; ++g)
+        for (int o = 0; o < og; ++o)
+            for (int i = 0; i < ig; ++i)
+                for (int t = 0; t < taps; ++t)
+                    c.at (g * og + o, g * ig + i, t) = r.take();
+    if (bias)
+        for (int o = 0; o < out; ++o)
+            c.bias.push_back (r.take());
+    return c;
+}
+
+inline Rows plus (Rows a, const Rows& b)
+{
+    for (size_t r = 0; r < a.size(); ++r)
+        for (size_t n = 0; n < a[r].size(); ++n)
+            a[r][n] += b[r][n];
+    return a;
+}
+
+// Feature-wise modulation: scale (and shift) rows from the condition.
+struct Modulation
+{
+    bool active = false, shift = false;
+    Convolution conv;
+
+    Rows operator() (Rows x, const Rows& condition) const
+    {
+        if (! active)
+            return x;
+        const Rows terms = conv (condition);
+        const size_t dim = x.size();
+        for (size_t r = 0; r < dim; ++r)
+            for (size_t n = 0; n < x[r].size(); ++n)
+                x[r][n] = x[r][n] * terms[r][n] + (shift ? terms[dim + r][n] : 0.0);
+        return x;
+    }
+};
+
+// Reads a modulation of `fullDim` channels and keeps its first rows for `dim`.
+inline Modulation readModulation (FileOrderReader& r, const FilmBlueprint& f, int condition, int fullDim, int dim)
+{
+    Modulation m { f.active, f.shift, {} };
+    if (f.active)
+    {
+        const int scale = f.shift ? 2 : 1;
+        m.conv = readConvolution (r, condition, scale * fullDim, 1, f.groups, true).keep (condition, scale * dim);
+    }
+    return m;
+}
+
+inline Rows referenceRows (const NeuralBlueprint&, const Signal&, double size = 1.0);
+
+// One layer array's channel counts when slimmed to `channels` (the array's
+// own when not), and those of its neighbours.
+struct ArraySizes
+{
+    int channels, bottleneck, inputSize, headSize;
+};
+
+inline Rows referenceWaveNet (const NeuralBlueprint& blueprint, const Signal& x, const std::vector<int>& slim)
 {
     FileOrderReader reader { blueprint.weights };
-    const size_t frames = x.size();
-    Rows input { x }, head;
-    for (size_t a = 0; a < blueprint.layerArrays.size(); ++a)
+    const Rows condition =
+        blueprint.conditionModel.empty() ? Rows { x } : referenceRows (blueprint.conditionModel[0], x);
+    const int conditionSize = (int) condition.size();
+    const size_t arrayCount = blueprint.layerArrays.size();
+    Rows input { x }, carried;
+    for (size_t ai = 0; ai < arrayCount; ++ai)
     {
-        const auto& arr = blueprint.layerArrays[a];
-        const int c = arr.channels, rows = arr.gated ? 2 * c : c, k = arr.kernelSize;
-        Rows layerIn = pointwise (reader, input, c, false);
-        if (a == 0)
-            head.assign ((size_t) c, Signal (frames, 0.0));
-        for (int d : arr.dilations)
+        const auto& a = blueprint.layerArrays[ai];
+        ArraySizes s { slim[ai], 0, ai == 0 ? a.inputSize : slim[ai - 1],
+                       ai + 1 < arrayCount ? slim[ai + 1] : a.headSize };
+        s.bottleneck = a.layer1x1 ? std::max (1, a.bottleneck * s.channels / a.channels) : s.channels;
+        const int c = a.channels, b = a.bottleneck, h1 = a.head1x1Outputs;
+        const int headInputs = a.head1x1 ? h1 : s.bottleneck;
+
+        Rows layerIn = readConvolution (reader, a.inputSize, c, 1, 1, false).keep (s.inputSize, s.channels) (input);
+        Rows head = ai == 0 ? Rows ((size_t) headInputs, Signal (x.size(), 0.0)) : carried;
+        for (const auto& layer : a.layers)
         {
-            std::vector<double> w ((size_t) rows * c * k);
-            for (auto& v : w)
-                v = reader.take(); // output, input, tap
-            Signal bias ((size_t) rows), mix ((size_t) rows);
-            for (auto& v : bias)
-                v = reader.take();
-            for (auto& v : mix)
-                v = reader.take();
-            Rows z ((size_t) rows, Signal (frames, 0.0));
-            for (int o = 0; o < rows; ++o)
-                for (size_t t = 0; t < frames; ++t)
+            const bool twoHalves = layer.gating != GatingMode::none;
+            const int z = twoHalves ? 2 * b : b, zs = twoHalves ? 2 * s.bottleneck : s.bottleneck;
+            auto conv = readConvolution (reader, c, z, layer.kernelSize, a.inputGroups, true, layer.dilation)
+                            .keep (s.channels, zs);
+            auto mixin = readConvolution (reader, conditionSize, z, 1, a.mixinGroups, false).keep (conditionSize, zs);
+            Convolution layer1x1, head1x1;
+            if (a.layer1x1)
+                layer1x1 = readConvolution (reader, b, c, 1, a.layer1x1Groups, true).keep (s.bottleneck, s.channels);
+            if (a.head1x1)
+                head1x1 = readConvolution (reader, b, h1, 1, a.head1x1Groups, true).keep (s.bottleneck, h1);
+            const auto convPre = readModulation (reader, a.convPreFilm, conditionSize, c, s.channels);
+            const auto convPost = readModulation (reader, a.convPostFilm, conditionSize, z, zs);
+            const auto mixinPre = readModulation (reader, a.mixinPreFilm, conditionSize, conditionSize, conditionSize);
+            const auto mixinPost = readModulation (reader, a.mixinPostFilm, conditionSize, z, zs);
+            const auto activationPre = readModulation (reader, a.activationPreFilm, conditionSize, z, zs);
+            const auto activationPost = readModulation (reader, a.activationPostFilm, conditionSize, b, s.bottleneck);
+            Modulation layer1x1Post, head1x1Post;
+            if (a.layer1x1)
+                layer1x1Post = readModulation (reader, a.layer1x1PostFilm, conditionSize, c, s.channels);
+            if (a.head1x1)
+                head1x1Post = readModulation (reader, a.head1x1PostFilm, conditionSize, h1, h1);
+
+            Rows pre = plus (convPost (conv (convPre (layerIn, condition)), condition),
+                             mixinPost (mixin (mixinPre (condition, condition)), condition));
+            pre = activationPre (pre, condition);
+            Rows activated (pre.begin(), pre.begin() + s.bottleneck);
+            for (int r = 0; r < s.bottleneck; ++r)
+                for (size_t n = 0; n < x.size(); ++n)
                 {
-                    double sum = bias[(size_t) o] + mix[(size_t) o] * x[t];
-                    for (int i = 0; i < c; ++i)
-                        for (int tap = 0; tap < k; ++tap)
-                        {
-                            const long back = (long) d * (k - 1 - tap);
-                            if ((long) t - back >= 0)
-                                sum += w[((size_t) o * c + i) * k + tap] * layerIn[(size_t) i][t - back];
-                        }
-                    z[(size_t) o][t] = sum;
+                    const double top = pre[(size_t) r][n], v = activate (top, layer.activation, r);
+                    const double g =
+                        twoHalves ? activate (pre[(size_t) (s.bottleneck + r)][n], layer.secondary, r) : 0.0;
+                    activated[(size_t) r][n] = layer.gating == GatingMode::gated ? v * g
+                        : layer.gating == GatingMode::blended                    ? g * v + (1.0 - g) * top
+                                                                                 : v;
                 }
-            Rows top ((size_t) c, Signal (frames));
-            for (int i = 0; i < c; ++i)
-                for (size_t t = 0; t < frames; ++t)
-                {
-                    double v = activate (z[(size_t) i][t], arr.activation);
-                    if (arr.gated)
-                        v *= activate (z[(size_t) (c + i)][t], NeuralActivation::sigmoid);
-                    top[(size_t) i][t] = v;
-                    head[(size_t) i][t] += v;
-                }
-            Rows mixed = pointwise (reader, top, c, true);
-            for (int i = 0; i < c; ++i)
-                for (size_t t = 0; t < frames; ++t)
-                    layerIn[(size_t) i][t] += mixed[(size_t) i][t];
+            activated = activationPost (activated, condition);
+            head = plus (head, a.head1x1 ? head1x1Post (head1x1 (activated), condition) : activated);
+            if (a.layer1x1)
+            {
+                Rows residual = layer1x1 (activated);
+                if (layer.gating == GatingMode::blended)
+                    residual = layer1x1Post (residual, condition);
+                layerIn = plus (layerIn, residual);
+            }
         }
+        carried = readConvolution (reader, a.headInputs(), a.headSize, a.headKernelSize, 1, a.headBias, a.headDilation)
+                      .keep (headInputs, s.headSize) (head);
         input = layerIn;
-        head = pointwise (reader, head, arr.headSize, arr.headBias);
+    }
+    std::vector<Convolution> headConvolutions;
+    int inputs = blueprint.layerArrays.back().headSize;
+    for (size_t i = 0; i < blueprint.postHead.kernelSizes.size(); ++i)
+    {
+        const int outputs =
+            i + 1 == blueprint.postHead.kernelSizes.size() ? blueprint.postHead.outputs : blueprint.postHead.channels;
+        headConvolutions.push_back (
+            readConvolution (reader, inputs, outputs, blueprint.postHead.kernelSizes[i], 1, true));
+        inputs = outputs;
     }
     const double scale = reader.take();
-    Signal y (frames);
-    for (size_t t = 0; t < frames; ++t)
-        y[t] = scale * head[0][t];
-    return reader.finished() ? y : Signal {};
+    if (! reader.finished())
+        throw std::runtime_error ("the weights were not used exactly");
+    for (auto& row : carried)
+        for (auto& v : row)
+            v *= scale;
+    for (const auto& conv : headConvolutions)
+        carried = conv (activateRows (carried, blueprint.postHead.activation));
+    return carried;
 }
 
-inline Signal referenceLstm (const NeuralBlueprint& blueprint, const Signal& x)
+inline Rows referenceLstm (const NeuralBlueprint& blueprint, const Signal& x)
 {
     FileOrderReader reader { blueprint.weights };
     const int h = blueprint.lstmHiddenSize;
     struct Cell
     {
-        std::vector<std::vector<double>> w;
+        std::vector<Signal> w;
         Signal b, hidden, cell;
     };
     std::vector<Cell> cells;
@@ -153,14 +303,11 @@ inline Signal referenceLstm (const NeuralBlueprint& blueprint, const Signal& x)
             v = reader.take();
         cells.push_back (cell);
     }
-    Signal headW ((size_t) h);
-    for (auto& v : headW)
-        v = reader.take();
-    const double headB = reader.take();
+    const auto head = readConvolution (reader, h, blueprint.outputChannels, 1, 1, true);
     if (! reader.finished())
-        return {};
+        throw std::runtime_error ("the weights were not used exactly");
 
-    Signal y (x.size());
+    Rows hidden ((size_t) h, Signal (x.size()));
     for (size_t t = 0; t < x.size(); ++t)
     {
         Signal in { x[t] };
@@ -178,52 +325,29 @@ inline Signal referenceLstm (const NeuralBlueprint& blueprint, const Signal& x)
             }
             for (int i = 0; i < h; ++i)
             {
-                const double ig = activate (g[(size_t) i], NeuralActivation::sigmoid);
-                const double fg = activate (g[(size_t) (h + i)], NeuralActivation::sigmoid);
-                const double cg = std::tanh (g[(size_t) (2 * h + i)]);
-                const double og = activate (g[(size_t) (3 * h + i)], NeuralActivation::sigmoid);
+                const double ig = sigmoid (g[(size_t) i]), fg = sigmoid (g[(size_t) (h + i)]);
+                const double cg = std::tanh (g[(size_t) (2 * h + i)]), og = sigmoid (g[(size_t) (3 * h + i)]);
                 cell.cell[(size_t) i] = fg * cell.cell[(size_t) i] + ig * cg;
                 cell.hidden[(size_t) i] = og * std::tanh (cell.cell[(size_t) i]);
             }
             in = cell.hidden;
         }
-        double sum = headB;
         for (int i = 0; i < h; ++i)
-            sum += headW[(size_t) i] * in[(size_t) i];
-        y[t] = sum;
+            hidden[(size_t) i][t] = in[(size_t) i];
     }
-    return y;
+    return head (hidden);
 }
 
-inline Signal referenceConvNet (const NeuralBlueprint& blueprint, const Signal& x)
+inline Rows referenceConvNet (const NeuralBlueprint& blueprint, const Signal& x)
 {
     FileOrderReader reader { blueprint.weights };
     const int c = blueprint.convChannels;
-    const size_t frames = x.size();
     Rows in { x };
     for (int d : blueprint.convDilations)
     {
-        const size_t inputs = in.size();
-        std::vector<double> w ((size_t) c * inputs * 2);
-        for (auto& v : w)
-            v = reader.take(); // output, input, tap
-        Signal bias ((size_t) c, 0.0);
-        if (! blueprint.convBatchNorm)
-            for (auto& v : bias)
-                v = reader.take();
-        Rows out ((size_t) c, Signal (frames));
-        for (int o = 0; o < c; ++o)
-            for (size_t t = 0; t < frames; ++t)
-            {
-                double sum = bias[(size_t) o];
-                for (size_t i = 0; i < inputs; ++i)
-                {
-                    if ((long) t - d >= 0)
-                        sum += w[((size_t) o * inputs + i) * 2] * in[i][t - (size_t) d];
-                    sum += w[((size_t) o * inputs + i) * 2 + 1] * in[i][t];
-                }
-                out[(size_t) o][t] = sum;
-            }
+        const auto conv =
+            readConvolution (reader, (int) in.size(), c, 2, blueprint.convGroups, ! blueprint.convBatchNorm, d);
+        Rows out = conv (in);
         if (blueprint.convBatchNorm)
         {
             Signal mean ((size_t) c), var ((size_t) c), weight ((size_t) c), shift ((size_t) c);
@@ -236,43 +360,69 @@ inline Signal referenceConvNet (const NeuralBlueprint& blueprint, const Signal& 
                     v = (v - mean[(size_t) o]) / std::sqrt (var[(size_t) o] + eps) * weight[(size_t) o]
                         + shift[(size_t) o];
         }
-        for (auto& row : out)
-            for (auto& v : row)
-                v = activate (v, blueprint.convActivation);
-        in = out;
+        in = activateRows (out, blueprint.convActivation);
     }
-    Rows y = pointwise (reader, in, 1, true);
-    return reader.finished() ? y[0] : Signal {};
+    Rows y = readConvolution (reader, c, blueprint.outputChannels, 1, 1, true) (in);
+    if (! reader.finished())
+        throw std::runtime_error ("the weights were not used exactly");
+    return y;
 }
 
-inline Signal referenceLinear (const NeuralBlueprint& blueprint, const Signal& x)
+inline Rows referenceLinear (const NeuralBlueprint& blueprint, const Signal& x)
 {
     FileOrderReader reader { blueprint.weights };
     Signal w ((size_t) blueprint.linearReceptiveField);
     for (auto& v : w)
         v = reader.take();
     const double bias = blueprint.linearBias ? reader.take() : 0.0;
-    Signal y (x.size());
+    if (! reader.finished())
+        throw std::runtime_error ("the weights were not used exactly");
+    Rows y ((size_t) blueprint.outputChannels, Signal (x.size(), 0.0));
     for (size_t t = 0; t < x.size(); ++t)
     {
         double sum = bias;
         for (size_t m = 0; m < w.size() && m <= t; ++m)
             sum += w[m] * x[t - m];
-        y[t] = sum;
+        y[0][t] = sum;
     }
-    return reader.finished() ? y : Signal {};
+    return y;
 }
 
-inline Signal referenceForward (const NeuralBlueprint& blueprint, const Signal& x)
+// Every output of the capture at `size`: a container's submodel is the
+// first whose maxSize is above the size (else the last), at its full size;
+// a slimmable array takes allowed[min (floor (size * count), count - 1)].
+inline Rows referenceRows (const NeuralBlueprint& blueprint, const Signal& x, double size)
 {
     switch (blueprint.architecture)
     {
-        case NeuralArchitecture::waveNet: return referenceWaveNet (blueprint, x);
+        case NeuralArchitecture::waveNet:
+        {
+            std::vector<int> channels;
+            for (const auto& a : blueprint.layerArrays)
+            {
+                const auto& allowed = a.slimChannels;
+                const auto count = (long) allowed.size();
+                channels.push_back (allowed.empty()
+                                        ? a.channels
+                                        : allowed[(size_t) std::min ((long) std::floor (size * count), count - 1)]);
+            }
+            return referenceWaveNet (blueprint, x, channels);
+        }
         case NeuralArchitecture::lstm: return referenceLstm (blueprint, x);
         case NeuralArchitecture::convNet: return referenceConvNet (blueprint, x);
         case NeuralArchitecture::linear: return referenceLinear (blueprint, x);
+        case NeuralArchitecture::container:
+            for (const auto& s : blueprint.submodels)
+                if (size < s.maxSize)
+                    return referenceRows (s.model, x);
+            return referenceRows (blueprint.submodels.back().model, x);
     }
     return {};
+}
+
+inline Signal referenceForward (const NeuralBlueprint& blueprint, const Signal& x, double size = 1.0)
+{
+    return referenceRows (blueprint, x, size).at (0);
 }
 
 } // namespace vrig::test

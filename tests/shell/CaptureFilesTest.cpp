@@ -38,13 +38,15 @@ TEST (CaptureFiles, EveryArchitectureReadsBackAsWritten)
     conv.convChannels = 3;
     conv.convDilations = { 1, 2, 4 };
     conv.convBatchNorm = true;
-    conv.convActivation = NeuralActivation::relu;
+    conv.convActivation = ActivationKind::relu;
     linear.architecture = NeuralArchitecture::linear;
     linear.linearReceptiveField = 12;
     linear.linearBias = true;
     auto gated = trainerWaveNet (TrainerSize::feather);
-    gated.layerArrays[0].gated = true;
-    gated.layerArrays[1].activation = NeuralActivation::hardTanh;
+    for (auto& layer : gated.layerArrays[0].layers)
+        layer.gating = GatingMode::gated;
+    for (auto& layer : gated.layerArrays[1].layers)
+        layer.activation = ActivationKind::hardTanh;
     gated.sampleRate = 44100.0;
 
     uint32_t seed = 1;
@@ -114,9 +116,9 @@ TEST (CaptureFiles, BadFilesAreRefusedWithAClearMessageAndLeaveTheResultAlone)
         const char* message;
     };
     auto huge = nano();
-    huge.layerArrays[0].channels = 200;
+    huge.layerArrays[0].channels = huge.layerArrays[0].bottleneck = 200;
     huge.layerArrays[1].inputSize = 200;
-    huge.layerArrays[0].dilations.assign (200, 1);
+    huge.layerArrays[0].layers.assign (200, huge.layerArrays[0].layers[0]);
     const Bad cases[] = {
         { "truncated", [&] { return good.substr (0, good.size() / 2); }, "it is not a capture file" },
         { "not JSON", [] { return std::string ("RIFF....WAVEfmt "); }, "it is not a capture file" },
@@ -151,12 +153,13 @@ TEST (CaptureFiles, BadFilesAreRefusedWithAClearMessageAndLeaveTheResultAlone)
         { "fractional size", [&] { return replaceFirst (good, "\"channels\": 4", "\"channels\": 4.5"); },
           "\"channels\" = 4.5" },
         { "unknown activation", [&] { return replaceFirst (good, "\"Tanh\"", "\"Mish\""); }, "\"Mish\"" },
-        { "a head network", [&] { return replaceFirst (good, "\"head\": null", "\"head\": {\"channels\": 4}"); },
-          "head network" },
-        { "a feature not played",
-          [&] { return replaceFirst (good, "\"gated\": false", "\"groups\": 2, \"gated\": false"); }, "\"groups\"" },
-        { "stereo output", [&] { return replaceFirst (good, "\"layers\"", "\"out_channels\": 2, \"layers\""); },
-          "out channels" },
+        { "a head network of no size",
+          [&] { return replaceFirst (good, "\"head\": null", "\"head\": {\"channels\": 4}"); },
+          "its head: its config has no whole number \"out_channels\"" },
+        { "a 60 000 bracket file", [] { return std::string (60000, '[') + std::string (60000, ']'); },
+          "nested too deeply" },
+        { "a rate of 1e300", [&] { return replaceFirst (good, "\"sample_rate\": 48000", "\"sample_rate\": 1e300"); },
+          "(1e300 Hz)" },
     };
     for (const auto& c : cases)
     {

@@ -115,7 +115,7 @@ TEST (CaptureLoading, TheStateKeepsThePathBesideTheImpulses)
     EXPECT_EQ (restored.takeCaptureMessage(), "");
 }
 
-TEST (CaptureLoading, AMissingFileAtRestoreFallsBackToTheModelWithAMessage)
+TEST (CaptureLoading, AMissingFileAtRestoreFallsBackToTheModelWithAMessageAndIsKept)
 {
     ScratchFolder dir;
     const auto file = writeCapture (dir / "Moved.nam");
@@ -127,9 +127,18 @@ TEST (CaptureLoading, AMissingFileAtRestoreFallsBackToTheModelWithAMessage)
     RigmontProcessor restored;
     restore (restored, blob);
     EXPECT_EQ (restored.getCapturePath(), "");
-    EXPECT_TRUE (restored.takeCaptureMessage().contains ("Moved.nam was not found"));
-    EXPECT_EQ (restored.takeCaptureMessage(), "");
+    EXPECT_EQ (restored.getUnavailableCapture().path, file.getFullPathName());
+    EXPECT_TRUE (restored.takeRestoreMessage().contains ("Not found: Moved.nam (capture)"));
+    EXPECT_EQ (restored.takeRestoreMessage(), "");
     EXPECT_EQ (restored.latencyInUse(), 23);
+    EXPECT_EQ (xmlOf (saveState (restored))->getStringAttribute ("capture"), file.getFullPathName());
+
+    // One that is there but no capture is kept the same way, with the reason.
+    file.replaceWithText ("{ not a capture");
+    restore (restored, blob);
+    EXPECT_TRUE (restored.getUnavailableCapture().found);
+    EXPECT_TRUE (restored.takeRestoreMessage().contains ("Moved.nam")) << "names the file";
+    EXPECT_EQ (xmlOf (saveState (restored))->getStringAttribute ("capture"), file.getFullPathName());
 }
 
 TEST (CaptureLoading, SwappingCapturesWhilePlayingAllocatesNothingOnTheAudioThread)

@@ -21,6 +21,21 @@ juce::MemoryBlock thrashState()
     return saveState (p);
 }
 
+juce::MemoryBlock withHeader (uint32_t magic, uint32_t length, const std::string& text)
+{
+    juce::MemoryBlock blob;
+    juce::MemoryOutputStream out (blob, false);
+    out.writeInt ((int) magic);
+    out.writeInt ((int) length);
+    out.write (text.data(), text.size());
+    return blob;
+}
+
+juce::MemoryBlock stateBlobOf (const std::string& text)
+{
+    return withHeader (0x21324356u, (uint32_t) text.size(), text);
+}
+
 uint32_t littleEndianAt (const juce::MemoryBlock& blob, size_t offset)
 {
     const auto* b = static_cast<const uint8_t*> (blob.getData()) + offset;
@@ -174,14 +189,6 @@ TEST (PluginState, RestoreRules)
 TEST (PluginState, BlobsThatAreNotOursChangeNothing)
 {
     const auto good = thrashState();
-    const auto withHeader = [] (uint32_t magic, uint32_t length, const std::string& text) {
-        juce::MemoryBlock blob;
-        juce::MemoryOutputStream out (blob, false);
-        out.writeInt ((int) magic);
-        out.writeInt ((int) length);
-        out.write (text.data(), text.size());
-        return blob;
-    };
     const auto truncated = [&] (size_t size) { return juce::MemoryBlock (good.getData(), size); };
     const auto goodText = std::string (static_cast<const char*> (good.getData()) + 8, good.getSize() - 8);
     const auto otherRoot = [&] {
@@ -225,7 +232,50 @@ TEST (PluginState, BlobsThatAreNotOursChangeNothing)
     EXPECT_TRUE (p.restoreState (good.getData(), (int) good.getSize()));
 }
 
-TEST (PluginState, ImpulsePathsRestoreOnlyExistingFilesAndTheStatesParametersWin)
+// The framework's parser recurses once per level: a blob nested deeply
+// enough would overflow the stack and take the host down.
+TEST (PluginState, BlobsNestedOrSizedBeyondAnyStateAreRefusedWithTheReason)
+{
+    const auto repeated = [] (const std::string& text, int times) {
+        std::string result;
+        for (int i = 0; i < times; ++i)
+            result += text;
+        return result;
+    };
+    const std::string param = "<PARAM id=\"ampGain\" value=\"9\"/>";
+    const std::pair<juce::MemoryBlock, const char*> cases[] {
+        { stateBlobOf ("<VelmorRigmont>" + repeated ("<a>", 100000) + repeated ("</a>", 100000) + "</VelmorRigmont>"),
+          "nested more than 32 levels deep" },
+        // Deep inside an attribute value is only text; unquoted it is not.
+        { stateBlobOf ("<VelmorRigmont a='" + repeated ("<a>", 100000) + "'>" + repeated ("<a>", 100000)),
+          "nested more than 32 levels deep" },
+        { stateBlobOf ("<VelmorRigmont>" + repeated (param, 20000) + "</VelmorRigmont>"), "more than 10000 elements" },
+        { stateBlobOf ("<VelmorRigmont presetName=\"" + std::string (2000000, 'x') + "\"/>"), "larger than 1024 KB" },
+        // A length that claims more than the blob holds is read as far as the blob goes.
+        { withHeader (0x21324356u, 0x7fffffffu, "<VelmorRigmont" + std::string (1100000, ' ') + "/>"),
+          "larger than 1024 KB" },
+        { stateBlobOf ("<!DOCTYPE VelmorRigmont [<!ENTITY a \"<VelmorRigmont>\">]><VelmorRigmont>&a;</VelmorRigmont>"),
+          "document type" },
+    };
+    for (const auto& [blob, why] : cases)
+    {
+        SCOPED_TRACE (why);
+        RigmontProcessor p;
+        setValue (p, "ampGain", 3.0f);
+        const auto before = saveState (p);
+        juce::String problem;
+        EXPECT_FALSE (p.restoreState (blob.getData(), (int) blob.getSize(), &problem));
+        EXPECT_TRUE (problem.contains (why)) << problem;
+        EXPECT_EQ (saveState (p), before);
+
+        // A host's restore leaves the reason for the editor's header.
+        restore (p, blob);
+        EXPECT_EQ (saveState (p), before);
+        EXPECT_EQ (p.takeRestoreMessage(), "The saved state was not restored: " + problem);
+    }
+}
+
+TEST (PluginState, ImpulsePathsLoadExistingFilesKeepEveryOtherAndTheStatesParametersWin)
 {
     juce::TemporaryFile folderHolder;
     const auto folder = folderHolder.getFile();
@@ -234,19 +284,21 @@ TEST (PluginState, ImpulsePathsRestoreOnlyExistingFilesAndTheStatesParametersWin
     const auto impulseB = writeTestImpulse (folder.getChildFile ("cab B.wav"));
     const auto deleted = folder.getChildFile ("gone.wav");
 
+    // Whatever a state names is saved again as it was; only a file that is
+    // there is loaded.
     struct Case
     {
         const char* name;
         juce::String irA, irB;
-        juce::String expectA, expectB;
+        bool loadsA, loadsB;
     };
     const std::vector<Case> cases {
-        { "both files", impulseA.getFullPathName(), impulseB.getFullPathName(), impulseA.getFullPathName(),
-          impulseB.getFullPathName() },
-        { "deleted file", deleted.getFullPathName(), impulseB.getFullPathName(), "", impulseB.getFullPathName() },
-        { "folder", folder.getFullPathName(), "", "", "" },
-        { "relative path", "cab A.wav", "", "", "" },
-        { "absent", {}, {}, "", "" },
+        { "both files", impulseA.getFullPathName(), impulseB.getFullPathName(), true, true },
+        { "deleted file", deleted.getFullPathName(), impulseB.getFullPathName(), false, true },
+        { "folder", folder.getFullPathName(), "", false, false },
+        { "relative path", "cab A.wav", "", false, false },
+        { "another system's path", "C:\\IR\\cab A.wav", "", false, false },
+        { "absent", {}, {}, false, false },
     };
 
     for (const auto& c : cases)
@@ -268,15 +320,18 @@ TEST (PluginState, ImpulsePathsRestoreOnlyExistingFilesAndTheStatesParametersWin
         RigmontProcessor p;
         restore (p, blobOf (*saved));
         const auto after = xmlOf (saveState (p));
-        EXPECT_EQ (after->getStringAttribute ("irA"), c.expectA);
-        EXPECT_EQ (after->getStringAttribute ("irB"), c.expectB);
+        EXPECT_EQ (after->getStringAttribute ("irA"), c.irA);
+        EXPECT_EQ (after->getStringAttribute ("irB"), c.irB);
+        EXPECT_EQ (p.getCabinetImpulses().getSlot (0).loadId > 0, c.loadsA);
+        EXPECT_EQ (p.getCabinetImpulses().getSlot (1).loadId > 0, c.loadsB);
+        EXPECT_EQ (p.getUnavailableImpulse (0).isSet(), ! c.loadsA && c.irA.isNotEmpty());
         EXPECT_EQ (valueOf (p, "micASource"), 0.0f);
         EXPECT_EQ (valueOf (p, "micBSource"), 0.0f);
         EXPECT_EQ (valueOf (p, "micBOn"), 0.0f);
     }
 }
 
-TEST (PluginState, AMissingImpulseFileClearsItsSlotAndKeepsTheSource)
+TEST (PluginState, AnImpulseFileThatCannotBeLoadedIsKeptWhileTheBuiltInMicPlays)
 {
     juce::TemporaryFile fileHolder (".wav");
     const auto impulse = writeTestImpulse (fileHolder.getFile());
@@ -294,19 +349,35 @@ TEST (PluginState, AMissingImpulseFileClearsItsSlotAndKeepsTheSource)
     restore (p, blobOf (*saved));
     EXPECT_EQ (p.getCabinetImpulses().getSlot (0).loadId, loadId);
 
-    // A file that exists but is no audio leaves the slot as it was.
+    // A file that exists but is no audio: the state's file, not the one
+    // loaded before, is what the project names from now on.
     juce::TemporaryFile junkHolder (".wav");
     junkHolder.getFile().replaceWithText ("no audio here");
     auto junk = juce::XmlElement (*saved);
     junk.setAttribute ("irA", junkHolder.getFile().getFullPathName());
     junk.getChildByAttribute ("id", "micASource")->setAttribute ("value", 0);
     restore (p, blobOf (junk));
-    EXPECT_EQ (p.getCabinetImpulses().getSlot (0).loadId, loadId);
+    EXPECT_EQ (p.getCabinetImpulses().getSlot (0).loadId, 0);
+    EXPECT_EQ (p.getImpulseName (0), "");
+    EXPECT_TRUE (p.getUnavailableImpulse (0).found);
+    EXPECT_EQ (xmlOf (saveState (p))->getStringAttribute ("irA"), junkHolder.getFile().getFullPathName());
     EXPECT_EQ (valueOf (p, "micASource"), 0.0f);
+    EXPECT_TRUE (p.takeRestoreMessage().contains ("Could not read " + junkHolder.getFile().getFileName() + " (mic A)"));
 
+    // A file gone: kept, not loaded, the source as the state has it.
+    const auto name = impulse.getFileName();
     impulse.deleteFile();
     restore (p, blobOf (*saved));
-    EXPECT_EQ (xmlOf (saveState (p))->getStringAttribute ("irA"), "");
+    EXPECT_EQ (xmlOf (saveState (p))->getStringAttribute ("irA"), impulse.getFullPathName());
     EXPECT_EQ (p.getCabinetImpulses().getSlot (0).loadId, 0);
+    EXPECT_FALSE (p.getUnavailableImpulse (0).found);
     EXPECT_EQ (valueOf (p, "micASource"), 1.0f);
+    const auto message = p.takeRestoreMessage();
+    EXPECT_TRUE (message.contains ("Not found: " + name + " (mic A)")) << message;
+    EXPECT_EQ (p.takeRestoreMessage(), "");
+
+    // The player removes it: nothing is saved any more.
+    p.clearImpulseSlot (0);
+    EXPECT_EQ (xmlOf (saveState (p))->getStringAttribute ("irA"), "");
+    EXPECT_FALSE (p.getUnavailableImpulse (0).isSet());
 }

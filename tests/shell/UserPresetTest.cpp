@@ -190,7 +190,7 @@ TEST_F (UserPresets, NameComesFromInsideTheFileOrElseFromItsName)
     EXPECT_EQ (presetNameFromFile (juce::File ("/x/bad%FF.vrig")), "bad%FF");
 }
 
-TEST_F (UserPresets, FilesThatAreNotOurPresetsChangeNothing)
+TEST_F (UserPresets, FilesThatAreNotOurPresetsChangeNothingAndSayWhy)
 {
     folder().createDirectory();
     const auto write = [&] (const char* name, const juce::String& text) {
@@ -198,23 +198,48 @@ TEST_F (UserPresets, FilesThatAreNotOurPresetsChangeNothing)
         file.replaceWithText (text);
         return file;
     };
-    const juce::File cases[] = {
-        write ("empty.vrig", ""),
-        write ("text.vrig", "just some words"),
-        write ("broken.vrig", "<VelmorRigmont order=\"3210\"><PARAM id=\"ampGain\" value=\"9\"/>"),
-        write ("other.vrig",
-               "<?xml version=\"1.0\"?><OtherAmpSim order=\"3210\"><PARAM id=\"ampGain\" value=\"9\"/></OtherAmpSim>"),
-        folder().getChildFile ("missing.vrig"),
-        folder(),
+    const auto nested = [] (int levels) {
+        return "<VelmorRigmont>" + juce::String::repeatedString ("<a>", levels - 1)
+            + juce::String::repeatedString ("</a>", levels - 1) + "</VelmorRigmont>";
+    };
+    const juce::String param = "<PARAM id=\"ampGain\" value=\"9\"/>";
+    const juce::String entities = "<?xml version=\"1.0\"?><!DOCTYPE VelmorRigmont [<!ENTITY a \"aaaaaaaaaa\">"
+                                  "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><VelmorRigmont presetName=\"&b;\"/>";
+    struct Case
+    {
+        juce::File file;
+        const char* why; // in the reason given
+    };
+    const Case cases[] = {
+        { write ("empty.vrig", ""), "not XML" },
+        { write ("text.vrig", "just some words"), "not XML" },
+        { write ("broken.vrig", "<VelmorRigmont order=\"3210\">" + param), "not XML" },
+        { write ("other.vrig", "<?xml version=\"1.0\"?><OtherAmpSim order=\"3210\">" + param + "</OtherAmpSim>"),
+          "not a Velmor-Rigmont preset" },
+        { write ("deep.vrig", nested (100000)), "nested more than 32 levels deep" },
+        { write ("crowded.vrig", "<VelmorRigmont>" + juce::String::repeatedString (param, 20000) + "</VelmorRigmont>"),
+          "more than 10000 elements" },
+        { write ("large.vrig", "<VelmorRigmont presetName=\"" + juce::String::repeatedString ("x", 1100000) + "\"/>"),
+          "larger than 1024 KB" },
+        { write ("entities.vrig", entities), "document type" },
+        { folder().getChildFile ("missing.vrig"), "not a file" },
+        { folder(), "not a file" },
     };
 
     processor.setCurrentProgram (4);
     const auto before = saveState (processor);
-    for (const auto& file : cases)
+    for (const auto& c : cases)
     {
-        EXPECT_FALSE (processor.loadUserPreset (file)) << file.getFileName();
+        SCOPED_TRACE (c.file.getFileName());
+        juce::String problem;
+        EXPECT_FALSE (processor.loadUserPreset (c.file, &problem));
+        EXPECT_TRUE (problem.contains (c.why)) << problem;
         EXPECT_EQ (processor.getCurrentProgram(), 4);
         EXPECT_EQ (processor.getCurrentPresetName(), "Pop-Punk Rhythm");
-        EXPECT_EQ (saveState (processor), before) << file.getFileName();
+        EXPECT_EQ (saveState (processor), before);
+        // The preset menu lists it by its file's name.
+        EXPECT_EQ (readPresetName (c.file), presetNameFromFile (c.file));
     }
+    // Just inside the limits, a preset still loads.
+    EXPECT_TRUE (processor.loadUserPreset (write ("nested.vrig", nested (32))));
 }

@@ -20,6 +20,9 @@ struct AllocationGuard
     long heapCalls() const noexcept;
     // Size in bytes of the largest single request.
     std::size_t largestRequest() const noexcept;
+    // The most bytes held at once by what this thread allocated while the
+    // guard lived (less what it freed meanwhile).
+    std::size_t peakBytes() const noexcept;
 };
 
 } // namespace vrig::test
