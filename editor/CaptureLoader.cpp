@@ -32,11 +32,12 @@ CaptureLoader::CaptureLoader (RigmontProcessor& p) : processor (p)
 
     loadButton.onClick = [this] { openChooser(); };
     removeButton.onClick = [this] {
-        processor.clearCapture();
+        processor.getEditHistory().record ("Remove Capture", [this] { processor.clearCapture(); });
         refresh();
     };
-    previousButton.onClick = [this] { step (-1); };
-    nextButton.onClick = [this] { step (1); };
+    // A step that loads nothing is no undo step either.
+    previousButton.onClick = [this] { processor.getEditHistory().record ("Previous Capture", [this] { step (-1); }); };
+    nextButton.onClick = [this] { processor.getEditHistory().record ("Next Capture", [this] { step (1); }); };
     for (auto* b : { &previousButton, &loadButton, &nextButton, &removeButton })
         addAndMakeVisible (*b);
     showLoadAction();
@@ -222,7 +223,8 @@ void CaptureLoader::loadChosenFile (const juce::File& file)
 
 void CaptureLoader::load (const juce::File& file)
 {
-    const auto error = processor.loadCapture (file);
+    juce::String error;
+    processor.getEditHistory().record ("Load Capture", [&] { error = processor.loadCapture (file); });
     report (error.isNotEmpty() ? error : "Loaded capture \"" + file.getFileName() + "\"");
 }
 

@@ -295,8 +295,7 @@ void ChainStrip::movePedal (int fromSlot, int toSlot)
     kinds.insert (kinds.begin() + toSlot, moved);
     std::copy (kinds.begin(), kinds.end(), order.begin());
 
-    processor.setChainOrder (order);
-    processor.stateEditedInEditor();
+    processor.getEditHistory().record ("Pedal Order", [&] { processor.setChainOrder (order); });
     rebuildTiles();
 
     if (onOrderChanged != nullptr)

@@ -17,6 +17,7 @@ public:
     {
         impulses,
         captures,
+        presetFiles, // imported and exported outside the presets folder
         numKinds
     };
 

@@ -123,9 +123,9 @@ void IrLoader::loadChosenFile (const juce::File& file)
         return;
 
     ChooserFolders::shared().remember (ChooserFolders::impulses, file);
-    const auto error = processor.loadImpulseFile (slot, file);
-    if (error.isEmpty())
-        processor.stateEditedInEditor();
+    juce::String error;
+    processor.getEditHistory().record ("Load IR (" + micName() + ")",
+                                       [&] { error = processor.loadImpulseFile (slot, file); });
     if (onMessage)
         onMessage (error.isNotEmpty() ? error : "Loaded impulse response \"" + file.getFileName() + "\"");
     refresh();
@@ -133,8 +133,7 @@ void IrLoader::loadChosenFile (const juce::File& file)
 
 void IrLoader::removeFile()
 {
-    processor.clearImpulseSlot (slot);
-    processor.stateEditedInEditor();
+    processor.getEditHistory().record ("Remove IR (" + micName() + ")", [this] { processor.clearImpulseSlot (slot); });
     refresh();
 }
 

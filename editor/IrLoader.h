@@ -52,6 +52,8 @@ private:
     void showLoadAction();
     void openChooser();
     void removeFile();
+    // "Mic A" or "Mic B", for the names of undo steps.
+    juce::String micName() const { return slot == 0 ? "Mic A" : "Mic B"; }
 
     RigmontProcessor& processor;
     int slot;

@@ -112,7 +112,10 @@ const char* const MainPanel::pageHints[numPages] {
     "Modulation and delay are in the loop; doubler and reverb come after the cab",
 };
 
-MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getParameterState())
+MainPanel::MainPanel (RigmontProcessor& p)
+    : processor (p),
+      parameters (p.getParameterState()),
+      midiLearn (p.getMidiControl(), p, [this] (const juce::String& id) { return findControl (id); })
 {
     setTitle ("Velmor-Rigmont");
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
@@ -122,18 +125,15 @@ MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getPar
     ampSourceValue = parameters.getRawParameterValue ("ampSource");
 
     // Header and displays.
-    tunerButton.setComponentID ("TUNER");
-    tunerButton.setTooltip ("Mute the output while tuning (the tuner always listens to the input)");
-    tunerButton.setClickingTogglesState (true);
     chainStrip.setTooltip (
         "Click a stage to edit it, click its dot to switch it on/off, drag the pedals to change their order");
     speakerView.setTooltip ("Drag a mic across the speaker (centre = bright, edge = dark). Mouse wheel or the rail on "
                             "the right sets the distance");
 
-    presetBar.onMessage = [this] (juce::Component& about, const juce::String& message) {
+    header.getPresetBar().onMessage = [this] (juce::Component& about, const juce::String& message) {
         showNoteBeside (about, message);
     };
-    tunerButton.onClick = [this] { processor.setTunerMuted (tunerButton.getToggleState()); };
+    header.midiMenu = [this] { return midiLearn.bindingsMenu(); };
     chainStrip.onStageClicked = [this] (int page, const juce::String& key) {
         selectPage (page);
         flashSection (key);
@@ -144,8 +144,8 @@ MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getPar
     // (a standalone without an audio device, a host yet to prepare).
     processor.getCabinetImpulses().requestResponseCurve();
 
-    for (auto* c : std::initializer_list<juce::Component*> { &presetBar, &tunerButton, &chainStrip, &speakerView,
-                                                             &responseDisplay, &tunerPanel, &levelMeters })
+    for (auto* c : std::initializer_list<juce::Component*> { &header, &chainStrip, &speakerView, &responseDisplay,
+                                                             &tunerPanel, &levelMeters })
         addAndMakeVisible (c);
 
     for (int i = 0; i < numPages; ++i)
@@ -179,13 +179,15 @@ MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getPar
         }
     }
 
-    // Above every card, where a note beside any control can show.
+    // The MIDI badges over every card, and a note beside any control over them.
+    addAndMakeVisible (midiLearn);
     addChildComponent (fileNote);
 
     // Inert controls look inert from the first paint, not from the first tick.
     watchAmpModel();
     watchMicSources();
     updateDelayTime();
+
     selectEqBand (2);
     // A reopened editor shows the page the player left, like its size.
     selectPage (processor.getLastEditorPage());
@@ -471,6 +473,7 @@ void MainPanel::tick()
         showStatus (message);
 
     watchAmpModel();
+    midiLearn.refresh();
     watchMicSources();
 
     levelMeters.update (processor.takeInputPeak(), processor.takeOutputPeak(),
@@ -479,7 +482,6 @@ void MainPanel::tick()
     if (order != lastChainOrder)
         layoutPanel();
 
-    tunerButton.setToggleState (processor.isTunerMuted(), juce::dontSendNotification);
     updateDelayTime();
     animateFlash();
 
@@ -495,7 +497,7 @@ void MainPanel::tick()
         repaintHeader();
     }
 
-    presetBar.refresh();
+    header.refresh();
     fileNote.tick();
 }
 
@@ -571,8 +573,7 @@ void MainPanel::layoutPanel()
 {
     lastChainOrder = processor.getChainOrder();
 
-    presetBar.setBounds (PanelBounds::presetBox.getUnion (PanelBounds::saveButton));
-    tunerButton.setBounds (PanelBounds::tunerButton);
+    header.setBounds (PanelBounds::header);
     chainStrip.setBounds (PanelBounds::chainStrip);
     speakerView.setBounds (PanelBounds::speakerView);
     responseDisplay.setBounds (PanelBounds::responseDisplay);
@@ -580,6 +581,7 @@ void MainPanel::layoutPanel()
     levelMeters.setBounds (PanelBounds::levelMeters);
     for (int i = 0; i < numPages; ++i)
         pageButtons[(size_t) i]->setBounds (pageButtonBounds (i));
+    midiLearn.setBounds (0, 0, panelWidth, panelHeight);
 
     for (int i = 0; i < numSections; ++i)
     {
@@ -602,8 +604,8 @@ void MainPanel::layoutPanel()
 void MainPanel::updateFocusOrder()
 {
     int order = 1;
-    for (auto* c : std::initializer_list<juce::Component*> { &presetBar, &tunerButton, &chainStrip, &speakerView,
-                                                             &responseDisplay, &tunerPanel, &levelMeters })
+    for (auto* c : std::initializer_list<juce::Component*> { &header, &chainStrip, &speakerView, &responseDisplay,
+                                                             &tunerPanel, &levelMeters })
         c->setExplicitFocusOrder (order++);
     for (auto& button : pageButtons)
         button->setExplicitFocusOrder (order++);
@@ -680,16 +682,18 @@ void MainPanel::paintBrand (juce::Graphics& g)
     g.fillEllipse (38.0f, 13.0f, 6.0f, 6.0f);
 
     // The brand and title boxes grow to their texts so neither is cut, and the
-    // subtitle follows them; when the three would run into the preset box the
-    // two names are narrowed a little instead.
+    // subtitle follows them when it fits whole before the header's controls;
+    // the two names are narrowed a little to make room for it, never cut.
     const juce::String brand ("Velmor"), title ("RIGMONT"), subtitle ("AMP  /  CAB  /  FX");
     const juce::Font subtitleFont (10.5f);
     auto font = boldFont (21.0f, 0.0f);
     const float left = 48.0f, gap = 6.0f, subtitleGap = 10.0f;
-    const float room = (float) PanelBounds::presetBox.getX() - 8.0f - left;
+    const float room = (float) PanelBounds::header.getX() - 8.0f - left;
     const float names = font.getStringWidthFloat (brand) + font.getStringWidthFloat (title);
-    font.setHorizontalScale (juce::jlimit (
-        0.7f, 1.0f, (room - gap - subtitleGap - 4.0f - subtitleFont.getStringWidthFloat (subtitle)) / names));
+    const float subtitleWidth = subtitleFont.getStringWidthFloat (subtitle) + 4.0f;
+    const float withSubtitle = (room - gap - subtitleGap - subtitleWidth) / names;
+    const bool showSubtitle = withSubtitle >= 0.7f;
+    font.setHorizontalScale (juce::jlimit (0.7f, 1.0f, showSubtitle ? withSubtitle : (room - gap) / names));
 
     const float brandWidth = font.getStringWidthFloat (brand) + 1.0f;
     const float titleWidth = font.getStringWidthFloat (title) + 1.0f;
@@ -701,11 +705,12 @@ void MainPanel::paintBrand (juce::Graphics& g)
     g.drawText (title, juce::Rectangle<float> (titleX, 8.0f, titleWidth, 30.0f), juce::Justification::centredLeft,
                 true);
 
+    if (! showSubtitle)
+        return;
     g.setColour (Palette::dimText);
     g.setFont (subtitleFont);
-    const float subtitleX = titleX + titleWidth + subtitleGap;
-    g.drawText (subtitle, juce::Rectangle<float> (subtitleX, 15.0f, juce::jmax (0.0f, left + room - subtitleX), 16.0f),
-                juce::Justification::centredLeft, true);
+    g.drawText (subtitle, juce::Rectangle<float> (titleX + titleWidth + subtitleGap, 15.0f, subtitleWidth, 16.0f),
+                juce::Justification::centredLeft, false);
 }
 
 //==============================================================================

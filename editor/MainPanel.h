@@ -7,12 +7,13 @@
 #include "editor/ChainStrip.h"
 #include "editor/ControlNote.h"
 #include "editor/CaptureLoader.h"
+#include "editor/Header.h"
 #include "editor/IrLoader.h"
 #include "editor/LevelMeters.h"
 #include "editor/MainPanelLayout.h"
+#include "editor/MidiLearn.h"
 #include "editor/Palette.h"
 #include "editor/PillButton.h"
-#include "editor/PresetBar.h"
 #include "editor/ResponseDisplay.h"
 #include "editor/Section.h"
 #include "editor/SpeakerView.h"
@@ -71,12 +72,13 @@ public:
     {
         return *eqBandButtons[(size_t) juce::jlimit (0, numEqBands - 1, band)];
     }
-    juce::ComboBox& getPresetBox() noexcept { return presetBar.getBox(); }
-    PillButton& getSaveButton() noexcept { return presetBar.getSaveButton(); }
-    PresetBar& getPresetBar() noexcept { return presetBar; }
+    Header& getHeader() noexcept { return header; }
+    juce::ComboBox& getPresetBox() noexcept { return header.getPresetBar().getBox(); }
+    PillButton& getSaveButton() noexcept { return header.getPresetBar().getSaveButton(); }
+    PresetBar& getPresetBar() noexcept { return header.getPresetBar(); }
     // The note that tells what became of a file or preset just chosen.
     ControlNote& getFileNote() noexcept { return fileNote; }
-    PillButton& getTunerButton() noexcept { return tunerButton; }
+    PillButton& getTunerButton() noexcept { return header.getTunerButton(); }
     ChainStrip& getChainStrip() noexcept { return chainStrip; }
     ResponseDisplay& getResponseDisplay() noexcept { return responseDisplay; }
     SpeakerView& getSpeakerView() noexcept { return speakerView; }
@@ -84,10 +86,11 @@ public:
     TunerPanel& getTunerPanel() noexcept { return tunerPanel; }
     IrLoader& getIrLoader (int slot) noexcept { return *irLoaders[(size_t) juce::jlimit (0, 1, slot)]; }
     CaptureLoader& getCaptureLoader() noexcept { return *captureLoader; }
+    MidiLearn& getMidiLearn() noexcept { return midiLearn; }
 
-    void rebuildPresetMenu() { presetBar.rebuildMenu(); }
+    void rebuildPresetMenu() { header.getPresetBar().rebuildMenu(); }
     static constexpr int firstUserPresetId = PresetBar::firstUserPresetId;
-    int getUserPresetCount() const noexcept { return presetBar.getUserPresetCount(); }
+    int getUserPresetCount() noexcept { return header.getPresetBar().getUserPresetCount(); }
 
     static const char* const pageHints[numPages];
 
@@ -111,8 +114,7 @@ private:
     RigmontProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
 
-    PresetBar presetBar { processor };
-    PillButton tunerButton { "TUNER", Palette::red };
+    Header header { processor };
 
     ChainStrip chainStrip { processor };
     SpeakerView speakerView { processor };
@@ -138,6 +140,8 @@ private:
 
     // Declared last so they go first: each control is gone before its section.
     std::vector<std::unique_ptr<juce::Component>> ownedControls;
+    // Over the cards, drawing the MIDI badges of the controls; gone first.
+    MidiLearn midiLearn;
 
     std::atomic<float>* ampModelValue = nullptr;
     std::atomic<float>* delaySyncValue = nullptr;

@@ -1,14 +1,19 @@
 #pragma once
 // The preset bar in the header: the selector listing the factory presets and
-// the user's preset files, and SAVE, which asks for a name and saves the rig
-// as a user preset. It asks before a saved preset would stand beside a
-// factory preset of the same name or replace one of the user's own.
+// the user's preset files (marked " *" once the rig is edited), the previous
+// and next buttons beside it, and SAVE, which asks for a name and saves the
+// rig as a user preset. It asks before a saved preset would stand beside a
+// factory preset of the same name or replace one of the user's own. The
+// selector's menu also renames and deletes the user preset loaded, imports
+// and exports preset files and shows the presets folder. Loading a preset is
+// an undoable step.
 #include "editor/Palette.h"
 #include "editor/PillButton.h"
 #include "editor/PresetBox.h"
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace vrig
 {
@@ -44,8 +49,32 @@ public:
     static constexpr int maxUserPresets = 256;
     int getUserPresetCount() const noexcept { return userPresetCount; }
 
+    // The menu's entries that act rather than load, below the presets.
+    enum MenuAction
+    {
+        renameEntry = 901,
+        deleteEntry,
+        importEntry,
+        exportEntry,
+        showFolderEntry
+    };
+    // Steps through the menu's presets, wrapping: -1 back, +1 on.
+    void step (int direction);
+
+    // The menu actions' dialogs and their answers, reachable without a window.
+    void askToRename();
+    void rename (const juce::String& newName, bool replaceExisting);
+    void askToDelete();
+    void deleteLoaded (bool withoutTrash);
+    void importFile (const juce::File& source, bool replaceExisting);
+    void exportTo (const juce::File& target);
+    // How the presets folder is shown (the file manager), replaceable by tests.
+    std::function<void (const juce::File& folder)> showFolder;
+
     PresetBox& getBox() noexcept { return box; }
     PillButton& getSaveButton() noexcept { return saveButton; }
+    PillButton& getPreviousButton() noexcept { return previousButton; }
+    PillButton& getNextButton() noexcept { return nextButton; }
 
     void resized() override;
 
@@ -56,16 +85,29 @@ private:
     // factory program it still is; 0 when neither is listed.
     int currentPresetEntry() const;
     void confirmThenSave (const juce::String& name, const juce::String& question);
+    // Asks for a name in a dialog whose field has the keys; `answered` runs
+    // with the text typed when the player takes it.
+    void askForText (const juce::String& title, const juce::String& message, const juce::String& text,
+                     const juce::String& buttonText, std::function<void (const juce::String&)> answered);
     void save (const juce::String& name);
     void tell (juce::Component& about, const juce::String& message);
+    void act (int action);
+    void openChooser (bool saving);
+    // Asks a question with two answers; `yes` runs for the first.
+    void confirm (const juce::String& title, const juce::String& question, const juce::String& yesText,
+                  std::function<void()> yes);
 
     RigmontProcessor& processor;
     PresetBox box;
     PillButton saveButton { "SAVE", Palette::teal };
+    PillButton previousButton { "<", Palette::teal };
+    PillButton nextButton { ">", Palette::teal };
+    std::unique_ptr<juce::FileChooser> chooser;
     std::array<juce::File, maxUserPresets> userPresetFiles;
     int userPresetCount = 0;
     juce::String shownPresetName;
     juce::File shownPresetFile;
+    bool shownEdited = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)
 };

@@ -27,13 +27,22 @@ public:
         juce::ComboBox::showPopup();
     }
 
+    // What the arrows do once the player has Tabbed here: step through the
+    // presets (-1 back, +1 on), never onto the menu's other entries.
+    std::function<void (int direction)> onArrowStep;
+
     bool keyPressed (const juce::KeyPress& key) override
     {
         const auto code = key.getKeyCode();
-        const bool arrow = code == juce::KeyPress::upKey || code == juce::KeyPress::downKey
-            || code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey;
+        const bool back = code == juce::KeyPress::upKey || code == juce::KeyPress::leftKey;
+        const bool arrow = back || code == juce::KeyPress::downKey || code == juce::KeyPress::rightKey;
         if (arrow && ! showsFocusRing())
             return false;
+        if (arrow && onArrowStep != nullptr)
+        {
+            onArrowStep (back ? -1 : 1);
+            return true;
+        }
         return juce::ComboBox::keyPressed (key);
     }
 

@@ -36,6 +36,21 @@ RigmontEditor::~RigmontEditor()
     mainPanel.reset();
 }
 
+bool RigmontEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto command = juce::ModifierKeys::commandModifier;
+    auto& history = rigmont.getEditHistory();
+    // The keys are the editor's even when there is nothing to undo or redo.
+    if (key == juce::KeyPress ('z', command, 0))
+        history.undo();
+    else if (key == juce::KeyPress ('z', command | juce::ModifierKeys::shiftModifier, 0)
+             || key == juce::KeyPress ('y', command, 0))
+        history.redo();
+    else
+        return false;
+    return true;
+}
+
 juce::Point<int> RigmontEditor::constrainSize (juce::Point<int> wanted, juce::Point<int> room) noexcept
 {
     const double aspect = (double) defaultWidth / (double) defaultHeight;

@@ -28,6 +28,9 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    // Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo (Cmd on a Mac), whichever
+    // control has the focus, or none.
+    bool keyPressed (const juce::KeyPress&) override;
 
     MainPanel& getMainPanel() noexcept { return *mainPanel; }
 

@@ -398,7 +398,7 @@ TEST_F (MainPanelTest, AVeryLongPresetNameIsElidedInTheStatusLine)
     ASSERT_EQ (lines.size(), 2);
     const juce::Font font (11.5f);
     for (auto& line : lines)
-        EXPECT_LE (font.getStringWidthFloat (line), 628.0f) << line;
+        EXPECT_LE (font.getStringWidthFloat (line), (float) PanelBounds::statusLine.getWidth()) << line;
     EXPECT_TRUE (lines[0].startsWith ("Saved preset \"Crunchy"));
     EXPECT_TRUE (lines[1].endsWith (juce::String::charToString ((juce::juce_wchar) 0x2026)));
     EXPECT_LT (lines.joinIntoString (" ").length(), name.length());
@@ -616,7 +616,7 @@ TEST_F (MainPanelTest, TooltipsExplainTheControls)
 
 TEST_F (MainPanelTest, TabWalksThePanelInReadingOrder)
 {
-    // Order of the focusable parts as Tab visits them, from the preset box.
+    // Order of the focusable parts as Tab visits them, from the header's first.
     const auto walk = [&] {
         std::vector<juce::Component*> visited;
         auto traverser = panel.createKeyboardFocusTraverser();
@@ -637,8 +637,13 @@ TEST_F (MainPanelTest, TabWalksThePanelInReadingOrder)
         processor.setChainOrder (order);
         panel.tick();
         const auto visited = walk();
-        ASSERT_FALSE (visited.empty());
-        EXPECT_EQ (visited.front(), &panel.getPresetBox());
+        ASSERT_GT (visited.size(), 4u);
+        // The header as it reads: previous, the selector, next, SAVE.
+        auto& bar = panel.getPresetBar();
+        EXPECT_EQ (visited[0], &bar.getPreviousButton());
+        EXPECT_EQ (visited[1], &panel.getPresetBox());
+        EXPECT_EQ (visited[2], &bar.getNextButton());
+        EXPECT_EQ (visited[3], &panel.getSaveButton());
 
         // Page buttons come before the sections, sections come in their left-to-right order, Output last.
         juce::StringArray sectionOrder;

@@ -134,12 +134,15 @@ TEST_F (OnScreenEditor, OnlyTabGivesThePresetBoxsArrowsToThePlayer)
     pumpMessages();
     EXPECT_EQ (open.processor.getCurrentProgram(), 3);
 
-    // Tab from the control before it: the arrows browse the presets.
-    auto& tuner = open.panel.getTunerButton();
-    tuner.grabKeyboardFocus();
-    ASSERT_TRUE (tuner.hasKeyboardFocus (false));
-    press (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0)); // SAVE
+    // Tab from the controls beside it: the arrows browse the presets.
+    auto& next = open.panel.getPresetBar().getNextButton();
+    next.grabKeyboardFocus();
+    ASSERT_TRUE (next.hasKeyboardFocus (false));
     press (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0)); // the box
+    ASSERT_TRUE (box.hasKeyboardFocus (false));
+    press (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0)); // previous
+    ASSERT_TRUE (open.panel.getPresetBar().getPreviousButton().hasKeyboardFocus (false));
+    press (juce::KeyPress (juce::KeyPress::tabKey)); // the box again
     ASSERT_TRUE (box.hasKeyboardFocus (false));
     press (juce::KeyPress (juce::KeyPress::downKey));
     pumpMessages();

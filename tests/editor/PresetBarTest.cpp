@@ -43,7 +43,8 @@ protected:
     {
         std::vector<MenuEntry> entries;
         for (juce::PopupMenu::MenuItemIterator it (*box.getRootMenu()); it.next();)
-            entries.push_back ({ it.getItem().text, it.getItem().isSectionHeader ? 0 : it.getItem().itemID });
+            if (! it.getItem().isSeparator)
+                entries.push_back ({ it.getItem().text, it.getItem().isSectionHeader ? 0 : it.getItem().itemID });
         return entries;
     }
 
@@ -241,7 +242,7 @@ TEST_F (PresetBarTest, AUserFileGoneOrDamagedSinceListingLeavesTheRigAndSaysSo)
         EXPECT_EQ (processor.getCurrentProgram(), 2);
         // The reason follows the name ("it is not a file", "it is not XML").
         EXPECT_TRUE (note().startsWith ("Could not load preset \"Fragile\": it ")) << note();
-        EXPECT_EQ (box.getText(), before);
+        EXPECT_EQ (box.getText(), before + " *"); // still the edited preset
         file.deleteRecursively();
     }
 }
