@@ -225,14 +225,18 @@ void PresetBar::askForText (const juce::String& title, const juce::String& messa
                             const juce::String& buttonText, std::function<void (const juce::String&)> answered)
 {
     auto* window = new juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon);
-    window->addTextEditor ("name", text, {}, false);
+    window->addTextEditor ("name", {}, {}, false);
     window->addButton (buttonText, 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
+    // Filled without a change message: the field's text value would announce
+    // the change later, and that late notice puts this text back over
+    // whatever the player has typed by the time it is delivered.
+    auto* field = window->getTextEditor ("name");
+    field->setText (text, false);
     // The name field comes first in the dialog's focus order (the buttons
     // would otherwise), so typing replaces the name and Return takes it,
     // however late the window system hands the dialog its focus.
-    auto* field = window->getTextEditor ("name");
     field->setExplicitFocusOrder (1);
 
     showDialog (window, *this, [window, answered] (int result) {
