@@ -10,6 +10,10 @@ export WINEDEBUG=-all
 # than wait in winedbg's crash window, which nobody closes on a virtual
 # display; for a backtrace, run the program under winedbg by hand.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+# Wine's Recycle Bin is the Unix user's trash, in the XDG data folder: the
+# presets the tests delete go to the build's own (emptied at each start),
+# and so do Wine's menu entries.
+export XDG_DATA_HOME="$PWD/build-windows/wine-data"
 
 # Makes the prefix on first use and keeps one wineserver running. A server
 # still running (wineboot's, or one left by a killed run, perhaps outside
@@ -18,6 +22,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 # killed midway may have left it moved, so it is set back first.
 start_wine()
 {
+    rm -rf "$XDG_DATA_HOME/Trash"
+    mkdir -p "$XDG_DATA_HOME"
     [ -f "$WINEPREFIX/system.reg" ] || wineboot -i
     wineserver -k > /dev/null 2>&1 || true
     wineserver -w
