@@ -289,15 +289,38 @@ void PresetBar::save (const juce::String& name)
 void PresetBar::step (int direction)
 {
     const auto presets = presetsInMenuOrder();
-    const int target = steppedMenuIndex (processor.currentMenuIndex (presets), direction, (int) presets.size());
-    if (target < 0)
-        return;
-    const auto& preset = presets[(size_t) target];
-    bool loaded = false;
-    processor.getEditHistory().record ("Load Preset " + quoted (preset.name),
-                                       [&] { loaded = processor.selectMenuPreset (preset); });
-    if (! loaded)
-        tell (box, "Could not load preset " + quoted (preset.name));
+    const int count = (int) presets.size(), start = processor.currentMenuIndex (presets);
+    // A preset that will not load (its file damaged or gone) is passed over
+    // for the next one, round the menu once, so a bad file never keeps the
+    // player where they are. A failed load changes nothing, so it records
+    // no undo step either.
+    juce::String firstProblem;
+    int skipped = 0;
+    for (int index = start, tried = 0; tried < count; ++tried)
+    {
+        index = steppedMenuIndex (index, direction, count);
+        if (index < 0 || index == start)
+            break;
+        const auto& preset = presets[(size_t) index];
+        juce::String problem;
+        bool loaded = false;
+        processor.getEditHistory().record ("Load Preset " + quoted (preset.name),
+                                           [&] { loaded = processor.selectMenuPreset (preset, &problem); });
+        if (loaded)
+        {
+            if (skipped > 0)
+                tell (box,
+                      firstProblem + (skipped > 1 ? " (and " + juce::String (skipped - 1) + " more)" : "")
+                          + "; stepped on to " + quoted (preset.name));
+            skipped = 0;
+            break;
+        }
+        if (skipped++ == 0)
+            firstProblem =
+                "Could not load preset " + quoted (preset.name) + (problem.isNotEmpty() ? ": it " + problem : "");
+    }
+    if (skipped > 0)
+        tell (box, firstProblem);
     showPresetName();
 }
 

@@ -114,6 +114,39 @@ TEST_F (PresetBrowsing, PreviousAndNextStepThroughFactoryThenUserPresetsWrapping
     EXPECT_FLOAT_EQ ((float) parameterValue (processor, "revMix"), 1.0f);
 }
 
+// A damaged file among the presets is stepped over, both ways, with the
+// reason, rather than tried again at every press.
+TEST_F (PresetBrowsing, StepsGoPastAPresetThatWillNotLoad)
+{
+    savePreset ("A Clean", 1.0f);
+    savePreset ("C Lead", 3.0f);
+    ASSERT_TRUE (
+        folder().getChildFile ("B Broken.vrig").replaceWithText ("<VelmorRigmont presetName=\"B Broken\"><PA"));
+    ASSERT_TRUE (processor.loadUserPreset (folder().getChildFile ("A Clean.vrig")));
+    panel.rebuildPresetMenu();
+    auto& history = processor.getEditHistory();
+    history.clear();
+
+    bar.getNextButton().onClick();
+    panel.tick();
+    EXPECT_EQ (processor.getCurrentPresetName(), "C Lead");
+    EXPECT_TRUE (note().startsWith ("Could not load preset \"B Broken\": it ")) << note();
+    EXPECT_TRUE (note().endsWith ("; stepped on to \"C Lead\"")) << note();
+    EXPECT_EQ (history.getUndoDescription(), "Load Preset \"C Lead\"");
+
+    bar.getPreviousButton().onClick();
+    panel.tick();
+    EXPECT_EQ (processor.getCurrentPresetName(), "A Clean");
+    EXPECT_FLOAT_EQ ((float) parameterValue (processor, "revMix"), 1.0f);
+
+    // Two steps, one per preset reached.
+    ASSERT_TRUE (history.undo());
+    EXPECT_EQ (processor.getCurrentPresetName(), "C Lead");
+    ASSERT_TRUE (history.undo());
+    EXPECT_EQ (processor.getCurrentPresetName(), "A Clean");
+    EXPECT_FALSE (history.canUndo());
+}
+
 TEST_F (PresetBrowsing, ChoosingAPresetFromTheMenuIsAnUndoStep)
 {
     processor.setCurrentProgram (2);
