@@ -251,9 +251,9 @@ juce::String PresetBar::questionBeforeSaving (const juce::String& name) const
         return "\"" + trimmed
             + "\" is the name of a factory preset. Save yours under the same name? Both will be listed, "
               "and the factory preset stays as it is.";
-    if (const auto fileName = presetFileName (trimmed);
-        fileName.isNotEmpty() && RigmontProcessor::presetsFolder().getChildFile (fileName + ".vrig").existsAsFile())
-        return "You already have a preset named \"" + trimmed + "\". Replace it with the current settings?";
+    if (const auto existing = findUserPreset (trimmed); existing != juce::File())
+        return "You already have a preset named " + quoted (readPresetName (existing))
+            + ". Replace it with the current settings?";
     return {};
 }
 

@@ -208,6 +208,12 @@ bool writeUserPreset (RigmontProcessor& processor, PresetSelection& selection, c
     const auto file = folder.getChildFile (fileName + ".vrig");
     if (! writePresetFile (processor, trimmed, file))
         return false;
+    // Names are matched ignoring letter case everywhere (as Windows' files
+    // are), so the preset saved replaces any other of its name rather than
+    // standing beside it; the one replaced goes the way a deleted one does.
+    for (auto other = findUserPreset (trimmed, file); other != juce::File(); other = findUserPreset (trimmed, file))
+        if (deleteUserPreset (other, true) == PresetDeletion::failed)
+            break;
 
     selection.presetName = trimmed;
     selection.presetFile = file;

@@ -28,8 +28,9 @@ juce::String readPresetName (const juce::File& file);
 juce::File userPresetsFolder();
 
 // Writes the rig as a preset named after the trimmed name and shows that
-// name. False, with nothing changed, when the name leaves no file name or
-// the file cannot be written.
+// name; any other preset of that name (letter case ignored) is replaced:
+// its file goes to the trash where there is one. False, with nothing
+// changed, when the name leaves no file name or the file cannot be written.
 bool writeUserPreset (RigmontProcessor&, PresetSelection&, const juce::String& name);
 
 // Restores a preset file and selects it as a user preset (program -1).
