@@ -23,6 +23,16 @@ bool isFactoryPresetName (const juce::String& name)
     return false;
 }
 
+// What to ask before a user preset takes a factory preset's name, however it
+// comes to (saved, renamed): both are listed, but a script that names the
+// preset gets the factory one. `asking` is the question's middle ("Save
+// yours under the same name?").
+juce::String factoryNameQuestion (const juce::String& name, const juce::String& asking)
+{
+    return "\"" + name.trim() + "\" is the name of a factory preset. " + asking
+        + " Both will be listed, and the factory preset stays as it is.";
+}
+
 // Shows a dialog modally without blocking; `answered` runs with the button's
 // result while the component that asked still exists.
 void showDialog (juce::AlertWindow* window, juce::Component& asker, std::function<void (int)> answered)
@@ -248,9 +258,7 @@ juce::String PresetBar::questionBeforeSaving (const juce::String& name) const
     if (trimmed.isEmpty())
         return {};
     if (isFactoryPresetName (trimmed))
-        return "\"" + trimmed
-            + "\" is the name of a factory preset. Save yours under the same name? Both will be listed, "
-              "and the factory preset stays as it is.";
+        return factoryNameQuestion (trimmed, "Save yours under the same name?");
     if (const auto existing = findUserPreset (trimmed); existing != juce::File())
         return "You already have a preset named " + quoted (readPresetName (existing))
             + ". Replace it with the current settings?";
@@ -355,8 +363,21 @@ void PresetBar::confirm (const juce::String& title, const juce::String& question
 void PresetBar::askToRename()
 {
     askForText ("Rename preset", "New name for " + quoted (processor.getCurrentPresetName()) + ":",
-                processor.getCurrentPresetName(), "Rename",
-                [this] (const juce::String& typed) { rename (typed, false); });
+                processor.getCurrentPresetName(), "Rename", [this] (const juce::String& typed) {
+                    if (const auto question = questionBeforeRenaming (typed); question.isNotEmpty())
+                        confirm ("Rename preset", question, "Rename", [this, typed] { rename (typed, false); });
+                    else
+                        rename (typed, false);
+                });
+}
+
+juce::String PresetBar::questionBeforeRenaming (const juce::String& name) const
+{
+    // As a save does, it asks before taking a factory preset's name (one the
+    // preset has already, in any letters, it keeps without asking).
+    if (isFactoryPresetName (name) && ! name.trim().equalsIgnoreCase (processor.getCurrentPresetName().trim()))
+        return factoryNameQuestion (name, "Rename yours to it?");
+    return {};
 }
 
 void PresetBar::rename (const juce::String& newName, bool replaceExisting)
@@ -367,7 +388,7 @@ void PresetBar::rename (const juce::String& newName, bool replaceExisting)
     if (result.existing != juce::File() && ! replaceExisting)
     {
         confirm ("Replace preset",
-                 "You already have a preset named " + quoted (newName.trim())
+                 "You already have a preset named " + quoted (readPresetName (result.existing))
                      + ". Replace it with this one? The one replaced goes to the trash where there is one.",
                  "Replace", [this, newName] { rename (newName, true); });
         return;
@@ -435,7 +456,7 @@ void PresetBar::importFile (const juce::File& source, bool replaceExisting)
     if (result.existing != juce::File() && ! replaceExisting)
     {
         confirm ("Replace preset",
-                 "You already have a preset named " + quoted (readPresetName (source).trim())
+                 "You already have a preset named " + quoted (readPresetName (result.existing))
                      + ". Replace it with the imported one?",
                  "Replace", [this, source] { importFile (source, true); });
         return;

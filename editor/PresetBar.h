@@ -63,6 +63,10 @@ public:
 
     // The menu actions' dialogs and their answers, reachable without a window.
     void askToRename();
+    // What renaming the preset loaded to a name must ask first (a factory
+    // preset's name), or empty; a name another user preset has is asked
+    // about when the rename meets it.
+    juce::String questionBeforeRenaming (const juce::String& name) const;
     void rename (const juce::String& newName, bool replaceExisting);
     void askToDelete();
     void deleteLoaded (bool withoutTrash);

@@ -304,6 +304,32 @@ TEST_F (OnScreenPresetBrowsing, RenamingOntoATakenNameAsks)
     EXPECT_EQ (presetFolderContents(), (juce::StringArray { "Lead.vrig", "Other.vrig" }));
 }
 
+// As a save does, a rename asks before a user preset takes a factory
+// preset's name: Escape keeps the old name, Return renames.
+TEST_F (OnScreenPresetBrowsing, RenamingToAFactoryPresetsNameAsks)
+{
+    savePreset ("Lead", 1.0f);
+    panel.rebuildPresetMenu();
+    EXPECT_TRUE (bar.questionBeforeRenaming ("doom fuzz").contains ("is the name of a factory preset"));
+    EXPECT_EQ (bar.questionBeforeRenaming ("Solo"), "");
+    for (const auto& [key, files] : { std::pair { juce::KeyPress::escapeKey, juce::StringArray { "Lead.vrig" } },
+                                      std::pair { juce::KeyPress::returnKey, juce::StringArray { "doom fuzz.vrig" } } })
+    {
+        bar.askToRename();
+        ASSERT_NE (dialog(), nullptr);
+        dialog()->getTextEditor ("name")->setText ("doom fuzz");
+        ASSERT_TRUE (answer (juce::KeyPress::returnKey));
+        ASSERT_NE (dialog(), nullptr);
+        EXPECT_EQ (dialog()->getName(), "Rename preset");
+        EXPECT_EQ (dialog()->getTextEditor ("name"), nullptr); // the question, not the name again
+        ASSERT_TRUE (answer (key));
+        EXPECT_EQ (presetFolderContents(), files);
+    }
+    EXPECT_EQ (processor.getCurrentPresetName(), "doom fuzz");
+    // A preset named so already keeps the name in other letters without a question.
+    EXPECT_EQ (bar.questionBeforeRenaming ("Doom Fuzz"), "");
+}
+
 // The selector's arrows, once Tab has brought the player there, step through
 // the presets as the buttons do: past the last they wrap to the first, and
 // never land on the menu's other entries.
