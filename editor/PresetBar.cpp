@@ -444,7 +444,7 @@ void PresetBar::openChooser (bool saving)
             return;
         ChooserFolders::shared().remember (ChooserFolders::presetFiles, file);
         if (saving)
-            bar->exportTo (file);
+            bar->askToExport (file);
         else
             bar->importFile (file, false);
     });
@@ -467,6 +467,18 @@ void PresetBar::importFile (const juce::File& source, bool replaceExisting)
     rebuildMenu();
 }
 
+void PresetBar::askToExport (const juce::File& target)
+{
+    // The chooser asked about replacing the file it named; the file written
+    // may be another (".vrig" added), which must not go without a question.
+    const auto file = presetExportFile (target);
+    if (file != target && file.exists())
+        confirm ("Export preset", quoted (file.getFileName()) + " already exists. Replace it?", "Replace",
+                 [this, target] { exportTo (target); });
+    else
+        exportTo (target);
+}
+
 void PresetBar::exportTo (const juce::File& target)
 {
     if (const auto problem = processor.exportPreset (target); problem.isNotEmpty())
@@ -474,7 +486,7 @@ void PresetBar::exportTo (const juce::File& target)
     else
         tell (box,
               "Exported " + quoted (processor.getCurrentPresetName()) + " to "
-                  + target.withFileExtension ("vrig").getFileName());
+                  + presetExportFile (target).getFileName());
 }
 
 } // namespace vrig

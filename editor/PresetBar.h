@@ -71,6 +71,9 @@ public:
     void askToDelete();
     void deleteLoaded (bool withoutTrash);
     void importFile (const juce::File& source, bool replaceExisting);
+    // What the export chooser's answer does: asks before replacing a file
+    // the chooser did not ask about, then exports.
+    void askToExport (const juce::File& target);
     void exportTo (const juce::File& target);
     // How the presets folder is shown (the file manager), replaceable by tests.
     std::function<void (const juce::File& folder)> showFolder;

@@ -88,7 +88,11 @@ PresetDeletion deleteUserPreset (const juce::File& file, bool deleteWithoutTrash
 // replaceExisting.
 PresetFileResult importUserPreset (const juce::File& source, bool replaceExisting);
 
-// Writes the rig as a preset file anywhere (".vrig" is added when missing),
+// The file an export to `target` writes: target itself when it ends in
+// ".vrig", else target with ".vrig" added to its name.
+juce::File presetExportFile (const juce::File& target);
+
+// Writes the rig as a preset file anywhere (presetExportFile names it),
 // under the preset name shown now. "" or the message.
 juce::String exportPreset (RigmontProcessor&, const PresetSelection&, const juce::File& target);
 

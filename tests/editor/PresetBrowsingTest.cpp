@@ -330,6 +330,35 @@ TEST_F (OnScreenPresetBrowsing, RenamingToAFactoryPresetsNameAsks)
     EXPECT_EQ (bar.questionBeforeRenaming ("Doom Fuzz"), "");
 }
 
+// An export to a name without ".vrig" writes the name with it added: a file
+// of that name, which the chooser never asked about, is replaced only once
+// the player says so.
+TEST_F (OnScreenPresetBrowsing, ExportingOverAFileTheChooserDidNotNameAsks)
+{
+    juce::TemporaryFile holder;
+    const auto elsewhere = holder.getFile();
+    ASSERT_TRUE (elsewhere.createDirectory());
+    const auto existing = elsewhere.getChildFile ("Lead.vrig");
+    ASSERT_TRUE (existing.replaceWithText ("the player's own"));
+
+    bar.askToExport (elsewhere.getChildFile ("Lead"));
+    ASSERT_NE (dialog(), nullptr);
+    EXPECT_EQ (dialog()->getName(), "Export preset");
+    ASSERT_TRUE (answer (juce::KeyPress::escapeKey));
+    EXPECT_EQ (existing.loadFileAsString(), "the player's own");
+
+    bar.askToExport (elsewhere.getChildFile ("Lead"));
+    ASSERT_TRUE (answer (juce::KeyPress::returnKey));
+    RigmontProcessor reader;
+    EXPECT_TRUE (reader.loadUserPreset (existing));
+
+    // A file the chooser named itself has been asked about already.
+    bar.askToExport (existing);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_EQ (note(), "Exported \"Default\" to Lead.vrig");
+    elsewhere.deleteRecursively();
+}
+
 // The selector's arrows, once Tab has brought the player there, step through
 // the presets as the buttons do: past the last they wrap to the first, and
 // never land on the menu's other entries.
