@@ -82,6 +82,9 @@ const Tip controlTooltips[] {
     { "ampSource",
       "Model: the amp head above. Capture: the loaded neural capture plays in its place; the pedals, EQs, "
       "cabinet and effects stay around it" },
+    { "ampCaptureSize",
+      "For a capture made in several sizes (A2, slimmable captures): smaller sizes take less CPU, 100 % plays the "
+      "full capture" },
 };
 
 void setControlTooltip (juce::Component* control, const juce::String& text)
@@ -283,6 +286,7 @@ void MainPanel::buildControls()
     captureLoader->onMessage = [this] (const juce::String& message) { showStatus (message); };
     getSection (S::ampHead).addAndMakeVisible (*captureLoader);
     sectionControls[(size_t) S::ampHead].push_back (captureLoader.get());
+    knob (S::ampHead, "ampCaptureSize", "Capture Size", Palette::teal);
 
     fader (S::graphicEq, "geq1", "80", Palette::amber);
     fader (S::graphicEq, "geq2", "240", Palette::amber);
@@ -494,6 +498,16 @@ void MainPanel::tick()
         showPresetName();
 }
 
+void MainPanel::showInert (juce::Component& control, bool inert, bool sectionOn)
+{
+    const float alpha = inert ? 0.35f : (isDimmable (&control) && ! sectionOn ? 0.5f : 1.0f);
+    if (control.isEnabled() == inert)
+        control.setEnabled (! inert);
+    // The component keeps its alpha in 8 bits: compare at that precision.
+    if (std::abs (control.getAlpha() - alpha) > 0.5f / 255.0f)
+        control.setAlpha (alpha);
+}
+
 void MainPanel::watchAmpModel()
 {
     if (ampModelValue == nullptr || ampSourceValue == nullptr)
@@ -519,14 +533,12 @@ void MainPanel::watchAmpModel()
             continue;
         const juce::String name (id);
         const bool bassOnly = name == "ampUltraLo" || name == "ampUltraHi" || name == "ampMidFreq";
-        const bool inert = capturePlays || (bassOnly && model != ampModelWithSwitches);
-        const float alpha = inert ? 0.35f : (isDimmable (control) && ! sectionOn ? 0.5f : 1.0f);
-        if (control->isEnabled() == inert)
-            control->setEnabled (! inert);
-        // The component keeps its alpha in 8 bits: compare at that precision.
-        if (std::abs (control->getAlpha() - alpha) > 0.5f / 255.0f)
-            control->setAlpha (alpha);
+        showInert (*control, capturePlays || (bassOnly && model != ampModelWithSwitches), sectionOn);
     }
+
+    // Capture Size acts only while a capture made in several sizes plays.
+    if (auto* size = findControl ("ampCaptureSize"))
+        showInert (*size, ! (capturePlays && captureLoader->showsSizes()), sectionOn);
 }
 
 void MainPanel::updateDelayTime()

@@ -109,6 +109,8 @@ private:
     int currentPresetEntry() const;
 
     void watchAmpModel();
+    // Greys out a control that does nothing now, so it cannot be turned.
+    static void showInert (juce::Component&, bool inert, bool sectionOn);
     void updateDelayTime();
     void animateFlash();
 

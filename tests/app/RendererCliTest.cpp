@@ -223,10 +223,11 @@ TEST_F (Renderer, ListsEveryParameter)
     const auto run = render ({ "--list-params" });
     ASSERT_EQ (run.exitCode, 0);
     const auto lines = juce::StringArray::fromLines (run.output.trim());
-    ASSERT_EQ (lines.size(), 110);
+    ASSERT_EQ (lines.size(), 111);
     EXPECT_TRUE (lines[0].startsWith ("0\tinGain\tInput Gain\t-24..24\t0\tdB"));
     EXPECT_TRUE (lines[108].startsWith ("108\tlimCeiling"));
     EXPECT_TRUE (lines[109].startsWith ("109\tampSource\tAmp Source"));
+    EXPECT_EQ (lines[110], "110\tampCaptureSize\tCapture Size\t0..100\t100\t%");
 }
 
 TEST_F (Renderer, RendersThroughACaptureMadeByTheTests)

@@ -46,7 +46,7 @@ TEST_F (RendererSnapshot, PicturesTheWindowAndListsThePanelWithoutRendering)
     const auto layout = readLayout (file ("layout.json"));
     ASSERT_TRUE (layout["components"].isArray());
     EXPECT_EQ (layout["components"].getArray()->size(),
-               1 + 2 + 5 + 4 + 16 + 110 + 3
+               1 + 2 + 5 + 4 + 16 + 111 + 3
                    + 5); // box, 2 buttons, displays, pages, sections, parameters, loaders, bands
 
     const auto* drive = find (layout, "Drive");
