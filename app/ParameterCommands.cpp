@@ -1,5 +1,6 @@
 #include "ParameterCommands.h"
 
+#include "PresetChoice.h"
 #include "RunFiles.h"
 #include "shell/UserPresets.h"
 
@@ -166,6 +167,47 @@ juce::String saveUserPreset (RigmontProcessor& processor, const juce::String& na
     if (! processor.saveUserPreset (name))
         return "could not save the preset '" + name.trim() + "' in "
             + RigmontProcessor::presetsFolder().getFullPathName();
+    return {};
+}
+
+juce::String deleteUserPresetByName (const juce::String& name, juce::String& done)
+{
+    PresetChoice choice;
+    if (auto error = chooseUserPreset ("--delete-preset", name, choice); error.isNotEmpty())
+        return error;
+    const auto& file = choice.userFile;
+    switch (deleteUserPreset (file, true))
+    {
+        case PresetDeletion::movedToTrash: done = "moved the preset '" + name + "' to the trash"; return {};
+        case PresetDeletion::deleted:
+            done = "deleted the preset '" + name + "' (this system has no trash to move it to)";
+            return {};
+        case PresetDeletion::noTrash:
+        case PresetDeletion::failed: break;
+    }
+    return "--delete-preset: " + file.getFullPathName() + " could not be deleted";
+}
+
+juce::String renameUserPresetByName (const juce::String& oldName, const juce::String& newName)
+{
+    PresetChoice choice;
+    if (auto error = chooseUserPreset ("--rename-preset", oldName, choice); error.isNotEmpty())
+        return error;
+    const auto result = renameUserPreset (choice.userFile, newName, false);
+    if (result.existing != juce::File())
+        return "--rename-preset: a user preset named '" + newName.trim() + "' already exists; nothing was renamed";
+    if (! result.done())
+        return result.error;
+    return {};
+}
+
+juce::String bindControllerById (RigmontProcessor& processor, int controller, const juce::String& id)
+{
+    if (findParameter (processor, id) == nullptr)
+        return "--map-cc: unknown parameter '" + id + "'; did you mean "
+            + closestParameterIds (processor, id).joinIntoString (", ") + "?";
+    if (! processor.getMidiControl().bind (controller, id))
+        return "--map-cc: cannot bind controller " + juce::String (controller) + " to " + id;
     return {};
 }
 

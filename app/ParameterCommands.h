@@ -27,4 +27,16 @@ juce::String saveStateFile (RigmontProcessor& processor, const juce::File& file)
 
 juce::String saveUserPreset (RigmontProcessor& processor, const juce::String& name);
 
+// Moves the named user preset to the trash, or deletes it when the system
+// has none; `done` says which. Returns an error message, empty on success.
+juce::String deleteUserPresetByName (const juce::String& name, juce::String& done);
+
+// Renames a user preset; a name another preset has is refused. Returns an
+// error message, empty on success.
+juce::String renameUserPresetByName (const juce::String& oldName, const juce::String& newName);
+
+// Binds a MIDI controller to the parameter with the given ID. Returns an
+// error message, empty on success.
+juce::String bindControllerById (RigmontProcessor& processor, int controller, const juce::String& id);
+
 } // namespace vrig

@@ -12,22 +12,9 @@ namespace
 {
 const juce::String userPrefix ("user:"), factoryPrefix ("factory:");
 
-struct UserPreset
-{
-    juce::String name;
-    juce::File file;
-};
-
-std::vector<UserPreset> userPresetsInFolder()
-{
-    auto files = RigmontProcessor::presetsFolder().findChildFiles (juce::File::findFiles, false, "*.vrig");
-    std::sort (files.begin(), files.end(),
-               [] (const juce::File& a, const juce::File& b) { return a.getFullPathName() < b.getFullPathName(); });
-    std::vector<UserPreset> presets;
-    for (const auto& file : files)
-        presets.push_back ({ readPresetName (file), file });
-    return presets;
-}
+// In the menu's order, the order program changes follow.
+using UserPreset = UserPresetEntry;
+std::vector<UserPreset> userPresetsInFolder() { return listUserPresets(); }
 
 bool sameName (const juce::String& a, const juce::String& b, bool ignoreCase)
 {
@@ -91,22 +78,25 @@ void chooseUser (const std::vector<const UserPreset*>& named, PresetChoice& choi
             + "; this is " + choice.userFile.getFullPathName() + " (give --preset another one's file to choose it)";
 }
 
+juce::String chooseUserNamed (const juce::String& option, const juce::String& name,
+                              const std::vector<UserPreset>& users, PresetChoice& choice)
+{
+    for (bool ignoreCase : { false, true })
+        if (const auto named = usersNamed (users, name, ignoreCase); ! named.empty())
+        {
+            chooseUser (named, choice);
+            return {};
+        }
+    return option + ": no user preset named " + quoted (name) + " (see --list-presets)";
+}
+
 juce::String choose (const juce::String& text, const std::vector<UserPreset>& users, PresetChoice& choice)
 {
     choice = {};
     if (text.startsWithIgnoreCase (factoryPrefix))
         return chooseFactory (text.substring (factoryPrefix.length()).trim(), choice);
     if (text.startsWithIgnoreCase (userPrefix))
-    {
-        const auto name = text.substring (userPrefix.length()).trim();
-        for (bool ignoreCase : { false, true })
-            if (const auto named = usersNamed (users, name, ignoreCase); ! named.empty())
-            {
-                chooseUser (named, choice);
-                return {};
-            }
-        return "--preset: no user preset named " + quoted (name) + " (see --list-presets)";
-    }
+        return chooseUserNamed ("--preset", text.substring (userPrefix.length()).trim(), users, choice);
     if (text.endsWithIgnoreCase (".vrig"))
     {
         choice.userFile = juce::File::getCurrentWorkingDirectory().getChildFile (text);
@@ -159,6 +149,12 @@ juce::String argumentFor (const UserPreset& preset, const std::vector<UserPreset
 juce::String choosePreset (const juce::String& text, PresetChoice& choice)
 {
     return choose (text.trim(), userPresetsInFolder(), choice);
+}
+
+juce::String chooseUserPreset (const juce::String& option, const juce::String& name, PresetChoice& choice)
+{
+    choice = {};
+    return chooseUserNamed (option, name.trim(), userPresetsInFolder(), choice);
 }
 
 juce::String applyPreset (RigmontProcessor& processor, const PresetChoice& choice)

@@ -20,6 +20,10 @@ struct PresetChoice
 // choice made.
 juce::String choosePreset (const juce::String& text, PresetChoice& choice);
 
+// The user preset called `name` (exactly, else with letter case ignored),
+// as --preset "user:NAME" finds it; `option` leads the error message.
+juce::String chooseUserPreset (const juce::String& option, const juce::String& name, PresetChoice& choice);
+
 // Selects the chosen preset. Returns an error message, empty on success.
 juce::String applyPreset (RigmontProcessor& processor, const PresetChoice& choice);
 

@@ -224,15 +224,26 @@ struct Measured
     juce::int64 nonFiniteInput = 0;
 };
 
+// What the plug-in's message thread does a few milliseconds after a block
+// that brought MIDI; and since a preset or a controller may have changed the
+// cabinet, the builder's pass runs here too rather than whenever its thread
+// wakes, so every render of the same input sounds the same.
+void applyMidi (RigmontProcessor& processor)
+{
+    if (processor.applyMidiRequests())
+        processor.getCabinetImpulses().rebuildImpulses (false);
+}
+
 // Runs the whole input and its tail through the processor, block by block.
 juce::String renderBlocks (RigmontProcessor& processor, const RenderOptions& options, Source& source,
                            const Channels& channels, juce::int64 total, AudioOutputFile* output,
-                           const AfterBlock& afterBlock, Measured& measured)
+                           const AfterBlock& afterBlock, const std::vector<TimedMidi>& midiEvents, Measured& measured)
 {
     const int block = options.blockSize;
     juce::AudioBuffer<float> readBuffer (juce::jmax (1, source.channels), block);
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
+    MidiPlayer player (midiEvents, source.sampleRate);
     Progress progress (! options.quiet, total);
 
     for (juce::int64 position = 0; position < total; position += block)
@@ -246,9 +257,12 @@ juce::String renderBlocks (RigmontProcessor& processor, const RenderOptions& opt
         feedInput (readBuffer, io, channels, n);
         measured.in.add (io, channels.in, n);
 
+        player.fill (midi, position, n);
         const double start = threadCpuSeconds();
         processor.processBlock (io, midi);
         measured.cpu += threadCpuSeconds() - start;
+        if (! midiEvents.empty())
+            applyMidi (processor);
 
         juce::AudioBuffer<float> out (buffer.getArrayOfWritePointers(), channels.out, n);
         measured.out.add (out, channels.out, n);
@@ -301,7 +315,7 @@ juce::String checkRenderInput (RigmontProcessor& processor, const RenderOptions&
 }
 
 juce::String runRender (RigmontProcessor& processor, const RenderOptions& options, RenderSummary& summary,
-                        const AfterBlock& afterBlock)
+                        const AfterBlock& afterBlock, const std::vector<TimedMidi>& midiEvents)
 {
     const bool writes = options.output != juce::File();
     Source source;
@@ -330,7 +344,8 @@ juce::String runRender (RigmontProcessor& processor, const RenderOptions& option
 
     const auto total = source.length + (juce::int64) std::llround (options.tailSeconds * source.sampleRate);
     Measured measured;
-    if (auto error = renderBlocks (processor, options, source, channels, total, output.get(), afterBlock, measured);
+    if (auto error =
+            renderBlocks (processor, options, source, channels, total, output.get(), afterBlock, midiEvents, measured);
         error.isNotEmpty())
         return error;
     if (output != nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 // One offline render through the plug-in's own processor.
+#include "MidiSchedule.h"
 #include "RenderOptions.h"
 
 #include "shell/RigmontProcessor.h"
@@ -35,9 +36,11 @@ juce::String checkRenderInput (RigmontProcessor& processor, const RenderOptions&
 // Renders options.input (or the demo phrase) into options.output through
 // an already configured processor. The output is written to a temporary
 // file and moved into place only when complete; with no output file the
-// audio is rendered and measured but not written. Returns an error
-// message, empty on success.
+// audio is rendered and measured but not written. MIDI events reach the
+// processor in the blocks they fall in, and what they ask for is applied
+// before the next block, as the plug-in's message thread would. Returns an
+// error message, empty on success.
 juce::String runRender (RigmontProcessor& processor, const RenderOptions& options, RenderSummary& summary,
-                        const AfterBlock& afterBlock = {});
+                        const AfterBlock& afterBlock = {}, const std::vector<TimedMidi>& midiEvents = {});
 
 } // namespace vrig

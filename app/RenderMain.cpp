@@ -93,6 +93,25 @@ juce::String applySettings (vrig::RigmontProcessor& processor, const vrig::Rende
         if (warning.isNotEmpty())
             std::fprintf (stderr, "rigmont-render: warning: %s\n", warning.toRawUTF8());
     }
+    for (const auto& [controller, id] : options.controllerMappings)
+        if (auto error = vrig::bindControllerById (processor, controller, id); error.isNotEmpty())
+            return error;
+    return {};
+}
+
+// --delete-preset and --rename-preset, a job on their own.
+juce::String tidyPresets (const vrig::RenderOptions& options)
+{
+    if (options.deletePresetName.isNotEmpty())
+    {
+        juce::String done;
+        if (auto error = vrig::deleteUserPresetByName (options.deletePresetName, done); error.isNotEmpty())
+            return error;
+        // Said even with --quiet: a file is gone.
+        std::fprintf (stderr, "rigmont-render: %s\n", done.toRawUTF8());
+    }
+    if (options.renameFrom.isNotEmpty())
+        return vrig::renameUserPresetByName (options.renameFrom, options.renameTo);
     return {};
 }
 
@@ -138,7 +157,8 @@ void report (const vrig::RenderOptions& options, const vrig::RenderSummary& summ
 // and the tuner log see the audio as it plays. The editor is pictured as the
 // input's last samples play, before the tail dies away.
 juce::String render (vrig::RigmontProcessor& processor, const vrig::RenderOptions& options,
-                     vrig::RenderSummary& summary, vrig::EditorSnapshot* editor)
+                     const std::vector<vrig::TimedMidi>& midi, vrig::RenderSummary& summary,
+                     vrig::EditorSnapshot* editor)
 {
     const bool logging = options.tunerLog != juce::File();
     vrig::TunerLog log;
@@ -167,7 +187,7 @@ juce::String render (vrig::RigmontProcessor& processor, const vrig::RenderOption
             pictured = true;
         }
     };
-    if (auto error = vrig::runRender (processor, options, summary, afterBlock); error.isNotEmpty())
+    if (auto error = vrig::runRender (processor, options, summary, afterBlock, midi); error.isNotEmpty())
         return error;
     return logging ? log.finish() : juce::String();
 }
@@ -179,6 +199,12 @@ int run (const juce::StringArray& args)
         return fail (error + " (see --help)");
     if (printListing (options))
         return 0;
+    if (options.tidiesPresets())
+    {
+        if (auto error = tidyPresets (options); error.isNotEmpty())
+            return fail (error);
+        return 0;
+    }
 
     std::optional<vrig::PresetChoice> preset;
     if (options.preset.isNotEmpty())
@@ -196,6 +222,13 @@ int run (const juce::StringArray& args)
     if (options.output != juce::File())
         if (auto error = vrig::checkOutputFormat (options.output, options.bits); error.isNotEmpty())
             return fail (error);
+
+    // A MIDI file that cannot be played fails the run before anything changes.
+    std::vector<vrig::TimedMidi> midi;
+    if (options.midiFile != juce::File())
+        if (auto error = vrig::readMidiSchedule (options.midiFile, options.tempoBpm.value_or (120.0), midi);
+            error.isNotEmpty())
+            return fail ("--midi: " + error);
 
     const bool renders = options.output != juce::File() || options.tunerLog != juce::File();
     vrig::RigmontProcessor processor;
@@ -216,7 +249,7 @@ int run (const juce::StringArray& args)
     if (renders)
     {
         vrig::RenderSummary summary;
-        if (auto error = render (processor, options, summary, editor.get()); error.isNotEmpty())
+        if (auto error = render (processor, options, midi, summary, editor.get()); error.isNotEmpty())
             return fail (error);
         report (options, summary);
     }

@@ -10,6 +10,7 @@ namespace
 struct OptionValue
 {
     juce::String option, text;
+    juce::String second; // the second value of an option that takes two
 };
 
 // Applies one option to the options record; returns an error message or "".
@@ -22,6 +23,7 @@ struct OptionRow
     const char* help;  // nullptr: accepted but not listed
     ApplyOption apply;
     const char* missing = "needs a value"; // said when the value is missing
+    bool takesTwo = false;                 // two values follow the name
 };
 
 bool parseNumber (const juce::String& text, double& value)
@@ -98,6 +100,26 @@ juce::String addSet (RenderOptions& o, const OptionValue& v)
     return {};
 }
 
+juce::String addControllerMapping (RenderOptions& o, const OptionValue& v)
+{
+    const auto number = v.text.upToFirstOccurrenceOf ("=", false, false).trim();
+    const auto id = v.text.fromFirstOccurrenceOf ("=", false, false).trim();
+    if (! v.text.contains ("=") || id.isEmpty() || number.isEmpty() || number.length() > 3
+        || ! number.containsOnly ("0123456789") || number.getIntValue() > 127)
+        return "--map-cc expects CC=ID with a controller number from 0 to 127, not '" + v.text + "'";
+    o.controllerMappings.emplace_back (number.getIntValue(), id);
+    return {};
+}
+
+juce::String setRename (RenderOptions& o, const OptionValue& v)
+{
+    if (v.text.trim().isEmpty() || v.second.trim().isEmpty())
+        return "--rename-preset needs the old and the new name";
+    o.renameFrom = v.text.trim();
+    o.renameTo = v.second.trim();
+    return {};
+}
+
 // Every option of the program, in the order the usage lists them. A new
 // option is one row here (and a field in RenderOptions).
 const OptionRow optionRows[] = {
@@ -114,6 +136,14 @@ const OptionRow optionRows[] = {
       [] (RenderOptions& o, const OptionValue& v) { return setText (o.savePresetName, v, false); } },
     { "--save-state", "FILE", "save the resulting plug-in state to FILE",
       [] (RenderOptions& o, const OptionValue& v) { return setFile (o.stateOut, v); } },
+    { "--delete-preset", "NAME", "move the user preset NAME to the trash (deleted when there is none)",
+      [] (RenderOptions& o, const OptionValue& v) { return setText (o.deletePresetName, v, true); } },
+    { "--rename-preset", "OLD NEW", "rename the user preset OLD to NEW (refused when NEW exists)", setRename,
+      "needs the old and the new name", true },
+    { "--midi", "FILE.mid", "play the file's program changes and controllers against the render",
+      [] (RenderOptions& o, const OptionValue& v) { return setInputFile (o.midiFile, v); }, "needs a file" },
+    { "--map-cc", "CC=ID", "bind MIDI controller CC (0..127) to a parameter (repeatable)", addControllerMapping,
+      "expects CC=ID" },
     { "--block", "N", "host block size in samples, 1..8192 (default 256)",
       [] (RenderOptions& o, const OptionValue& v) { return setNumber (o.blockSize, v, 1, 8192); } },
     { "--tail", "SECONDS", "silence rendered after the input, 0..60 (default 2)",
@@ -160,12 +190,14 @@ const OptionRow* findOption (const juce::String& name)
 // Handles the option at args[i] and moves i past its value.
 juce::String applyOption (const OptionRow& row, const juce::StringArray& args, int& i, RenderOptions& o)
 {
-    OptionValue value { args[i], {} };
+    OptionValue value { args[i], {}, {} };
     if (row.value != nullptr)
     {
-        if (i + 1 >= args.size())
+        if (i + (row.takesTwo ? 2 : 1) >= args.size())
             return value.option + " " + row.missing;
         value.text = args[++i];
+        if (row.takesTwo)
+            value.second = args[++i];
     }
     return row.apply (o, value);
 }
@@ -201,6 +233,7 @@ juce::String assignFiles (const juce::StringArray& positional, RenderOptions& o)
 
 juce::String renderUsage()
 {
+    constexpr int synopsisWidth = 23; // the longest, "--rename-preset OLD NEW"
     juce::String text = "Usage: rigmont-render [options] INPUT OUTPUT\n"
                         "  or:  rigmont-render [options] --demo-input SECONDS OUTPUT\n"
                         "  or:  rigmont-render [options] --save-preset NAME | --save-state FILE\n"
@@ -214,10 +247,11 @@ juce::String renderUsage()
             synopsis << " " << row.value;
         // Two spaces at least between an option and its explanation, as
         // help2man (which writes the manual page from this) reads them.
-        text << "  " << synopsis.paddedRight (' ', 20) << "  " << row.help << "\n";
+        text << "  " << synopsis.paddedRight (' ', synopsisWidth) << "  " << row.help << "\n";
     }
     return text
-        + "\n--state is applied first, then --preset, --ir-a, --ir-b and --capture, then every --set.\n"
+        + "\n--state is applied first, then --preset, --ir-a, --ir-b and --capture, then every --set and --map-cc.\n"
+          "--midi plays during the render. --delete-preset and --rename-preset come alone.\n"
           "OUTPUT's extension picks its format: .wav, .aif or .aiff, or .flac.\n"
           "A name that a factory and a user preset share means the factory preset; --preset \"user:NAME\"\n"
           "picks the user preset and --preset \"factory:NAME\" the factory one.\n";
@@ -225,13 +259,17 @@ juce::String renderUsage()
 
 juce::String parseRenderOptions (const juce::StringArray& args, RenderOptions& o)
 {
-    juce::StringArray positional;
+    juce::StringArray positional, others;
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
         juce::String error;
         if (const auto* row = findOption (arg))
+        {
             error = applyOption (*row, args, i, o);
+            if (! juce::StringArray { "--delete-preset", "--rename-preset", "--quiet" }.contains (row->name))
+                others.addIfNotAlreadyThere (row->name);
+        }
         else if (arg.startsWith ("-") && arg.length() > 1)
             error = "unknown option " + arg;
         else
@@ -240,6 +278,11 @@ juce::String parseRenderOptions (const juce::StringArray& args, RenderOptions& o
         if (error.isNotEmpty())
             return error;
     }
+    // Tidying the presets is a job on its own: mixed with a render or with
+    // --preset it would be unclear which presets the rest meant.
+    if (o.tidiesPresets() && (! others.isEmpty() || ! positional.isEmpty()))
+        return "--delete-preset and --rename-preset take no other options or files (here "
+            + (others.isEmpty() ? positional[0] : others[0]) + ")";
     return assignFiles (positional, o);
 }
 

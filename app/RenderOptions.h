@@ -27,12 +27,21 @@ struct RenderOptions
     juce::File impulseFiles[2]; // microphone A and B; a default File = none
     juce::File captureFile;     // a default File = none
     juce::File tunerLog;        // CSV of the tuner's readings; the output file is then optional
+    juce::File midiFile;        // program changes and controllers played against the render; none by default
+    std::vector<std::pair<int, juce::String>> controllerMappings; // CC number, parameter ID
+    juce::String deletePresetName;
+    juce::String renameFrom, renameTo;
     SnapshotOptions snapshot;
     bool monoOut = false, quiet = false, json = false, listParams = false, listPresets = false, help = false;
 
-    // Saving a preset or a state, or picturing the editor, is a job of its
-    // own: no files to render needed.
-    bool saves() const { return savePresetName.isNotEmpty() || stateOut != juce::File() || snapshot.wanted(); }
+    // Saving a preset or a state, tidying the presets or picturing the
+    // editor is a job of its own: no files to render needed.
+    bool saves() const
+    {
+        return savePresetName.isNotEmpty() || stateOut != juce::File() || snapshot.wanted() || tidiesPresets();
+    }
+    // --delete-preset and --rename-preset, which come alone.
+    bool tidiesPresets() const { return deletePresetName.isNotEmpty() || renameFrom.isNotEmpty(); }
 };
 
 // Returns an error message, or an empty string when the options are usable.

@@ -56,6 +56,7 @@ RunFiles runFiles (const RenderOptions& o, const juce::File& loadedPreset)
     add (files.reads, "--ir-a", o.impulseFiles[0]);
     add (files.reads, "--ir-b", o.impulseFiles[1]);
     add (files.reads, "--capture", o.captureFile);
+    add (files.reads, "--midi", o.midiFile);
 
     add (files.writes, "output", o.output);
     add (files.writes, "--tuner-log", o.tunerLog);

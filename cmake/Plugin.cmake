@@ -15,18 +15,19 @@ if(NOT RIGMONT_PLUGIN_FORMATS)
 endif()
 
 set(RIGMONT_LV2_URI "https://velmor-audio.example/plugins/velmor-rigmont")
+set(RIGMONT_COMPANY_EMAIL "support@velmor-audio.example")
 
 juce_add_plugin(Rigmont
     COMPANY_NAME "Velmor Audio"
     COMPANY_WEBSITE "https://velmor-audio.example"
-    COMPANY_EMAIL "support@velmor-audio.example"
+    COMPANY_EMAIL "${RIGMONT_COMPANY_EMAIL}"
     PRODUCT_NAME "Velmor-Rigmont"
     VERSION 0.1.0
     PLUGIN_MANUFACTURER_CODE VeAu
     PLUGIN_CODE VeRg
     FORMATS ${RIGMONT_PLUGIN_FORMATS}
     IS_SYNTH FALSE
-    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_INPUT TRUE
     NEEDS_MIDI_OUTPUT FALSE
     IS_MIDI_EFFECT FALSE
     EDITOR_WANTS_KEYBOARD_FOCUS FALSE
@@ -35,11 +36,14 @@ juce_add_plugin(Rigmont
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
 # Hosts list LV2 plug-ins by class; JUCE writes none but the generic one.
+# And they show the maintainer's address, which JUCE writes as no address.
 if(TARGET Rigmont_LV2)
     add_custom_command(TARGET Rigmont_LV2 POST_BUILD
         COMMAND ${CMAKE_COMMAND} -DDSP_TTL=$<TARGET_FILE_DIR:Rigmont_LV2>/dsp.ttl
             -DURI=${RIGMONT_LV2_URI} -DCLASSES=lv2:AmplifierPlugin,lv2:DistortionPlugin
             -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/Lv2PluginClass.cmake
+        COMMAND ${CMAKE_COMMAND} -DDSP_TTL=$<TARGET_FILE_DIR:Rigmont_LV2>/dsp.ttl -DEMAIL=${RIGMONT_COMPANY_EMAIL}
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/Lv2Maintainer.cmake
         VERBATIM)
 endif()
 
@@ -107,9 +111,13 @@ target_compile_definitions(Rigmont_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STA
 target_include_directories(Rigmont_Standalone SYSTEM PRIVATE ${JUCE_MODULES_DIR})
 set_source_files_properties(${RIGMONT_STANDALONE_APP} PROPERTIES COMPILE_OPTIONS "${RIGMONT_WARNING_FLAGS}")
 
-# JUCE's FLAC reader shifts negative samples left, which the undefined-
-# behaviour sanitizer stops on; the rest of JUCE and all our code stay checked.
+# JUCE's FLAC reader shifts negative samples left, and its GIF reader (the
+# dragging-hand cursor over a pedal tile or a microphone is a GIF) indexes
+# its buffer at -2 on its first block; the undefined-behaviour sanitizer
+# stops on both. The rest of JUCE and all our code stay checked.
 if(RIGMONT_SANITIZE MATCHES "undefined")
     set_source_files_properties(${JUCE_MODULES_DIR}/juce_audio_formats/juce_audio_formats.cpp
         PROPERTIES COMPILE_OPTIONS -fno-sanitize=shift)
+    set_source_files_properties(${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp
+        PROPERTIES COMPILE_OPTIONS -fno-sanitize=bounds)
 endif()

@@ -1,6 +1,6 @@
-# Command-line programs: the renderer and the benchmark.
+#Command - line programs : the renderer and the benchmark.
 
-# Stage benchmarks are plain DSP and build without JUCE.
+#Stage benchmarks are plain DSP and build without JUCE.
 file(GLOB RIGMONT_STAGE_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/stages/*.cpp)
 add_library(rigmont_stage_bench OBJECT ${RIGMONT_STAGE_BENCH_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/bench/BenchTimer.cpp)
 target_link_libraries(rigmont_stage_bench PUBLIC rigmont_dsp)
@@ -19,6 +19,7 @@ endif()
 add_library(rigmont_app STATIC
     app/RenderOptions.cpp
     app/RenderJob.cpp
+    app/MidiSchedule.cpp
     app/AudioOutputFile.cpp
     app/ParameterCommands.cpp
     app/PresetChoice.cpp

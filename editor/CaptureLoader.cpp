@@ -1,5 +1,6 @@
 #include "editor/CaptureLoader.h"
 
+#include "editor/ChooserFolders.h"
 #include "editor/UnavailableFileText.h"
 #include "shell/RigmontProcessor.h"
 
@@ -32,11 +33,12 @@ CaptureLoader::CaptureLoader (RigmontProcessor& p)
 
     loadButton.onClick = [this] { openChooser(); };
     removeButton.onClick = [this] {
-        processor.clearCapture();
+        processor.getEditHistory().record ("Remove Capture", [this] { processor.clearCapture(); });
         refresh();
     };
-    previousButton.onClick = [this] { step (-1); };
-    nextButton.onClick = [this] { step (1); };
+    // A step that loads nothing is no undo step either.
+    previousButton.onClick = [this] { processor.getEditHistory().record ("Previous Capture", [this] { step (-1); }); };
+    nextButton.onClick = [this] { processor.getEditHistory().record ("Next Capture", [this] { step (1); }); };
     for (auto* b : { &previousButton, &loadButton, &nextButton, &removeButton })
         addAndMakeVisible (*b);
     showLoadAction();
@@ -203,10 +205,11 @@ void CaptureLoader::step (int direction)
 
 juce::File CaptureLoader::getChooserStart() const
 {
-    if (shownUnavailable.isSet())
-        return locateStart (shownUnavailable);
-    const auto path = processor.getCapturePath();
-    return juce::File::isAbsolutePath (path) ? juce::File (path).getParentDirectory() : juce::File();
+    // A file to locate opens the chooser where it was, with its name filled
+    // in, while that folder is there.
+    if (const auto where = locateStart (shownUnavailable); where != juce::File())
+        return where;
+    return getChooserStartFolder();
 }
 
 juce::String CaptureLoader::getChooserTitle() const
@@ -225,16 +228,23 @@ void CaptureLoader::openChooser()
                           });
 }
 
+juce::File CaptureLoader::getChooserStartFolder() const
+{
+    return ChooserFolders::shared().startFolder (ChooserFolders::captures, processor.getCapturePath());
+}
+
 void CaptureLoader::loadChosenFile (const juce::File& file)
 {
     if (file.getFullPathName().isEmpty())
         return;
+    ChooserFolders::shared().remember (ChooserFolders::captures, file);
     load (file);
 }
 
 void CaptureLoader::load (const juce::File& file)
 {
-    const auto error = processor.loadCapture (file);
+    juce::String error;
+    processor.getEditHistory().record ("Load Capture", [&] { error = processor.loadCapture (file); });
     report (error.isNotEmpty() ? error : "Loaded capture \"" + file.getFileName() + "\"");
 }
 

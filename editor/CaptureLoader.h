@@ -35,6 +35,8 @@ public:
 
     // What the chooser delivers: an empty path means the user cancelled.
     void loadChosenFile (const juce::File& file);
+    // The folder a chooser for a new file opens in (ChooserFolders.h).
+    juce::File getChooserStartFolder() const;
     // Loads the capture before (-1) or after (+1) the loaded one in its
     // folder, or with none loaded the last one's, going on past files that
     // will not load (and saying so) until one does.

@@ -7,13 +7,14 @@
 #include "shell/ChoiceLists.h"
 #include "shell/RigmontProcessor.h"
 
+#include <limits>
+
 namespace vrig
 {
 namespace
 {
 constexpr float tileGap = 12.0f;
 constexpr int dragThreshold = 5;
-constexpr float dropSlack = 6.0f;
 constexpr int numPedals = 4;
 
 struct TileDefinition
@@ -131,9 +132,9 @@ ChainStrip::ChainStrip (RigmontProcessor& p) : processor (p), parameters (p.getP
     setComponentID ("ChainStrip");
     setTitle ("Signal chain");
     setTooltip ("Click a stage to edit it, click its dot to switch it on/off, drag the pedals to change their order");
+    // A click gives the strip the keys, so Ctrl+Left/Right then move the
+    // pedal just clicked (FocusOutline keeps the click from leaving a ring).
     setWantsKeyboardFocus (true);
-    // A mouse click should not leave a focus ring behind; Tab still reaches the strip.
-    setMouseClickGrabsKeyboardFocus (false);
 
     order = processor.getChainOrder();
     rebuildTiles();
@@ -294,8 +295,7 @@ void ChainStrip::movePedal (int fromSlot, int toSlot)
     kinds.insert (kinds.begin() + toSlot, moved);
     std::copy (kinds.begin(), kinds.end(), order.begin());
 
-    processor.setChainOrder (order);
-    processor.stateEditedInEditor();
+    processor.getEditHistory().record ("Pedal Order", [&] { processor.setChainOrder (order); });
     rebuildTiles();
 
     if (onOrderChanged != nullptr)
@@ -363,6 +363,8 @@ void ChainStrip::mouseDown (const juce::MouseEvent& e)
     if (tile < 0)
         return;
 
+    // The keys act on the tile last clicked.
+    setFocusedTile (tile);
     if (tiles[(size_t) tile].enableParam.isNotEmpty() && lampHitBox (tiles[(size_t) tile]).contains (e.position))
     {
         toggleStage (tile);
@@ -385,43 +387,69 @@ void ChainStrip::mouseDrag (const juce::MouseEvent& e)
 
     dragging = true;
     dragX = e.position.x;
-
-    int first = -1, last = -1;
-    dropTile = -1;
-    for (size_t i = 0; i < tiles.size(); ++i)
-    {
-        if (tiles[i].pedalKind < 0)
-            continue;
-        if (first < 0)
-            first = (int) i;
-        last = (int) i;
-        const auto& b = tiles[i].bounds;
-        if (dragX >= b.getX() - dropSlack && dragX <= b.getRight() + dropSlack)
-            dropTile = (int) i;
-    }
-
-    if (dropTile < 0)
-        dropTile = dragX < tiles[(size_t) first].bounds.getX() ? first : last;
-
+    dropSlot = landingSlot (dragX);
     repaint();
+}
+
+// Taken out of its slot, the held pedal can go back there (anywhere from
+// the gap before its place to the gap after it) or into any other gap
+// between, before or after the other three. It lands in the one nearest the
+// pointer, on a tie the one farther along the way it is being dragged: past
+// the middle of a neighbour it swaps with it.
+int ChainStrip::landingSlot (float x) const
+{
+    const int first = firstPedalTile();
+    const int from = pressedTile - first;
+    if (first < 0 || ! juce::isPositiveAndBelow (from, numPedals))
+        return -1;
+
+    const auto home = tiles[(size_t) pressedTile].bounds.getHorizontalRange().expanded (tileGap * 0.5f);
+    int best = from;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (int slot = 0; slot < numPedals; ++slot)
+    {
+        const float distance = slot == from
+            ? (home.contains (x) ? 0.0f : juce::jmin (std::abs (x - home.getStart()), std::abs (x - home.getEnd())))
+            : std::abs (x - landingX (slot));
+        const bool farther = std::abs (slot - from) > std::abs (best - from);
+        if (distance < bestDistance - 0.01f || (std::abs (distance - bestDistance) <= 0.01f && farther))
+        {
+            best = slot;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// Where the held pedal goes when it lands in a slot: the middle of the gap
+// between its new neighbours, or the middle of its own hole.
+float ChainStrip::landingX (int slot) const
+{
+    const int first = firstPedalTile();
+    const int from = pressedTile - first;
+    const auto pedal = [this, first] (int s) { return tiles[(size_t) (first + s)].bounds; };
+    if (slot == from)
+        return pedal (slot).getCentreX();
+    // Moving right it lands after the pedal now in that slot, moving left before it.
+    return slot > from ? pedal (slot).getRight() + tileGap * 0.5f : pedal (slot).getX() - tileGap * 0.5f;
 }
 
 void ChainStrip::mouseUp (const juce::MouseEvent&)
 {
     if (pressedTile >= 0)
     {
-        const auto pressed = pressedTile, drop = dropTile;
+        const auto pressed = pressedTile, drop = dropSlot;
         const auto wasDragging = dragging;
+        const auto first = firstPedalTile();
 
         // Idle again before anyone hears of it, so the order can follow at once.
-        pressedTile = dropTile = -1;
+        pressedTile = dropSlot = -1;
         dragging = false;
 
-        if (wasDragging && drop >= 0 && drop != pressed)
+        if (wasDragging && drop >= 0 && drop != pressed - first)
         {
-            const auto first = firstPedalTile();
-            movePedal (pressed - first, drop - first);
-            focusedTile = drop;
+            movePedal (pressed - first, drop);
+            focusedTile = first + drop;
         }
         else if (! wasDragging)
         {
@@ -430,7 +458,7 @@ void ChainStrip::mouseUp (const juce::MouseEvent&)
         }
     }
 
-    pressedTile = dropTile = -1;
+    pressedTile = dropSlot = -1;
     dragging = false;
     repaint();
 }
@@ -449,6 +477,16 @@ void ChainStrip::setFocusedTile (int index)
 }
 
 bool ChainStrip::keyPressed (const juce::KeyPress& key)
+{
+    if (! handleKey (key))
+        return false;
+    // The player is on the keys now: show where they act.
+    focusOutline.keyUsed();
+    repaint();
+    return true;
+}
+
+bool ChainStrip::handleKey (const juce::KeyPress& key)
 {
     const auto code = key.getKeyCode();
     const auto mods = key.getModifiers();
@@ -494,7 +532,11 @@ bool ChainStrip::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-void ChainStrip::focusGained (FocusChangeType) { repaint(); }
+void ChainStrip::focusGained (FocusChangeType cause)
+{
+    focusOutline.focusGained (cause);
+    repaint();
+}
 
 void ChainStrip::focusLost (FocusChangeType) { repaint(); }
 
@@ -668,19 +710,25 @@ void ChainStrip::paintTile (juce::Graphics& g, int index) const
             .toNearestInt(),
         juce::Justification::centred, 1);
 
-    if (index == focusedTile && hasKeyboardFocus (false))
+    if (index == focusedTile && focusOutline.shows (*this))
         drawFocusRing (g, card.expanded (1.0f), 5.0f);
+}
+
+std::optional<float> ChainStrip::getDropMarkerX() const
+{
+    // Back into its own hole the drop changes nothing, and nothing is marked.
+    if (! dragging || dropSlot < 0 || dropSlot == pressedTile - firstPedalTile())
+        return {};
+    return landingX (dropSlot);
 }
 
 void ChainStrip::paintDropMarker (juce::Graphics& g) const
 {
-    if (! dragging || dropTile < 0)
-        return;
-
-    const auto& d = tiles[(size_t) dropTile].bounds;
-    const auto x = pressedTile >= 0 && pressedTile < dropTile ? d.getRight() + dropSlack : d.getX() - dropSlack;
-    g.setColour (Palette::teal);
-    g.fillRoundedRectangle (x - 1.5f, 2.0f, 3.0f, d.getHeight() - 4.0f, 1.5f);
+    if (const auto x = getDropMarkerX())
+    {
+        g.setColour (Palette::teal);
+        g.fillRoundedRectangle (*x - 1.5f, 2.0f, 3.0f, tiles.front().bounds.getHeight() - 4.0f, 1.5f);
+    }
 }
 
 bool ChainStrip::repaintIfChanged()

@@ -4,11 +4,13 @@
 // tile opens its page, clicking its lamp switches the stage, and dragging a
 // pedal tile (or Ctrl+Left/Right on the focused pedal) reorders the pedals.
 #include "editor/CachedBackground.h"
+#include "editor/FocusOutline.h"
 #include "shell/ChainOrder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vrig
@@ -48,6 +50,10 @@ public:
     // True from the press on a tile until its release: the order must not
     // change under the mouse.
     bool isDragging() const noexcept { return pressedTile >= 0; }
+    // While a pedal is dragged: the slot it lands in when let go now, and
+    // where the marker shows it (nothing while it would land where it was).
+    int getDropSlot() const noexcept { return dropSlot; }
+    std::optional<float> getDropMarkerX() const;
 
     const std::vector<Tile>& getTiles() const noexcept { return tiles; }
     int findTile (const juce::String& key) const;
@@ -85,6 +91,9 @@ private:
     void rebuildTiles();
     void layoutTiles();
     int tileAt (juce::Point<float> position) const;
+    int landingSlot (float x) const;
+    float landingX (int slot) const;
+    bool handleKey (const juce::KeyPress&);
     int firstPedalTile() const;
     void announce (const juce::String& text);
 
@@ -99,10 +108,11 @@ private:
     std::vector<Tile> tiles;
     ChainOrder order = defaultChainOrder;
 
-    int pressedTile = -1, dropTile = -1, hoverTile = -1;
+    int pressedTile = -1, dropSlot = -1, hoverTile = -1;
     float dragX = 0.0f, grabOffset = 0.0f;
     bool dragging = false;
     int focusedTile = 0;
+    FocusOutline focusOutline;
     // One card image per tile, kept across paints.
     mutable std::vector<CachedBackground> tileCards;
     juce::String shownState;

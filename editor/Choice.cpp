@@ -1,6 +1,7 @@
 #include "editor/Choice.h"
 
 #include "editor/DrawingHelpers.h"
+#include "editor/MidiLearn.h"
 #include "editor/Palette.h"
 #include "editor/ParameterLookup.h"
 
@@ -100,6 +101,12 @@ void Choice::paint (juce::Graphics& g)
 std::unique_ptr<juce::AccessibilityHandler> Choice::createAccessibilityHandler()
 {
     return createIgnoredAccessibilityHandler (*this);
+}
+
+void Choice::Box::mouseDown (const juce::MouseEvent& e)
+{
+    if (! MidiLearn::handlesClick (*this, e))
+        juce::ComboBox::mouseDown (e);
 }
 
 } // namespace vrig

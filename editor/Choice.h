@@ -31,6 +31,8 @@ private:
     {
     public:
         std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+        // A right-click opens the control's MIDI menu.
+        void mouseDown (const juce::MouseEvent&) override;
     };
 
     Box comboBox;

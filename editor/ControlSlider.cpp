@@ -1,6 +1,7 @@
 #include "editor/ControlSlider.h"
 
 #include "editor/KeyboardSteps.h"
+#include "editor/MidiLearn.h"
 #include "editor/ParameterLookup.h"
 
 #include <cstring>
@@ -90,6 +91,12 @@ void ControlSlider::paint (juce::Graphics& g)
         ^ (juce::int64) findColour (rotarySliderFillColourId).getARGB() ^ ((juce::int64) (isEnabled() ? 1 : 0) << 62)
         ^ ((juce::int64) (bipolar ? 1 : 0) << 61);
     face.draw (g, getLocalBounds(), key, [this] (juce::Graphics& fg) { juce::Slider::paint (fg); });
+}
+
+void ControlSlider::mouseDown (const juce::MouseEvent& e)
+{
+    if (! MidiLearn::handlesClick (*this, e))
+        juce::Slider::mouseDown (e);
 }
 
 } // namespace vrig

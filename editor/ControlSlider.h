@@ -38,6 +38,8 @@ public:
     // Page Up/Down by 10 %, Home/End go to the ends; the host records each
     // press as one gesture, as it does a drag.
     bool keyPressed (const juce::KeyPress&) override;
+    // A right-click opens the control's MIDI menu instead of moving it.
+    void mouseDown (const juce::MouseEvent&) override;
     void focusGained (FocusChangeType cause) override;
     void focusLost (FocusChangeType cause) override;
     void valueChanged() override;

@@ -1,5 +1,6 @@
 #include "editor/IrLoader.h"
 
+#include "editor/ChooserFolders.h"
 #include "editor/UnavailableFileText.h"
 #include "shell/RigmontProcessor.h"
 
@@ -83,19 +84,18 @@ void IrLoader::refresh()
     removeButton.setVisible (name.isNotEmpty() || unavailable.isSet());
 }
 
-juce::File IrLoader::chooserStartFolder (const juce::String& impulsePath)
+juce::File IrLoader::getChooserStartFolder() const
 {
-    // Stored paths are absolute; anything else would trip the framework's path check.
-    if (! juce::File::isAbsolutePath (impulsePath))
-        return {};
-    return juce::File (impulsePath).getParentDirectory();
+    return ChooserFolders::shared().startFolder (ChooserFolders::impulses, processor.getImpulsePath (slot));
 }
-
-juce::File IrLoader::getChooserStartFolder() const { return chooserStartFolder (processor.getImpulsePath (slot)); }
 
 juce::File IrLoader::getChooserStart() const
 {
-    return shownUnavailable.isSet() ? locateStart (shownUnavailable) : getChooserStartFolder();
+    // A file to locate opens the chooser where it was, with its name filled
+    // in, while that folder is there.
+    if (const auto where = locateStart (shownUnavailable); where != juce::File())
+        return where;
+    return getChooserStartFolder();
 }
 
 juce::String IrLoader::getChooserTitle() const
@@ -122,9 +122,10 @@ void IrLoader::loadChosenFile (const juce::File& file)
     if (file.getFullPathName().isEmpty())
         return;
 
-    const auto error = processor.loadImpulseFile (slot, file);
-    if (error.isEmpty())
-        processor.stateEditedInEditor();
+    ChooserFolders::shared().remember (ChooserFolders::impulses, file);
+    juce::String error;
+    processor.getEditHistory().record ("Load IR (" + micName() + ")",
+                                       [&] { error = processor.loadImpulseFile (slot, file); });
     if (onMessage)
         onMessage (error.isNotEmpty() ? error : "Loaded impulse response \"" + file.getFileName() + "\"");
     refresh();
@@ -132,8 +133,7 @@ void IrLoader::loadChosenFile (const juce::File& file)
 
 void IrLoader::removeFile()
 {
-    processor.clearImpulseSlot (slot);
-    processor.stateEditedInEditor();
+    processor.getEditHistory().record ("Remove IR (" + micName() + ")", [this] { processor.clearImpulseSlot (slot); });
     refresh();
 }
 

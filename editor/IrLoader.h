@@ -34,9 +34,7 @@ public:
     // What the chooser delivers: an empty path means the user cancelled.
     void loadChosenFile (const juce::File& file);
 
-    // The folder the chooser opens in for a slot holding this path; an empty
-    // path gives no folder, so the chooser opens at its default place.
-    static juce::File chooserStartFolder (const juce::String& impulsePath);
+    // The folder a chooser for a new file opens in (ChooserFolders.h).
     juce::File getChooserStartFolder() const;
 
     int getSlot() const noexcept { return slot; }
@@ -54,6 +52,8 @@ private:
     void showLoadAction();
     void openChooser();
     void removeFile();
+    // "Mic A" or "Mic B", for the names of undo steps.
+    juce::String micName() const { return slot == 0 ? "Mic A" : "Mic B"; }
 
     RigmontProcessor& processor;
     int slot;

@@ -1,16 +1,17 @@
 #include "editor/MainPanel.h"
 
+#include "editor/AudioStatus.h"
 #include "editor/Choice.h"
 #include "editor/DrawingHelpers.h"
 #include "editor/Fader.h"
+#include "editor/InertControls.h"
 #include "editor/Knob.h"
+#include "editor/MicFiles.h"
 #include "editor/Palette.h"
 #include "editor/ParamPill.h"
 #include "editor/StatusText.h"
 #include "engine/AmpModels.h"
-#include "shell/FactoryPresets.h"
 #include "shell/RigmontProcessor.h"
-#include "shell/UserPresets.h"
 
 namespace vrig
 {
@@ -114,7 +115,10 @@ const char* const MainPanel::pageHints[numPages] {
     "Modulation and delay are in the loop; doubler and reverb come after the cab",
 };
 
-MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getParameterState())
+MainPanel::MainPanel (RigmontProcessor& p)
+    : processor (p),
+      parameters (p.getParameterState()),
+      midiLearn (p.getMidiControl(), p, [this] (const juce::String& id) { return findControl (id); })
 {
     setTitle ("Velmor-Rigmont");
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
@@ -124,23 +128,15 @@ MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getPar
     ampSourceValue = parameters.getRawParameterValue ("ampSource");
 
     // Header and displays.
-    presetBox.setComponentID ("presetBox");
-    presetBox.setTitle ("Preset");
-    presetBox.setTooltip ("Factory and user presets");
-    saveButton.setComponentID ("SAVE");
-    saveButton.setTooltip ("Save the current settings as a user preset");
-    tunerButton.setComponentID ("TUNER");
-    tunerButton.setTooltip ("Mute the output while tuning (the tuner always listens to the input)");
-    tunerButton.setClickingTogglesState (true);
     chainStrip.setTooltip (
         "Click a stage to edit it, click its dot to switch it on/off, drag the pedals to change their order");
     speakerView.setTooltip ("Drag a mic across the speaker (centre = bright, edge = dark). Mouse wheel or the rail on "
                             "the right sets the distance");
 
-    presetBox.onChange = [this] { presetChosen(); };
-    presetBox.onMenuOpening = [this] { rebuildPresetMenu(); };
-    saveButton.onClick = [this] { promptForPresetName(); };
-    tunerButton.onClick = [this] { processor.setTunerMuted (tunerButton.getToggleState()); };
+    header.getPresetBar().onMessage = [this] (juce::Component& about, const juce::String& message) {
+        showNoteBeside (about, message);
+    };
+    header.midiMenu = [this] { return midiLearn.bindingsMenu(); };
     chainStrip.onStageClicked = [this] (int page, const juce::String& key) {
         selectPage (page);
         flashSection (key);
@@ -151,9 +147,8 @@ MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getPar
     // (a standalone without an audio device, a host yet to prepare).
     processor.getCabinetImpulses().requestResponseCurve();
 
-    for (auto* c :
-         std::initializer_list<juce::Component*> { &presetBox, &saveButton, &tunerButton, &chainStrip, &speakerView,
-                                                   &responseDisplay, &tunerPanel, &levelMeters })
+    for (auto* c : std::initializer_list<juce::Component*> { &header, &chainStrip, &speakerView, &responseDisplay,
+                                                             &tunerPanel, &levelMeters })
         addAndMakeVisible (c);
 
     for (int i = 0; i < numPages; ++i)
@@ -187,7 +182,15 @@ MainPanel::MainPanel (RigmontProcessor& p) : processor (p), parameters (p.getPar
         }
     }
 
-    rebuildPresetMenu();
+    // The MIDI badges over every card, and a note beside any control over them.
+    addAndMakeVisible (midiLearn);
+    addChildComponent (fileNote);
+
+    // Inert controls look inert from the first paint, not from the first tick.
+    watchAmpModel();
+    watchMicSources();
+    updateDelayTime();
+
     selectEqBand (2);
     // A reopened editor shows the page the player left, like its size.
     selectPage (processor.getLastEditorPage());
@@ -283,7 +286,7 @@ void MainPanel::buildControls()
     choice (S::ampHead, "ampMidFreq", "Mid Freq");
     choice (S::ampHead, "ampSource");
     captureLoader = std::make_unique<CaptureLoader> (processor);
-    captureLoader->onMessage = [this] (const juce::String& message) { showStatus (message); };
+    captureLoader->onMessage = [this] (const juce::String& message) { showNoteBeside (*captureLoader, message); };
     getSection (S::ampHead).addAndMakeVisible (*captureLoader);
     sectionControls[(size_t) S::ampHead].push_back (captureLoader.get());
     knob (S::ampHead, "ampCaptureSize", "Capture Size", Palette::teal);
@@ -313,7 +316,7 @@ void MainPanel::buildControls()
 
         auto& loader = irLoaders[(size_t) slot];
         loader = std::make_unique<IrLoader> (processor, slot);
-        loader->onMessage = [this] (const juce::String& message) { showStatus (message); };
+        loader->onMessage = [this, l = loader.get()] (const juce::String& message) { showNoteBeside (*l, message); };
         getSection (s).addAndMakeVisible (*loader);
         sectionControls[(size_t) s].push_back (loader.get());
     }
@@ -390,6 +393,9 @@ juce::Component* MainPanel::findControl (const juce::String& parameterId) const
 //==============================================================================
 void MainPanel::selectPage (int page)
 {
+    // A note is about a control on the page being left.
+    if (juce::jlimit (0, numPages - 1, page) != currentPage)
+        fileNote.dismiss();
     currentPage = juce::jlimit (0, numPages - 1, page);
     processor.setLastEditorPage (currentPage);
     for (int i = 0; i < numPages; ++i)
@@ -471,6 +477,8 @@ void MainPanel::tick()
         showStatus (message);
 
     watchAmpModel();
+    midiLearn.refresh();
+    watchMicSources();
 
     levelMeters.update (processor.takeInputPeak(), processor.takeOutputPeak(),
                         processor.getCompReductionDb() + processor.getLimiterReductionDb());
@@ -478,34 +486,23 @@ void MainPanel::tick()
     if (order != lastChainOrder)
         layoutPanel();
 
-    tunerButton.setToggleState (processor.isTunerMuted(), juce::dontSendNotification);
     updateDelayTime();
     animateFlash();
 
     if (statusTicks > 0 && --statusTicks == 0)
         repaintHeader();
 
-    if (auto text = latencyText (processor.getReportedLatency(), processor.getPublishedSampleRate()); text != latency)
+    auto text = missingAudioText (processor);
+    if (text.isEmpty())
+        text = latencyText (processor.getReportedLatency(), processor.getPublishedSampleRate());
+    if (text != latency)
     {
         latency = text;
         repaintHeader();
     }
 
-    // Compared with the name last shown, not with the box's text: a choice
-    // whose change message is still on its way must not be undone here.
-    if ((processor.getCurrentPresetName() != shownPresetName || processor.getCurrentPresetFile() != shownPresetFile)
-        && ! presetBox.isPopupActive())
-        showPresetName();
-}
-
-void MainPanel::showInert (juce::Component& control, bool inert, bool sectionOn)
-{
-    const float alpha = inert ? 0.35f : (isDimmable (&control) && ! sectionOn ? 0.5f : 1.0f);
-    if (control.isEnabled() == inert)
-        control.setEnabled (! inert);
-    // The component keeps its alpha in 8 bits: compare at that precision.
-    if (std::abs (control.getAlpha() - alpha) > 0.5f / 255.0f)
-        control.setAlpha (alpha);
+    header.refresh();
+    fileNote.tick();
 }
 
 void MainPanel::watchAmpModel()
@@ -533,12 +530,28 @@ void MainPanel::watchAmpModel()
             continue;
         const juce::String name (id);
         const bool bassOnly = name == "ampUltraLo" || name == "ampUltraHi" || name == "ampMidFreq";
-        showInert (*control, capturePlays || (bassOnly && model != ampModelWithSwitches), sectionOn);
+        setInert (*control, capturePlays || (bassOnly && model != ampModelWithSwitches),
+                  isDimmable (control) && ! sectionOn ? 0.5f : 1.0f);
     }
 
     // Capture Size acts only while a capture made in several sizes plays.
     if (auto* size = findControl ("ampCaptureSize"))
-        showInert (*size, ! (capturePlays && captureLoader->showsSizes()), sectionOn);
+        setInert (*size, ! (capturePlays && captureLoader->showsSizes()), sectionOn ? 1.0f : 0.5f);
+}
+
+// A microphone playing its impulse file has no model, placement or distance
+// of its own: the file is the recording of one.
+void MainPanel::watchMicSources()
+{
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        const bool playsFile = micPlaysImpulseFile (processor, slot);
+        const bool sectionOn = getSection (slot == 0 ? SectionId::micA : SectionId::micB).isOn();
+        const juce::String mic = slot == 0 ? "micA" : "micB";
+        for (auto* id : { "Type", "Pos", "Dist" })
+            if (auto* control = findControl (mic + id))
+                setInert (*control, playsFile, sectionOn ? 1.0f : 0.5f);
+    }
 }
 
 void MainPanel::updateDelayTime()
@@ -547,12 +560,7 @@ void MainPanel::updateDelayTime()
     if (time == nullptr || delaySyncValue == nullptr)
         return;
     const bool free = juce::roundToInt (delaySyncValue->load()) == 0;
-    const float alpha = free ? (getSection (SectionId::delay).isOn() ? 1.0f : 0.5f) : 0.4f;
-    if (time->isEnabled() != free)
-        time->setEnabled (free);
-    // The component keeps its alpha in 8 bits: compare at that precision.
-    if (std::abs (time->getAlpha() - alpha) > 0.5f / 255.0f)
-        time->setAlpha (alpha);
+    setInert (*time, ! free, getSection (SectionId::delay).isOn() ? 1.0f : 0.5f, 0.4f);
 }
 
 void MainPanel::animateFlash()
@@ -573,9 +581,7 @@ void MainPanel::layoutPanel()
 {
     lastChainOrder = processor.getChainOrder();
 
-    presetBox.setBounds (PanelBounds::presetBox);
-    saveButton.setBounds (PanelBounds::saveButton);
-    tunerButton.setBounds (PanelBounds::tunerButton);
+    header.setBounds (PanelBounds::header);
     chainStrip.setBounds (PanelBounds::chainStrip);
     speakerView.setBounds (PanelBounds::speakerView);
     responseDisplay.setBounds (PanelBounds::responseDisplay);
@@ -583,6 +589,7 @@ void MainPanel::layoutPanel()
     levelMeters.setBounds (PanelBounds::levelMeters);
     for (int i = 0; i < numPages; ++i)
         pageButtons[(size_t) i]->setBounds (pageButtonBounds (i));
+    midiLearn.setBounds (0, 0, panelWidth, panelHeight);
 
     for (int i = 0; i < numSections; ++i)
     {
@@ -605,9 +612,8 @@ void MainPanel::layoutPanel()
 void MainPanel::updateFocusOrder()
 {
     int order = 1;
-    for (auto* c :
-         std::initializer_list<juce::Component*> { &presetBox, &saveButton, &tunerButton, &chainStrip, &speakerView,
-                                                   &responseDisplay, &tunerPanel, &levelMeters })
+    for (auto* c : std::initializer_list<juce::Component*> { &header, &chainStrip, &speakerView, &responseDisplay,
+                                                             &tunerPanel, &levelMeters })
         c->setExplicitFocusOrder (order++);
     for (auto& button : pageButtons)
         button->setExplicitFocusOrder (order++);
@@ -653,7 +659,9 @@ void MainPanel::paint (juce::Graphics& g)
     g.setFont (juce::Font (11.5f));
     const auto lines = getStatusLines();
     const bool showingStatus = statusTicks > 0;
-    g.setColour (showingStatus ? Palette::violet : Palette::dimText);
+    // Without an audio device nothing plays: that line is not a detail.
+    const bool noAudio = ! showingStatus && missingAudioText (processor).isNotEmpty();
+    g.setColour (showingStatus ? Palette::violet : noAudio ? Palette::amber : Palette::dimText);
     const auto box = showingStatus ? PanelBounds::statusLine : PanelBounds::latencyLine;
     const int lineHeight = 15;
     auto area = box.withSizeKeepingCentre (box.getWidth(), juce::jmin (box.getHeight(), lines.size() * lineHeight));
@@ -682,16 +690,18 @@ void MainPanel::paintBrand (juce::Graphics& g)
     g.fillEllipse (38.0f, 13.0f, 6.0f, 6.0f);
 
     // The brand and title boxes grow to their texts so neither is cut, and the
-    // subtitle follows them; when the three would run into the preset box the
-    // two names are narrowed a little instead.
+    // subtitle follows them when it fits whole before the header's controls;
+    // the two names are narrowed a little to make room for it, never cut.
     const juce::String brand ("Velmor"), title ("RIGMONT"), subtitle ("AMP  /  CAB  /  FX");
     const juce::Font subtitleFont (10.5f);
     auto font = boldFont (21.0f, 0.0f);
     const float left = 48.0f, gap = 6.0f, subtitleGap = 10.0f;
-    const float room = (float) PanelBounds::presetBox.getX() - 8.0f - left;
+    const float room = (float) PanelBounds::header.getX() - 8.0f - left;
     const float names = font.getStringWidthFloat (brand) + font.getStringWidthFloat (title);
-    font.setHorizontalScale (juce::jlimit (
-        0.7f, 1.0f, (room - gap - subtitleGap - 4.0f - subtitleFont.getStringWidthFloat (subtitle)) / names));
+    const float subtitleWidth = subtitleFont.getStringWidthFloat (subtitle) + 4.0f;
+    const float withSubtitle = (room - gap - subtitleGap - subtitleWidth) / names;
+    const bool showSubtitle = withSubtitle >= 0.7f;
+    font.setHorizontalScale (juce::jlimit (0.7f, 1.0f, showSubtitle ? withSubtitle : (room - gap) / names));
 
     const float brandWidth = font.getStringWidthFloat (brand) + 1.0f;
     const float titleWidth = font.getStringWidthFloat (title) + 1.0f;
@@ -703,129 +713,18 @@ void MainPanel::paintBrand (juce::Graphics& g)
     g.drawText (title, juce::Rectangle<float> (titleX, 8.0f, titleWidth, 30.0f), juce::Justification::centredLeft,
                 true);
 
+    if (! showSubtitle)
+        return;
     g.setColour (Palette::dimText);
     g.setFont (subtitleFont);
-    const float subtitleX = titleX + titleWidth + subtitleGap;
-    g.drawText (subtitle, juce::Rectangle<float> (subtitleX, 15.0f, juce::jmax (0.0f, left + room - subtitleX), 16.0f),
-                juce::Justification::centredLeft, true);
+    g.drawText (subtitle, juce::Rectangle<float> (titleX + titleWidth + subtitleGap, 15.0f, subtitleWidth, 16.0f),
+                juce::Justification::centredLeft, false);
 }
 
 //==============================================================================
-void MainPanel::rebuildPresetMenu()
+void MainPanel::showNoteBeside (juce::Component& control, const juce::String& message)
 {
-    presetBox.clear (juce::dontSendNotification);
-
-    juce::String lastCategory;
-    const auto& presets = factoryPresets();
-    for (size_t i = 0; i < presets.size(); ++i)
-    {
-        const juce::String category (presets[i].category);
-        if (category != lastCategory)
-        {
-            if (category.isNotEmpty())
-                presetBox.addSectionHeading (category);
-            lastCategory = category;
-        }
-        presetBox.addItem (juce::String (presets[i].name), (int) i + 1);
-    }
-
-    userPresetCount = 0;
-    auto files = RigmontProcessor::presetsFolder().findChildFiles (juce::File::findFiles, false, "*.vrig");
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
-        return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
-    });
-    if (! files.isEmpty())
-    {
-        presetBox.addSectionHeading ("User presets");
-        for (const auto& file : files)
-        {
-            if (userPresetCount >= maxUserPresets)
-                break;
-            userPresetFiles[(size_t) userPresetCount] = file;
-            if (const auto label = presetMenuLabel (file); label.isNotEmpty())
-                presetBox.addItem (label, firstUserPresetId + userPresetCount);
-            ++userPresetCount;
-        }
-    }
-
-    showPresetName();
-}
-
-void MainPanel::showPresetName()
-{
-    shownPresetName = processor.getCurrentPresetName();
-    shownPresetFile = processor.getCurrentPresetFile();
-    // The entry is ticked only while it reads as the name shown.
-    const int entry = currentPresetEntry();
-    if (entry > 0 && presetBox.getItemText (presetBox.indexOfItemId (entry)) == shownPresetName)
-        presetBox.setSelectedId (entry, juce::dontSendNotification);
-    else
-        presetBox.setText (shownPresetName, juce::dontSendNotification);
-}
-
-int MainPanel::currentPresetEntry() const
-{
-    if (const auto& file = processor.getCurrentPresetFile(); file != juce::File())
-    {
-        for (int k = 0; k < userPresetCount; ++k)
-            if (userPresetFiles[(size_t) k] == file)
-                return firstUserPresetId + k;
-        return 0;
-    }
-    const int program = processor.getCurrentProgram();
-    return program >= 0 && processor.getProgramName (program) == shownPresetName ? program + 1 : 0;
-}
-
-juce::String MainPanel::presetMenuLabel (const juce::File& file) { return readPresetName (file); }
-
-void MainPanel::presetChosen()
-{
-    const int id = presetBox.getSelectedId();
-    if (id <= 0)
-        return;
-    if (id < firstUserPresetId)
-    {
-        processor.setCurrentProgram (id - 1);
-        processor.stateEditedInEditor();
-    }
-    else if (const int k = id - firstUserPresetId; k < userPresetCount)
-    {
-        // The file may have gone or been damaged since the menu was built; the
-        // rig stays as it was, and the user is told why nothing happened.
-        const auto& file = userPresetFiles[(size_t) k];
-        if (juce::String problem; processor.loadUserPreset (file, &problem))
-            processor.stateEditedInEditor();
-        else
-            showStatus ("Could not load preset \"" + presetMenuLabel (file) + "\": it " + problem);
-    }
-    // A preset may store another name than its entry's.
-    showPresetName();
-}
-
-void MainPanel::promptForPresetName()
-{
-    auto* window = new juce::AlertWindow ("Save preset", "Name for the new preset:", juce::MessageBoxIconType::NoIcon);
-    window->addTextEditor ("name", processor.getCurrentPresetName(), {}, false);
-    window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-
-    // The dialog outlives nothing it touches: the panel may close first, and
-    // the window is deleted after this callback.
-    juce::Component::SafePointer<MainPanel> panel (this);
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([panel, window] (int result) {
-                                 if (panel == nullptr || result != 1)
-                                     return;
-                                 const auto name = window->getTextEditorContents ("name");
-                                 if (panel->processor.saveUserPreset (name))
-                                 {
-                                     panel->processor.stateEditedInEditor();
-                                     panel->showStatus ("Saved preset \"" + name + "\"");
-                                 }
-                                 else
-                                     panel->showStatus ("Could not save the preset");
-                                 panel->rebuildPresetMenu();
-                             }),
-                             true);
+    fileNote.show (message, getLocalArea (&control, control.getLocalBounds()), getLocalBounds().reduced (6));
 }
 
 } // namespace vrig

@@ -5,13 +5,15 @@
 // the panel to its window.
 #include "editor/CachedBackground.h"
 #include "editor/ChainStrip.h"
+#include "editor/ControlNote.h"
 #include "editor/CaptureLoader.h"
+#include "editor/Header.h"
 #include "editor/IrLoader.h"
 #include "editor/LevelMeters.h"
 #include "editor/MainPanelLayout.h"
+#include "editor/MidiLearn.h"
 #include "editor/Palette.h"
 #include "editor/PillButton.h"
-#include "editor/PresetBox.h"
 #include "editor/ResponseDisplay.h"
 #include "editor/Section.h"
 #include "editor/SpeakerView.h"
@@ -70,25 +72,25 @@ public:
     {
         return *eqBandButtons[(size_t) juce::jlimit (0, numEqBands - 1, band)];
     }
-    juce::ComboBox& getPresetBox() noexcept { return presetBox; }
-    PillButton& getSaveButton() noexcept { return saveButton; }
-    PillButton& getTunerButton() noexcept { return tunerButton; }
+    Header& getHeader() noexcept { return header; }
+    juce::ComboBox& getPresetBox() noexcept { return header.getPresetBar().getBox(); }
+    PillButton& getSaveButton() noexcept { return header.getPresetBar().getSaveButton(); }
+    PresetBar& getPresetBar() noexcept { return header.getPresetBar(); }
+    // The note that tells what became of a file or preset just chosen.
+    ControlNote& getFileNote() noexcept { return fileNote; }
+    PillButton& getTunerButton() noexcept { return header.getTunerButton(); }
     ChainStrip& getChainStrip() noexcept { return chainStrip; }
     ResponseDisplay& getResponseDisplay() noexcept { return responseDisplay; }
+    SpeakerView& getSpeakerView() noexcept { return speakerView; }
     LevelMeters& getLevelMeters() noexcept { return levelMeters; }
     TunerPanel& getTunerPanel() noexcept { return tunerPanel; }
     IrLoader& getIrLoader (int slot) noexcept { return *irLoaders[(size_t) juce::jlimit (0, 1, slot)]; }
     CaptureLoader& getCaptureLoader() noexcept { return *captureLoader; }
+    MidiLearn& getMidiLearn() noexcept { return midiLearn; }
 
-    // Lists the factory presets and the user preset files as they are now,
-    // and shows the current preset, its entry ticked.
-    void rebuildPresetMenu();
-    // The menu text of a user preset file: the name stored in it, else its
-    // file name without the extension.
-    static juce::String presetMenuLabel (const juce::File& file);
-    static constexpr int firstUserPresetId = 1000;
-    static constexpr int maxUserPresets = 256;
-    int getUserPresetCount() const noexcept { return userPresetCount; }
+    void rebuildPresetMenu() { header.getPresetBar().rebuildMenu(); }
+    static constexpr int firstUserPresetId = PresetBar::firstUserPresetId;
+    int getUserPresetCount() noexcept { return header.getPresetBar().getUserPresetCount(); }
 
     static const char* const pageHints[numPages];
 
@@ -101,29 +103,18 @@ private:
     void repaintHeader();
     void paintBrand (juce::Graphics&);
     CachedBackground background;
-    void promptForPresetName();
-    void presetChosen();
-    void showPresetName();
-    // The entry of the current preset: the user file it came from, or the
-    // factory program it still is; 0 when neither is listed.
-    int currentPresetEntry() const;
+    // Shows a message next to the control it is about.
+    void showNoteBeside (juce::Component& control, const juce::String& message);
 
     void watchAmpModel();
-    // Greys out a control that does nothing now, so it cannot be turned.
-    static void showInert (juce::Component&, bool inert, bool sectionOn);
+    void watchMicSources();
     void updateDelayTime();
     void animateFlash();
 
     RigmontProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
 
-    PresetBox presetBox;
-    PillButton saveButton { "SAVE", Palette::teal };
-    PillButton tunerButton { "TUNER", Palette::red };
-    std::array<juce::File, maxUserPresets> userPresetFiles;
-    int userPresetCount = 0;
-    juce::String shownPresetName;
-    juce::File shownPresetFile;
+    Header header { processor };
 
     ChainStrip chainStrip { processor };
     SpeakerView speakerView { processor };
@@ -145,9 +136,12 @@ private:
 
     std::array<std::unique_ptr<IrLoader>, 2> irLoaders;
     std::unique_ptr<CaptureLoader> captureLoader;
+    ControlNote fileNote;
 
     // Declared last so they go first: each control is gone before its section.
     std::vector<std::unique_ptr<juce::Component>> ownedControls;
+    // Over the cards, drawing the MIDI badges of the controls; gone first.
+    MidiLearn midiLearn;
 
     std::atomic<float>* ampModelValue = nullptr;
     std::atomic<float>* delaySyncValue = nullptr;

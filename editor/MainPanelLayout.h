@@ -51,17 +51,16 @@ int pedalKindOfSection (SectionId section) noexcept;
 
 namespace PanelBounds
 {
-const Bounds presetBox { 300, 11, 250, 26 };
-const Bounds saveButton { 556, 11, 56, 26 };
-const Bounds tunerButton { 622, 11, 76, 26 };
+// The header's controls (editor/Header.h lays them out inside).
+const Bounds header { 262, 11, 762, 26 };
 const Bounds chainStrip { 12, 54, 1416, 50 };
 const Bounds speakerView { 12, 112, 330, 278 };
 const Bounds responseDisplay { 350, 112, 600, 278 };
 const Bounds tunerPanel { 958, 112, 396, 278 };
 const Bounds levelMeters { 1362, 116, 66, 270 };
 const Bounds pedalArea { 148, 430, 1124, 338 };
-const Bounds statusLine { 800, 6, 628, 34 };
-const Bounds latencyLine { 800, 10, 628, 26 };
+const Bounds statusLine { 1036, 6, 392, 34 };
+const Bounds latencyLine { 1036, 10, 392, 26 };
 } // namespace PanelBounds
 
 Bounds pageButtonBounds (int page) noexcept;

@@ -11,6 +11,8 @@
 #include "editor/MainPanel.h"
 #include "editor/ParamPill.h"
 #include "editor/PowerButton.h"
+#include "editor/Header.h"
+#include "editor/PresetBar.h"
 #include "editor/ResponseDisplay.h"
 #include "editor/SpeakerView.h"
 #include "editor/TunerPanel.h"
@@ -51,6 +53,15 @@ void collect (const MainPanel& panel, const juce::Component& parent, const juce:
 {
     for (auto* child : parent.getChildren())
     {
+        // The header and its groups are frames around buttons and the
+        // selector: those are listed as parts of the panel itself.
+        if (dynamic_cast<const Header*> (child) != nullptr || dynamic_cast<const PresetBar*> (child) != nullptr
+            || dynamic_cast<const HistoryButtons*> (child) != nullptr
+            || dynamic_cast<const CompareButtons*> (child) != nullptr)
+        {
+            collect (panel, *child, parentName, parentShown && child->isVisible(), items);
+            continue;
+        }
         const auto kind = kindOf (*child);
         if (kind.isEmpty())
             continue;

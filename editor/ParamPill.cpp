@@ -1,6 +1,9 @@
 #include "editor/ParamPill.h"
 
+#include "editor/MidiLearn.h"
 #include "editor/ParameterLookup.h"
+
+#include <utility>
 
 namespace vrig
 {
@@ -20,5 +23,18 @@ ParamPill::ParamPill (juce::AudioProcessorValueTreeState& state, const juce::Str
 }
 
 ParamPill::~ParamPill() { attachment.reset(); }
+
+void ParamPill::mouseDown (const juce::MouseEvent& e)
+{
+    pressOpenedMenu = MidiLearn::handlesClick (*this, e);
+    if (! pressOpenedMenu)
+        PillButton::mouseDown (e);
+}
+
+void ParamPill::mouseUp (const juce::MouseEvent& e)
+{
+    if (! std::exchange (pressOpenedMenu, false))
+        PillButton::mouseUp (e);
+}
 
 } // namespace vrig

@@ -15,8 +15,12 @@ public:
     ~ParamPill() override;
 
     bool isAttached() const noexcept { return attachment != nullptr; }
+    // A right-click opens the switch's MIDI menu instead of switching it.
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
 
 private:
+    bool pressOpenedMenu = false;
     std::unique_ptr<juce::ButtonParameterAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamPill)

@@ -1,7 +1,10 @@
 #include "editor/PowerButton.h"
 
 #include "editor/DrawingHelpers.h"
+#include "editor/MidiLearn.h"
 #include "editor/Palette.h"
+
+#include <utility>
 
 namespace vrig
 {
@@ -56,6 +59,19 @@ void PowerButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 
     if (hasKeyboardFocus (false))
         drawFocusRing (g, { o.x - 1.0f, o.y - 1.0f, s + 2.0f, s + 2.0f }, (s + 2.0f) * 0.5f);
+}
+
+void PowerButton::mouseDown (const juce::MouseEvent& e)
+{
+    pressOpenedMenu = MidiLearn::handlesClick (*this, e);
+    if (! pressOpenedMenu)
+        juce::ToggleButton::mouseDown (e);
+}
+
+void PowerButton::mouseUp (const juce::MouseEvent& e)
+{
+    if (! std::exchange (pressOpenedMenu, false))
+        juce::ToggleButton::mouseUp (e);
 }
 
 } // namespace vrig

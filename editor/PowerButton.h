@@ -17,8 +17,12 @@ public:
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     // Space toggles as well as Enter.
     bool keyPressed (const juce::KeyPress&) override;
+    // A right-click opens the switch's MIDI menu instead of switching it.
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
 
 private:
+    bool pressOpenedMenu = false;
     juce::Colour ledColour;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PowerButton)

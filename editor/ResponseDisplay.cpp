@@ -53,9 +53,9 @@ ResponseDisplay::ResponseDisplay (RigmontProcessor& p)
     setTooltip ("Yellow: amp tone stack + graphic EQ. Teal: cabinet and mics. Orange: post EQ (drag the nodes, "
                 "wheel = Q, double-click = reset)");
     setDescription ("Post EQ nodes: Tab selects a band, arrows move it, Page Up and Page Down change its Q");
+    // A click gives the display the keys, which then move the node just
+    // clicked (FocusOutline keeps the click from leaving a ring).
     setWantsKeyboardFocus (true);
-    // A mouse click should not leave a focus ring behind; Tab still reaches the display.
-    setMouseClickGrabsKeyboardFocus (false);
 
     for (size_t i = 0; i < window.size(); ++i)
         window[i] = 0.5f - 0.5f * (float) std::cos (juce::MathConstants<double>::twoPi * (double) i / (fftSize - 1));
@@ -485,6 +485,18 @@ void ResponseDisplay::moveNodeByKey (int band, int frequencySteps, float gainSte
 
 bool ResponseDisplay::keyPressed (const juce::KeyPress& key)
 {
+    // Keys held with Ctrl, Alt or Cmd belong to other commands.
+    const auto mods = key.getModifiers();
+    if (mods.isCommandDown() || mods.isCtrlDown() || mods.isAltDown() || ! handleKey (key))
+        return false;
+    // The player is on the keys now: show where they act.
+    focusOutline.keyUsed();
+    repaint();
+    return true;
+}
+
+bool ResponseDisplay::handleKey (const juce::KeyPress& key)
+{
     const int code = key.getKeyCode();
     const bool shift = key.getModifiers().isShiftDown();
 
@@ -518,7 +530,11 @@ bool ResponseDisplay::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
-void ResponseDisplay::focusGained (FocusChangeType) { repaint(); }
+void ResponseDisplay::focusGained (FocusChangeType cause)
+{
+    focusOutline.focusGained (cause);
+    repaint();
+}
 
 void ResponseDisplay::focusLost (FocusChangeType) { repaint(); }
 
@@ -663,7 +679,7 @@ juce::int64 ResponseDisplay::overlayKey() const noexcept
             hash = (hash ^ static_cast<const juce::uint8*> (data)[i]) * 1099511628211ull;
     };
     mix (&settings, sizeof (settings));
-    const int state[] { cabVersion, selectedBand, dragNode, hoverNode, hasKeyboardFocus (false) ? 1 : 0,
+    const int state[] { cabVersion, selectedBand, dragNode, hoverNode, focusOutline.shows (*this) ? 1 : 0,
                         getWidth(), getHeight() };
     mix (state, sizeof (state));
     const double rate = processor.getPublishedSampleRate();
@@ -774,7 +790,7 @@ void ResponseDisplay::paintNodes (juce::Graphics& g)
         g.setColour (selected ? Palette::background : Palette::cream);
         g.drawText (nodeLabels[k], juce::Rectangle<float> (centre.x - 10.0f, centre.y - 6.0f, 20.0f, 12.0f),
                     juce::Justification::centred, false);
-        if (selected && hasKeyboardFocus (false))
+        if (selected && focusOutline.shows (*this))
             drawFocusRing (g, circle.expanded (4.0f), radius + 4.0f);
     }
 }

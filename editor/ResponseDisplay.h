@@ -6,6 +6,7 @@
 // values of its own: it reads and writes the parameters only.
 #include "editor/CachedBackground.h"
 #include "editor/DisplayAccessibility.h"
+#include "editor/FocusOutline.h"
 #include "editor/ResponseCurves.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -90,6 +91,7 @@ public:
     static constexpr float wheelStep = 0.04f;
 
 private:
+    bool handleKey (const juce::KeyPress&);
     struct Band
     {
         juce::RangedAudioParameter* frequency = nullptr;
@@ -171,6 +173,7 @@ private:
     static constexpr size_t maxRepaintBands = 6;
 
     int selectedBand = 2;
+    FocusOutline focusOutline;
     int dragNode = -1;
     int hoverNode = -1;
     bool gesturesOpen = false;

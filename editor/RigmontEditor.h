@@ -8,6 +8,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <optional>
+
 namespace vrig
 {
 
@@ -26,12 +28,30 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    // Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo (Cmd on a Mac), whichever
+    // control has the focus, or none.
+    bool keyPressed (const juce::KeyPress&) override;
 
     MainPanel& getMainPanel() noexcept { return *mainPanel; }
 
-    // A size the window can take: inside the limits, at the window's aspect
-    // ratio (the width decides, the height follows).
-    static juce::Point<int> constrainSize (juce::Point<int> wanted) noexcept;
+    // A size the window can take: inside the limits and the room there is,
+    // at the window's aspect ratio (the width decides, the height follows).
+    // No room makes it smaller than the smallest size.
+    static juce::Point<int> constrainSize (juce::Point<int> wanted,
+                                           juce::Point<int> room = { maxWidth, maxHeight }) noexcept;
+
+    // The largest size the editor may take where it is shown: the usable
+    // area of its screen (without task bars and docks) less whatever the
+    // window around it adds (a title bar, a notice, borders), and with the
+    // edges being dragged no farther than the screen's edges on their sides.
+    // Nothing while the editor is on no screen.
+    struct Growth
+    {
+        bool left = false, top = false, right = false, bottom = false;
+    };
+    std::optional<juce::Point<int>> roomOnScreen (Growth edgesMoving) const;
+
+    void parentHierarchyChanged() override;
 
     // Where the panel sits in a window of this size: as large as fits at its
     // own proportions, centred, on whole pixels.
@@ -44,17 +64,19 @@ private:
     class WindowConstrainer : public juce::ComponentBoundsConstrainer
     {
     public:
-        explicit WindowConstrainer (juce::Component& editorToFit) : editor (editorToFit) {}
+        explicit WindowConstrainer (RigmontEditor& editorToFit) : editor (editorToFit) {}
         void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
                           const juce::Rectangle<int>& limits, bool stretchingTop, bool stretchingLeft,
                           bool stretchingBottom, bool stretchingRight) override;
 
     private:
         bool fillsParentWindow (const juce::Rectangle<int>& bounds) const;
-        juce::Component& editor;
+        RigmontEditor& editor;
     };
 
     void timerCallback() override;
+    // Shrinks a window too large for the screen it is shown on.
+    void fitOnScreen();
 
     WindowConstrainer windowConstrainer { *this };
     RigmontProcessor& rigmont;

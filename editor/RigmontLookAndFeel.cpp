@@ -1,5 +1,7 @@
 #include "editor/RigmontLookAndFeel.h"
 
+#include "editor/PresetBox.h"
+
 #include <cmath>
 
 namespace vrig
@@ -173,7 +175,8 @@ void RigmontLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height,
     g.setColour (box.findColour (juce::ComboBox::arrowColourId).withAlpha (box.isEnabled() ? 0.9f : 0.4f));
     g.strokePath (arrow, juce::PathStrokeType (1.5f));
 
-    if (box.hasKeyboardFocus (false))
+    const auto* presets = dynamic_cast<const PresetBox*> (&box);
+    if (presets != nullptr ? presets->showsFocusRing() : box.hasKeyboardFocus (false))
         drawFocusRing (g, { 0.75f, 0.75f, w - 1.5f, h - 1.5f }, 3.0f);
 }
 

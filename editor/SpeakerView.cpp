@@ -3,7 +3,9 @@
 #include "cabinet/CabinetTables.h"
 #include "editor/DisplayAccessibility.h"
 #include "editor/DrawingHelpers.h"
+#include "editor/InertControls.h"
 #include "editor/KeyboardSteps.h"
+#include "editor/MicFiles.h"
 #include "editor/Palette.h"
 #include "editor/ParameterLookup.h"
 #include "shell/RigmontProcessor.h"
@@ -44,8 +46,8 @@ SpeakerView::SpeakerView (RigmontProcessor& p) : processor (p), parameters (p.ge
     setTitle ("Cab / Mics");
     setTooltip ("Drag a mic across the speaker (centre = bright, edge = dark). Mouse wheel or the rail on the right "
                 "sets the distance");
+    // A click gives the view the keys, which then move the mic just touched.
     setWantsKeyboardFocus (true);
-    setMouseClickGrabsKeyboardFocus (false);
 
     const char* ids[2][4] { { "micAPos", "micADist", "micASource", "micAType" },
                             { "micBPos", "micBDist", "micBSource", "micBType" } };
@@ -110,8 +112,11 @@ SpeakerView::Hit SpeakerView::micAt (juce::Point<float> p) const
     {
         if (mic == micB && ! isMicBOn())
             continue;
-        // A mic playing an impulse file has no marker on the speaker to grab.
-        if (! usesImpulseFile (mic) && p.getDistanceFrom (getMicPoint (mic)) <= 12.0f)
+        // A mic playing an impulse file has neither a place nor a distance
+        // of its own: nothing of it can be grabbed.
+        if (usesImpulseFile (mic))
+            continue;
+        if (p.getDistanceFrom (getMicPoint (mic)) <= 12.0f)
             return { mic, false };
         if (p.getDistanceFrom (getRailHandle (mic)) <= 10.0f)
             return { mic, true };
@@ -123,10 +128,7 @@ int SpeakerView::getFocusedMic() const noexcept { return focusedMic == micB && i
 
 bool SpeakerView::isMicActive (int mic) const noexcept { return cabOn->load() > 0.5f && (mic == micA || isMicBOn()); }
 
-bool SpeakerView::usesImpulseFile (int mic) const
-{
-    return mics[(size_t) mic].source->load() > 0.5f && processor.getImpulseName (mic).isNotEmpty();
-}
+bool SpeakerView::usesImpulseFile (int mic) const { return micPlaysImpulseFile (processor, mic); }
 
 juce::String SpeakerView::getInfoText (int mic) const
 {
@@ -261,7 +263,10 @@ void SpeakerView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
 
     const int hit = micAt (e.position).mic;
     const int mic = hit >= 0 ? hit : (int) micA;
-    const float factor = wheel.deltaY > 0.0f ? wheelFactor : 1.0f / wheelFactor;
+    if (usesImpulseFile (mic))
+        return;
+    // Up the wheel moves the handle up the rail, towards "1cm".
+    const float factor = wheel.deltaY > 0.0f ? 1.0f / wheelFactor : wheelFactor;
     setPlainValueAsGesture (*mics[(size_t) mic].distance, juce::jlimit (1.0f, 100.0f, distance (mic) * factor));
     valueChangedByUser();
 }
@@ -277,22 +282,30 @@ bool SpeakerView::keyPressed (const juce::KeyPress& key)
         if ((! back && mic == micA && isMicBOn()) || (back && mic == micB))
         {
             focusedMic = back ? micA : micB;
+            focusOutline.keyUsed();
             valueChangedByUser();
             return true;
         }
         return false;
     }
 
-    const auto step = keyStepFor (key);
+    auto step = keyStepFor (key);
     if (step.kind == KeyStep::none)
         return false;
+    focusOutline.keyUsed();
+    repaint();
+    if (usesImpulseFile (mic))
+        return true;
 
     // Across the cone is left and right, so are Home (centre) and End (edge);
     // the distance is up and down, Page Up/Down, and Shift with Home or End.
+    // Up moves the handle up the rail, towards "1cm": closer.
     const int code = key.getKeyCode();
-    const bool onDistance = code == juce::KeyPress::upKey || code == juce::KeyPress::downKey
-        || code == juce::KeyPress::pageUpKey || code == juce::KeyPress::pageDownKey
-        || (step.kind != KeyStep::byFraction && key.getModifiers().isShiftDown());
+    const bool upOrDown = code == juce::KeyPress::upKey || code == juce::KeyPress::downKey
+        || code == juce::KeyPress::pageUpKey || code == juce::KeyPress::pageDownKey;
+    const bool onDistance = upOrDown || (step.kind != KeyStep::byFraction && key.getModifiers().isShiftDown());
+    if (upOrDown)
+        step.direction = -step.direction;
 
     auto& parameter = onDistance ? *mics[(size_t) mic].distance : *mics[(size_t) mic].position;
     const auto target = keyStepTarget (parameter, step);
@@ -304,7 +317,11 @@ bool SpeakerView::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
-void SpeakerView::focusGained (FocusChangeType) { repaint(); }
+void SpeakerView::focusGained (FocusChangeType cause)
+{
+    focusOutline.focusGained (cause);
+    repaint();
+}
 
 void SpeakerView::focusLost (FocusChangeType) { repaint(); }
 
@@ -313,8 +330,8 @@ std::unique_ptr<juce::AccessibilityHandler> SpeakerView::createAccessibilityHand
     return std::make_unique<DisplayAccessibilityHandler> (
         *this, [this] { return getAccessibleValueText(); },
         "Left and right arrows move the mic between the centre and the edge of the cone, Home and End "
-        "to either; up and down arrows and Page Up and Down change its distance, Shift with Home or End "
-        "to either end; Tab switches to the other mic");
+        "to either; the up arrow and Page Up move it closer, down and Page Down farther, Shift with Home or "
+        "End to either end; Tab switches to the other mic");
 }
 
 //==============================================================================
@@ -394,7 +411,7 @@ void SpeakerView::paintMic (juce::Graphics& g, int mic)
     const auto base = micColour (mic);
     const auto colour = base.withMultipliedAlpha (active ? 1.0f : 0.3f);
     const bool highlighted = mic == hoverMic || mic == dragMic;
-    const bool focused = hasKeyboardFocus (false) && mic == getFocusedMic();
+    const bool focused = focusOutline.shows (*this) && mic == getFocusedMic();
     const bool fromFile = usesImpulseFile (mic);
 
     if (! fromFile)
@@ -413,8 +430,9 @@ void SpeakerView::paintMic (juce::Graphics& g, int mic)
             drawFocusRing (g, juce::Rectangle<float> (s + 10.0f, s + 10.0f).withCentre (point), (s + 10.0f) * 0.5f);
     }
 
+    // A file's distance is the file's: the handle shows it, greyed out.
     const auto handle = getRailHandle (mic);
-    g.setColour (colour);
+    g.setColour (fromFile ? colour.withMultipliedAlpha (inertAlpha) : colour);
     fillCircle (g, handle, 9.0f);
     if (focused && fromFile)
         drawFocusRing (g, juce::Rectangle<float> (15.0f, 15.0f).withCentre (handle), 7.5f);

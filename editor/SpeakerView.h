@@ -5,6 +5,7 @@
 // its own: it reads and writes the parameters only.
 #include "editor/CachedBackground.h"
 #include "editor/DisplayAccessibility.h"
+#include "editor/FocusOutline.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -118,6 +119,7 @@ private:
     bool dragOnRail = false;
     juce::RangedAudioParameter* gestureParameter = nullptr;
     int focusedMic = micA;
+    FocusOutline focusOutline;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpeakerView)
 };

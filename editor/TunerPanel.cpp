@@ -1,5 +1,6 @@
 #include "editor/TunerPanel.h"
 
+#include "editor/AudioStatus.h"
 #include "editor/DisplayAccessibility.h"
 #include "editor/DrawingHelpers.h"
 #include "editor/Palette.h"
@@ -101,6 +102,9 @@ juce::String TunerPanel::getNoteText() const
 
 juce::String TunerPanel::getReadoutText() const
 {
+    // Without audio there is nothing to hear: no point asking for a note.
+    if (const auto missing = missingAudioText (processor); missing.isNotEmpty() && ! hasNote())
+        return missing.toLowerCase();
     return readoutText (hasNote(), analysis.heldReading().frequency, analysis.displayedCents());
 }
 
@@ -150,7 +154,7 @@ TunerPanel::AmpText TunerPanel::getAmpText() const
 juce::String TunerPanel::getAccessibleValueText() const
 {
     if (! hasNote())
-        return "no note";
+        return missingAudioText (processor).isNotEmpty() ? getReadoutText() : juce::String ("no note");
     const int cents = juce::roundToInt (analysis.displayedCents());
     return getNoteText() + ", " + signedCents (analysis.displayedCents())
         + (std::abs (cents) == 1 ? " cent" : " cents");

@@ -36,9 +36,10 @@ step build-tsan "Building build-tsan/ (ThreadSanitizer, DSP only, SSE2 lanes)" c
 run_tests build-tsan env
 
 # Where the host's preparation (on any of its threads), the loaders, the
-# capture watch and the audio thread meet. A ThreadSanitizer build of the
-# framework is costly: only the shell's test program, only those tests.
+# audio-side watch (captures, MIDI) and the audio thread meet. A
+# ThreadSanitizer build of the framework is costly: only the shell's test
+# program, only those tests.
 RIGMONT_WERROR=OFF configure build-tsan-shell -DRIGMONT_SANITIZE=thread -DRIGMONT_SSE2_LANES=ON
-step build-tsan-shell "Building build-tsan-shell/ (ThreadSanitizer, the processor's capture and impulse tests)" \
+step build-tsan-shell "Building build-tsan-shell/ (ThreadSanitizer, the processor's capture, impulse and MIDI tests)" \
     cmake --build build-tsan-shell -j"$jobs" --target rigmont_shell_tests
-test_filter='^(Capture|Impulse)' run_tests build-tsan-shell env
+test_filter='^(Capture|Impulse|Midi)' run_tests build-tsan-shell env

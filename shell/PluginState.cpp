@@ -11,6 +11,9 @@ namespace
 {
 const char* const impulseAttributes[2] = { "irA", "irB" };
 const char* const sourceParameters[2] = { "micASource", "micBSource" };
+// Written only while the rig differs from its preset, so an unedited state
+// reads as it always has.
+const juce::Identifier editedAttribute ("presetEdited");
 
 // Digits with an optional sign, point and exponent, and finite: the only
 // text that may become a parameter value. Anything else would reach the
@@ -69,38 +72,6 @@ juce::String textAttribute (const juce::ValueTree& tree, const char* name)
     return attribute.isString() ? attribute.toString() : juce::String();
 }
 
-// The source parameters stay as the state has them throughout: a slot set to
-// "IR File" without a loaded file plays the built-in microphone.
-void restoreImpulse (RigmontProcessor& processor, int slot, const juce::String& path)
-{
-    auto& impulses = processor.getCabinetImpulses();
-    if (path.isEmpty())
-    {
-        impulses.emptySlot (slot);
-        return;
-    }
-    // Only a full path is looked for (a relative one would depend on the
-    // folder the host runs in), but any path is kept, like one on a drive
-    // that is not mounted.
-    if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
-    {
-        impulses.keepUnavailable (slot, { path, false, {} });
-        return;
-    }
-    if (path == processor.getImpulsePath (slot))
-        return;
-
-    // Loading switches the slot's source (and mic B) on; the state's own
-    // values of those parameters win.
-    auto& parameters = processor.getParameterState();
-    auto* source = parameters.getParameter (sourceParameters[slot]);
-    auto* micBOn = parameters.getParameter ("micBOn");
-    const float sourceValue = source->getValue(), micBOnValue = micBOn->getValue();
-    if (auto problem = processor.loadImpulseFile (slot, juce::File (path)); problem.isNotEmpty())
-        impulses.keepUnavailable (slot, { path, true, problem });
-    source->setValueNotifyingHost (sourceValue);
-    micBOn->setValueNotifyingHost (micBOnValue);
-}
 } // namespace
 
 void writeExtraState (RigmontProcessor& processor, juce::ValueTree& tree)
@@ -119,7 +90,7 @@ void applyExtraState (RigmontProcessor& processor, const juce::ValueTree& tree)
     processor.setChainOrder (parseChainOrder (tree.getProperty ("order").toString().toRawUTF8()));
 
     for (int slot = 0; slot < 2; ++slot)
-        restoreImpulse (processor, slot, textAttribute (tree, impulseAttributes[slot]));
+        restoreImpulseFile (processor, slot, textAttribute (tree, impulseAttributes[slot]));
     processor.restoreCapture (textAttribute (tree, "capture"));
 
     processor.setRestoreMessage (describeUnavailableFiles ({
@@ -129,15 +100,53 @@ void applyExtraState (RigmontProcessor& processor, const juce::ValueTree& tree)
     }));
 }
 
-void replaceParameterState (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree tree)
+// The source parameters stay as the state has them throughout: a slot set to
+// "IR File" without a loaded file plays the built-in microphone.
+void restoreImpulseFile (RigmontProcessor& processor, int slot, const juce::String& path)
 {
-    // A child whose value is not a plain number is left out.
+    auto& impulses = processor.getCabinetImpulses();
+    if (path.isEmpty())
+    {
+        impulses.emptySlot (slot);
+        return;
+    }
+    // Only a full path is looked for (a relative one would depend on the
+    // folder the host runs in), but any path is kept, like one on a drive
+    // that is not mounted.
+    if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+    {
+        impulses.keepUnavailable (slot, { path, false, {} });
+        return;
+    }
+    if (path == processor.getImpulsePath (slot))
+        return;
+
+    // Loading switches the slot's source (and mic B) on; the values the
+    // caller has (the state's) win.
+    auto& parameters = processor.getParameterState();
+    auto* source = parameters.getParameter (sourceParameters[slot]);
+    auto* micBOn = parameters.getParameter ("micBOn");
+    const float sourceValue = source->getValue(), micBOnValue = micBOn->getValue();
+    if (auto problem = processor.loadImpulseFile (slot, juce::File (path)); problem.isNotEmpty())
+        impulses.keepUnavailable (slot, { path, true, problem });
+    source->setValueNotifyingHost (sourceValue);
+    micBOn->setValueNotifyingHost (micBOnValue);
+}
+
+void replaceParameterState (juce::AudioProcessorValueTreeState& parameters, const juce::ValueTree& restored)
+{
+    // A copy: the live tree must share nothing with the caller's, which may
+    // be kept (a compare setting, an undo step) and must not follow the rig.
+    auto tree = restored.createCopy();
+    // A child whose value is not a plain number is left out, and so is
+    // whatever is not a parameter.
     for (int i = tree.getNumChildren(); --i >= 0;)
     {
         const auto child = tree.getChild (i);
-        if (child.hasProperty ("value") && ! isPlainNumber (child.getProperty ("value")))
+        if (! child.hasType ("PARAM") || (child.hasProperty ("value") && ! isPlainNumber (child.getProperty ("value"))))
             tree.removeChild (i, nullptr);
     }
+    tree.removeProperty (editedAttribute, nullptr);
 
     // A parameter the tree does not mention keeps its current value. The
     // framework would give it its default, so its child is added here. The
@@ -160,13 +169,50 @@ void replaceParameterState (juce::AudioProcessorValueTreeState& parameters, juce
     parameters.replaceState (tree);
 }
 
-void writeStateBlob (RigmontProcessor& processor, const PresetSelection& selection, juce::MemoryBlock& destination)
+void markPresetUnedited (RigmontProcessor& processor, PresetSelection& selection)
+{
+    selection.baseline = RigSnapshot::of (processor);
+}
+
+bool isPresetEdited (RigmontProcessor& processor, const PresetSelection& selection)
+{
+    return ! selection.baseline || ! selection.baseline->soundsLike (RigSnapshot::of (processor));
+}
+
+juce::ValueTree captureSetting (RigmontProcessor& processor, const PresetSelection& selection)
 {
     auto copy = processor.getParameterState().copyState();
     writeExtraState (processor, copy);
     copy.setProperty ("program", selection.program, nullptr);
     copy.setProperty ("presetName", selection.presetName, nullptr);
-    if (auto xml = copy.createXml())
+    if (isPresetEdited (processor, selection))
+        copy.setProperty (editedAttribute, 1, nullptr);
+    else
+        copy.removeProperty (editedAttribute, nullptr);
+    return copy;
+}
+
+void applySetting (RigmontProcessor& processor, PresetSelection& selection, const juce::ValueTree& setting)
+{
+    selection.program = programFromTree (setting, processor.getNumPrograms());
+    selection.presetName = setting.getProperty ("presetName", "Default").toString();
+    selection.presetFile = juce::File();
+    replaceParameterState (processor.getParameterState(), setting);
+    applyExtraState (processor, setting);
+    if ((bool) setting.getProperty (editedAttribute, false))
+        selection.baseline.reset();
+    else
+        markPresetUnedited (processor, selection);
+}
+
+void writeStateBlob (RigmontProcessor& processor, const PresetSelection& selection, juce::MemoryBlock& destination)
+{
+    auto state = captureSetting (processor, selection);
+    // Beside the sounding setting, as children older builds ignore: the other
+    // compare setting and the MIDI mappings.
+    processor.getCompare().writeTo (state);
+    processor.getMidiControl().writeTo (state);
+    if (auto xml = state.createXml())
         juce::AudioProcessor::copyXmlToBinary (*xml, destination);
 }
 
@@ -185,11 +231,9 @@ bool restoreStateBlob (RigmontProcessor& processor, PresetSelection& selection, 
     if (! tree.isValid())
         return false;
 
-    selection.program = programFromTree (tree, processor.getNumPrograms());
-    selection.presetName = tree.getProperty ("presetName", "Default").toString();
-    selection.presetFile = juce::File();
-    replaceParameterState (parameters, tree);
-    applyExtraState (processor, tree);
+    applySetting (processor, selection, tree);
+    processor.getCompare().restoreFrom (tree);
+    processor.getMidiControl().restoreFrom (tree);
     return true;
 }
 

@@ -3,7 +3,11 @@
 // chain order, the impulse paths, the program and the preset name. User
 // preset files share the tree and the extra attributes. Message thread (or
 // whichever thread the host restores on).
+#include "shell/RigSnapshot.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
 
 namespace vrig
 {
@@ -21,7 +25,16 @@ struct PresetSelection
     // The user preset file last loaded or saved; none after a factory program
     // or a restored state. The preset menu ticks its entry.
     juce::File presetFile;
+    // The rig as the preset left it when it was loaded or saved; none once
+    // that is unknown (a restored state that was edited), which counts as
+    // edited until the next load or save.
+    std::optional<RigSnapshot> baseline;
 };
+
+// The rig as it is now becomes its preset's unedited state.
+void markPresetUnedited (RigmontProcessor&, PresetSelection&);
+// Whether the rig has moved away from its preset since it was loaded or saved.
+bool isPresetEdited (RigmontProcessor&, const PresetSelection&);
 
 // Adds "order", "irA" and "irB" to a copy of the parameter tree.
 void writeExtraState (RigmontProcessor&, juce::ValueTree& tree);
@@ -33,10 +46,24 @@ void writeExtraState (RigmontProcessor&, juce::ValueTree& tree);
 // tree's source parameters as they were saved.
 void applyExtraState (RigmontProcessor&, const juce::ValueTree& tree);
 
+// Puts an impulse file back into its slot, as a restored state does: an
+// empty path empties the slot, a path whose file is missing or unreadable
+// is kept as unavailable, the file already there is not read again, and a
+// file that loads leaves the microphone parameters as they were.
+void restoreImpulseFile (RigmontProcessor&, int slot, const juce::String& path);
+
 // Replaces the parameter tree with a restored one. Values that are not plain
 // numbers are left out, and a parameter the tree does not mention keeps its
-// current value.
-void replaceParameterState (juce::AudioProcessorValueTreeState&, juce::ValueTree tree);
+// current value. Only the parameters go into the live tree: what a state
+// keeps beside them (the other compare setting, MIDI mappings) is not the
+// parameter tree's, and would otherwise find its way into presets.
+void replaceParameterState (juce::AudioProcessorValueTreeState&, const juce::ValueTree& tree);
+
+// One complete setting as the state saves it: the parameters, the extra
+// state, the program, the preset name and whether it was edited. Applying
+// one puts all of it back.
+juce::ValueTree captureSetting (RigmontProcessor&, const PresetSelection&);
+void applySetting (RigmontProcessor&, PresetSelection&, const juce::ValueTree& setting);
 
 void writeStateBlob (RigmontProcessor&, const PresetSelection&, juce::MemoryBlock& destination);
 

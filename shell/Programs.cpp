@@ -40,6 +40,7 @@ void selectFactoryProgram (RigmontProcessor& processor, PresetSelection& selecti
     }
 
     processor.setChainOrder (preset.order.empty() ? defaultChainOrder : parseChainOrder (preset.order.c_str()));
+    markPresetUnedited (processor, selection);
 }
 
 } // namespace vrig

@@ -18,12 +18,16 @@ RigmontProcessor::RigmontProcessor()
     // whoever asks before the first preparation hears the true figure.
     setLatencySamples (ToneEngine::latencySamples);
     impulses.startBuilder();
-    captureWatch = std::make_unique<CaptureWatch> ([this] { return hasAudioNews(); }, [this] { handleAudioNews(); });
+    // A fresh instance plays its preset unedited.
+    markPresetUnedited (*this, selection);
+    midiControl.onProgramChange = [this] (int program) { selectProgramFromMidi (program); };
+    audioSideWatch =
+        std::make_unique<AudioSideWatch> ([this] { return hasAudioNews(); }, [this] { handleAudioNews(); });
 }
 
 RigmontProcessor::~RigmontProcessor()
 {
-    captureWatch.reset();
+    audioSideWatch.reset();
     impulses.stopBuilder();
 }
 
@@ -57,6 +61,7 @@ void RigmontProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         engine.reset();
     }
     reportLatency();
+    audioRunning.store (true);
 
     // The LV2 wrapper never answers a host that asks for the values, so a
     // generic editor would show nothing real (Ardour zeros, Qtractor minima)
@@ -67,9 +72,13 @@ void RigmontProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         announceEveryParameter (*this);
 }
 
+void RigmontProcessor::releaseResources() { audioRunning.store (false); }
+
 void RigmontProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+    // Only recorded here; the message thread acts on it.
+    midiControl.record (midi);
     midi.clear();
 
     const int numIn = getTotalNumInputChannels();
@@ -196,6 +205,65 @@ bool RigmontProcessor::loadUserPreset (const juce::File& file, juce::String* pro
     return readUserPreset (*this, selection, file, problem);
 }
 
+PresetFileResult RigmontProcessor::renameUserPreset (const juce::File& file, const juce::String& newName,
+                                                     bool replaceExisting)
+{
+    auto result = vrig::renameUserPreset (file, newName, replaceExisting);
+    if (result.file != juce::File() && selection.presetFile == file)
+    {
+        selection.presetFile = result.file;
+        selection.presetName = newName.trim();
+    }
+    return result;
+}
+
+PresetDeletion RigmontProcessor::deleteUserPreset (const juce::File& file, bool deleteWithoutTrash)
+{
+    const auto outcome = vrig::deleteUserPreset (file, deleteWithoutTrash);
+    // The rig stays as it is; it just no longer comes from a file.
+    if ((outcome == PresetDeletion::movedToTrash || outcome == PresetDeletion::deleted) && selection.presetFile == file)
+        selection.presetFile = juce::File();
+    return outcome;
+}
+
+PresetFileResult RigmontProcessor::importUserPreset (const juce::File& source, bool replaceExisting)
+{
+    return vrig::importUserPreset (source, replaceExisting);
+}
+
+juce::String RigmontProcessor::exportPreset (const juce::File& target)
+{
+    return vrig::exportPreset (*this, selection, target);
+}
+
+bool RigmontProcessor::selectMenuPreset (const MenuPreset& preset)
+{
+    if (preset.program >= 0)
+    {
+        if (preset.program >= getNumPrograms())
+            return false;
+        setCurrentProgram (preset.program);
+        return true;
+    }
+    return loadUserPreset (preset.file);
+}
+
+int RigmontProcessor::currentMenuIndex (const std::vector<MenuPreset>& presets) const
+{
+    return menuIndexOf (presets, selection.program, selection.presetFile);
+}
+
+bool RigmontProcessor::applyMidiRequests() { return midiControl.applyPending(); }
+
+void RigmontProcessor::selectProgramFromMidi (int program)
+{
+    // A program change beyond the last preset is ignored.
+    const auto presets = presetsInMenuOrder();
+    if (! juce::isPositiveAndBelow (program, (int) presets.size()) || ! selectMenuPreset (presets[(size_t) program]))
+        return;
+    updateHostDisplay (ChangeDetails().withProgramChanged (true).withNonParameterStateChanged (true));
+}
+
 namespace
 {
 const char* sourceParameterFor (int slot) noexcept { return slot == 0 ? "micASource" : "micBSource"; }
@@ -296,7 +364,7 @@ void RigmontProcessor::reportLatency()
 
 bool RigmontProcessor::hasAudioNews() noexcept
 {
-    return engine.getCapture().hasFailure() || latencyInUse() != reportedLatency.load();
+    return midiControl.hasPending() || engine.getCapture().hasFailure() || latencyInUse() != reportedLatency.load();
 }
 
 void RigmontProcessor::handleAudioNews()
@@ -311,6 +379,7 @@ void RigmontProcessor::handleAudioNews()
     }
     if (latencyInUse() != reportedLatency.load())
         reportLatency();
+    applyMidiRequests();
 }
 
 juce::AudioProcessorEditor* RigmontProcessor::createEditor() { return new RigmontEditor (*this); }

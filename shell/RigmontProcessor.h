@@ -5,15 +5,20 @@
 // editor. The saved state, the factory programs and the user presets are
 // worked out in PluginState.h, Programs.h and UserPresets.h.
 #include "engine/ToneEngine.h"
+#include "shell/AbCompare.h"
+#include "shell/AudioSideWatch.h"
 #include "shell/CabinetImpulses.h"
 #include "shell/CaptureSlot.h"
-#include "shell/CaptureWatch.h"
 #include "shell/ChainOrder.h"
 #include "shell/EditAnnouncer.h"
+#include "shell/EditHistory.h"
+#include "shell/MidiControl.h"
 #include "shell/Parameters.h"
 #include "shell/PluginState.h"
 #include "shell/ParameterAnnouncer.h"
+#include "shell/PresetMenuOrder.h"
 #include "shell/TapFifo.h"
+#include "shell/UserPresets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -31,11 +36,13 @@ public:
 
     const juce::String getName() const override { return "Velmor-Rigmont"; }
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override {}
+    void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override { return 5.0; }
-    bool acceptsMidi() const override { return false; }
+    // MIDI in: controllers bound to parameters and program changes choosing
+    // presets (see MidiControl).
+    bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
@@ -117,6 +124,31 @@ public:
     // False, with the reason in problem (when given), for a file that is not
     // one of our presets.
     bool loadUserPreset (const juce::File& file, juce::String* problem = nullptr);
+    // Tidying the presets folder (see UserPresets.h); the preset shown
+    // follows its file when that is renamed or deleted.
+    PresetFileResult renameUserPreset (const juce::File& file, const juce::String& newName, bool replaceExisting);
+    PresetDeletion deleteUserPreset (const juce::File& file, bool deleteWithoutTrash);
+    PresetFileResult importUserPreset (const juce::File& source, bool replaceExisting);
+    juce::String exportPreset (const juce::File& target);
+
+    // A preset of the menu (PresetMenuOrder.h), as the menu would choose it.
+    // False when it cannot be loaded (a user file gone or damaged).
+    bool selectMenuPreset (const MenuPreset&);
+    // The menu's entry of the preset chosen now, or -1.
+    int currentMenuIndex (const std::vector<MenuPreset>&) const;
+    // Whether the rig has moved away from the preset shown since it was
+    // loaded or saved: the preset box marks it.
+    bool isPresetEdited() { return vrig::isPresetEdited (*this, selection); }
+
+    // The editor's undo history, the A/B compare and the MIDI bindings.
+    EditHistory& getEditHistory() noexcept { return history; }
+    AbCompare& getCompare() noexcept { return compare; }
+    MidiControl& getMidiControl() noexcept { return midiControl; }
+    // Applies what MIDI brought since the last call: controller moves,
+    // learning, program changes. Message thread: the audio-side watch calls
+    // it within a few milliseconds of a block, the renderer after each block.
+    // Returns whether anything changed.
+    bool applyMidiRequests();
 
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
     // The atomic parameter values by their position in ParameterList.h.
@@ -138,6 +170,9 @@ public:
     bool setTunerMuted (bool shouldMute) noexcept { return tunerMute.exchange (shouldMute); }
     // The rate of the last prepare (48000 before the first).
     double getPublishedSampleRate() const noexcept { return publishedSampleRate.load(); }
+    // True from a prepare to the next release: the host (or the standalone
+    // app's audio device) runs the rig.
+    bool isAudioRunning() const noexcept { return audioRunning.load(); }
     // The name the preset bar shows (message thread).
     const juce::String& getCurrentPresetName() const noexcept { return selection.presetName; }
     // The user preset file the current preset came from or went to, if any.
@@ -153,11 +188,12 @@ public:
 
 private:
     void setParameterNotifyingHost (const char* id, float value);
+    void selectProgramFromMidi (int program);
     // Tells the host latencyInUse (any thread).
     void reportLatency();
-    // What the capture watch looks for, and its work on the message thread:
-    // drops a capture whose output failed and tells the host when the
-    // latency moved with the amp source.
+    // What the audio-side watch looks for, and its work on the message
+    // thread: drops a capture whose output failed, tells the host when the
+    // latency moved with the amp source, and applies what MIDI brought.
     bool hasAudioNews() noexcept;
     void handleAudioNews();
 
@@ -173,10 +209,13 @@ private:
     std::atomic<int32_t> chainOrder { (int32_t) packChainOrder (defaultChainOrder) };
     std::atomic<bool> tunerMute { false };
     std::atomic<double> publishedSampleRate { 48000.0 };
+    std::atomic<bool> audioRunning { false };
     int maxBlockSize = 512;
 
     // Message thread only; the state and preset code writes it.
     PresetSelection selection;
+    EditHistory history { *this, selection };
+    MidiControl midiControl { *this };
 
     // After the engine, whose cabinet it feeds: destroyed first, so the
     // builder thread has stopped before the engine goes.
@@ -189,7 +228,10 @@ private:
     juce::CriticalSection latencyLock;
     std::atomic<int> reportedLatency { ToneEngine::latencySamples };
     // Stopped first in the destructor: it calls into everything here.
-    std::unique_ptr<CaptureWatch> captureWatch;
+    std::unique_ptr<AudioSideWatch> audioSideWatch;
+
+    // After everything a setting holds (the impulses, the capture).
+    AbCompare compare { *this, selection, history };
 
     // After a program change, so a host that chose it sees its values.
     ParameterAnnouncer announcer { *this };

@@ -57,6 +57,77 @@ int hexValue (char c) noexcept
 {
     return juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) c);
 }
+
+// writeTo goes through a temporary file that replaces the target at the
+// end, so a failed write leaves an existing file as it was.
+bool writePresetXml (const juce::XmlElement& xml, const juce::File& file) { return xml.writeTo (file); }
+
+juce::String storedName (const juce::XmlElement& xml, const juce::File& file)
+{
+    return xml.hasAttribute ("presetName") ? xml.getStringAttribute ("presetName") : presetNameFromFile (file);
+}
+
+bool writePresetFile (RigmontProcessor& processor, const juce::String& name, const juce::File& file)
+{
+    auto copy = processor.getParameterState().copyState();
+    writeExtraState (processor, copy);
+    copy.setProperty ("presetName", name, nullptr);
+    const auto xml = copy.createXml();
+    return xml != nullptr && writePresetXml (*xml, file);
+}
+
+// One of our presets, or nothing with the reason: not a file, one refused
+// before parsing, text that is not XML, or XML of another kind.
+std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file, juce::String& problem)
+{
+    if (! file.existsAsFile())
+    {
+        problem = "is not a file";
+        return {};
+    }
+    auto xml = readOutsideXmlFile (file, problem);
+    if (xml == nullptr)
+        return {};
+    if (! xml->hasTagName ("VelmorRigmont") || ! juce::ValueTree::fromXml (*xml).isValid())
+    {
+        problem = "is not a Velmor-Rigmont preset";
+        return {};
+    }
+    return xml;
+}
+
+// Writes a preset's XML as the preset called `name` into the folder, where
+// that name's file is; refused when another preset has the name, unless
+// replaceExisting. `self` is the file being renamed, if any.
+PresetFileResult placePreset (juce::XmlElement& xml, const juce::String& name, const juce::File& self,
+                              bool replaceExisting)
+{
+    PresetFileResult result;
+    const auto trimmed = name.trim();
+    const auto fileName = presetFileName (trimmed);
+    const auto folder = userPresetsFolder();
+    if (fileName.isEmpty())
+        return { "\"" + trimmed + "\" cannot be used as a preset name", {}, {} };
+    if (folder.getFullPathName().isEmpty() || ! folder.createDirectory())
+        return { "The presets folder cannot be created", {}, {} };
+
+    const auto target = folder.getChildFile (fileName + ".vrig");
+    if (const auto other = findUserPreset (trimmed, self); other != juce::File())
+    {
+        if (! replaceExisting)
+            return { "A preset named \"" + trimmed + "\" already exists", other, {} };
+        // The one replaced goes the way a deleted one does, unless this is
+        // about to be written over it.
+        if (other != target && deleteUserPreset (other, true) == PresetDeletion::failed)
+            return { "The preset \"" + trimmed + "\" could not be replaced", other, {} };
+    }
+
+    xml.setAttribute ("presetName", trimmed);
+    if (! writePresetXml (xml, target))
+        return { "Could not write " + target.getFullPathName(), {}, {} };
+    result.file = target;
+    return result;
+}
 } // namespace
 
 juce::String presetFileName (const juce::String& presetName)
@@ -134,19 +205,13 @@ bool writeUserPreset (RigmontProcessor& processor, PresetSelection& selection, c
     if (fileName.isEmpty() || folder.getFullPathName().isEmpty() || ! folder.createDirectory())
         return false;
 
-    auto copy = processor.getParameterState().copyState();
-    writeExtraState (processor, copy);
-    copy.setProperty ("presetName", trimmed, nullptr);
-    const auto xml = copy.createXml();
-
-    // writeTo goes through a temporary file that replaces the target at the
-    // end, so a failed save leaves an existing preset as it was.
     const auto file = folder.getChildFile (fileName + ".vrig");
-    if (xml == nullptr || ! xml->writeTo (file))
+    if (! writePresetFile (processor, trimmed, file))
         return false;
 
     selection.presetName = trimmed;
     selection.presetFile = file;
+    markPresetUnedited (processor, selection);
     return true;
 }
 
@@ -154,31 +219,97 @@ bool readUserPreset (RigmontProcessor& processor, PresetSelection& selection, co
                      juce::String* problem)
 {
     juce::String refusal;
-    const auto refuse = [&] (const juce::String& why) {
-        if (problem != nullptr)
-            *problem = why;
-        return false;
-    };
-    if (! file.existsAsFile())
-        return refuse ("is not a file");
-    auto& parameters = processor.getParameterState();
-    const auto xml = readOutsideXmlFile (file, refusal);
+    const auto xml = readPresetXml (file, refusal);
     if (xml == nullptr)
-        return refuse (refusal);
-    if (! xml->hasTagName (parameters.state.getType().toString()))
-        return refuse ("is not a Velmor-Rigmont preset");
+    {
+        if (problem != nullptr)
+            *problem = refusal;
+        return false;
+    }
 
     const auto tree = juce::ValueTree::fromXml (*xml);
-    if (! tree.isValid())
-        return refuse ("is not a Velmor-Rigmont preset");
-
-    replaceParameterState (parameters, tree);
+    replaceParameterState (processor.getParameterState(), tree);
     applyExtraState (processor, tree);
-    selection.presetName =
-        tree.hasProperty ("presetName") ? tree.getProperty ("presetName").toString() : presetNameFromFile (file);
+    selection.presetName = storedName (*xml, file);
     selection.program = -1;
     selection.presetFile = file;
+    markPresetUnedited (processor, selection);
     return true;
+}
+
+std::vector<UserPresetEntry> listUserPresets()
+{
+    std::vector<UserPresetEntry> entries;
+    const auto folder = userPresetsFolder();
+    if (folder.getFullPathName().isEmpty())
+        return entries;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.vrig"))
+        entries.push_back ({ readPresetName (file), file });
+    std::sort (entries.begin(), entries.end(), [] (const UserPresetEntry& a, const UserPresetEntry& b) {
+        if (const int order = a.name.compareIgnoreCase (b.name); order != 0)
+            return order < 0;
+        return a.file.getFullPathName() < b.file.getFullPathName();
+    });
+    return entries;
+}
+
+juce::File findUserPreset (const juce::String& name, const juce::File& except)
+{
+    const auto trimmed = name.trim();
+    for (const auto& entry : listUserPresets())
+        if (entry.file != except && entry.name.trim().equalsIgnoreCase (trimmed))
+            return entry.file;
+    const auto fileName = presetFileName (trimmed);
+    if (fileName.isEmpty())
+        return {};
+    // Also a file that would be written over, whatever it stores.
+    const auto target = userPresetsFolder().getChildFile (fileName + ".vrig");
+    return target.existsAsFile() && target != except ? target : juce::File();
+}
+
+PresetFileResult renameUserPreset (const juce::File& file, const juce::String& newName, bool replaceExisting)
+{
+    juce::String problem;
+    auto xml = readPresetXml (file, problem);
+    if (xml == nullptr)
+        return { file.getFileName() + " " + problem, {}, {} };
+    auto result = placePreset (*xml, newName, file, replaceExisting);
+    // Written under the new name first: a failure loses nothing.
+    if (result.done() && result.file != file && ! file.deleteFile())
+        result.error = "Renamed, but " + file.getFullPathName() + " could not be removed";
+    return result;
+}
+
+PresetDeletion deleteUserPreset (const juce::File& file, bool deleteWithoutTrash)
+{
+    if (! file.existsAsFile())
+        return PresetDeletion::failed;
+    if (file.moveToTrash() && ! file.exists())
+        return PresetDeletion::movedToTrash;
+    if (! deleteWithoutTrash)
+        return PresetDeletion::noTrash;
+    return file.deleteFile() ? PresetDeletion::deleted : PresetDeletion::failed;
+}
+
+PresetFileResult importUserPreset (const juce::File& source, bool replaceExisting)
+{
+    juce::String problem;
+    auto xml = readPresetXml (source, problem);
+    if (xml == nullptr)
+        return { source.getFileName() + " " + problem + "; nothing was imported", {}, {} };
+    const auto name = storedName (*xml, source);
+    // A file already in the folder imports onto itself.
+    return placePreset (*xml, name, source, replaceExisting);
+}
+
+juce::String exportPreset (RigmontProcessor& processor, const PresetSelection& selection, const juce::File& target)
+{
+    const auto file = target.hasFileExtension ("vrig") ? target : target.withFileExtension ("vrig");
+    if (file.isDirectory() || ! file.getParentDirectory().isDirectory())
+        return "Could not write " + file.getFullPathName();
+    if (! writePresetFile (processor, selection.presetName, file))
+        return "Could not write " + file.getFullPathName();
+    return {};
 }
 
 } // namespace vrig

@@ -19,11 +19,7 @@ source scripts/steps.sh
 log_dir="$PWD/build-windows/logs"
 mkdir -p "$log_dir"
 
-export WINEPREFIX="$PWD/build-windows/wine"
-export WINEARCH=win64
-export WINEDEBUG=-all
-# No Mono or Gecko installer dialogs while the prefix is made.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+source scripts/windows/wine.sh
 
 if [ ! -f build/rigmont-render ]; then
     RIGMONT_WERROR="${RIGMONT_WERROR:-}" bash scripts/build.sh rigmont-render
@@ -33,17 +29,6 @@ step windows-references "Rendering the demo phrase and the 16 factory presets wi
     bash scripts/windows/render-references.sh build/rigmont-render "$references"
 export RIGMONT_LINUX_RENDERS="$references"
 
-# One wineserver for the whole run. The tests move the user's application
-# data folder and put it back; a run that was killed midway may have left
-# it moved, so it is set back first.
-start_wine()
-{
-    [ -f "$WINEPREFIX/system.reg" ] || wineboot -i
-    wineserver -p
-    wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
-        /v AppData /t REG_EXPAND_SZ /d '%USERPROFILE%\AppData\Roaming' /f
-}
-stop_wine() { wineserver -k > /dev/null 2>&1 || true; }
 trap stop_wine EXIT
 step windows-wine "Starting Wine (prefix build-windows/wine/)" start_wine
 

@@ -123,12 +123,12 @@ TEST (RenderOptionsParsing, UsageListsOptionsTheParserKnowsInOneColumn)
         EXPECT_FALSE (parseLine (option, options).startsWith ("unknown option")) << option;
         // Every explanation starts in the same column, after at least two
         // spaces (the manual page is written from this text).
-        EXPECT_EQ (line.substring (22, 24), "  ") << line;
-        EXPECT_NE (line[24], ' ') << line;
+        EXPECT_EQ (line.substring (25, 27), "  ") << line;
+        EXPECT_NE (line[27], ' ') << line;
     }
     EXPECT_GE (listed, 17);
-    EXPECT_TRUE (
-        usage.contains ("--state is applied first, then --preset, --ir-a, --ir-b and --capture, then every --set."));
+    EXPECT_TRUE (usage.contains (
+        "--state is applied first, then --preset, --ir-a, --ir-b and --capture, then every --set and --map-cc."));
 }
 
 TEST (RenderJob, ThePlayHeadIsDetachedWhetherTheRenderSucceedsOrFails)

@@ -219,8 +219,7 @@ TEST_F (ChainStripTest, DragsThatMoveNothingLeaveTheOrderAlone)
 
 TEST_F (ChainStripTest, AnOrderFromTheProcessorWaitsUntilTheHeldTileIsReleased)
 {
-    strip.setFocusedTile (strip.findTile ("p3"));
-    const auto from = bodyOf ("p0");
+    const auto from = bodyOf ("p0"); // the pressed tile takes the focus
     press (from);
     strip.mouseDrag (mouseAt (from.translated (30.0f, 0.0f), true));
     EXPECT_TRUE (strip.isDragging());
@@ -234,7 +233,7 @@ TEST_F (ChainStripTest, AnOrderFromTheProcessorWaitsUntilTheHeldTileIsReleased)
     EXPECT_FALSE (strip.isDragging());
     strip.refreshOrder();
     expectOrder ({ 3, 2, 1, 0 });
-    EXPECT_EQ (strip.getFocusedTile(), strip.findTile ("p3")); // the focus follows its stage
+    EXPECT_EQ (strip.getFocusedTile(), strip.findTile ("p0")); // the focus follows its stage
 
     strip.setOrder ({ 1, 1, 2, 3 }); // not a permutation
     EXPECT_EQ (strip.getOrder(), defaultChainOrder);
@@ -428,5 +427,57 @@ TEST_F (ChainStripTest, ScreenReadersHearTheOrderAndWhichStagesAreOn)
     EXPECT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::press));
     ASSERT_EQ (clicks.size(), 1u);
     EXPECT_EQ (clicks[0].second, "p0");
+}
+} // namespace
+
+namespace
+{
+// While a pedal is dragged across the strip, the marker sits in the gap
+// nearest the pointer (never a slot away from it), and letting go there puts
+// the pedal between the two tiles the marker stood between.
+TEST_F (ChainStripTest, TheDropMarkerSitsWhereThePedalLands)
+{
+    const auto pitch = tile ("p1").bounds.getX() - tile ("p0").bounds.getX();
+    for (const char* dragged : { "p0", "p1", "p2", "p3" })
+    {
+        const float left = tile ("input").bounds.getCentreX(), right = tile ("amp").bounds.getCentreX();
+        for (float x = left; x <= right; x += 7.0f)
+        {
+            SCOPED_TRACE (juce::String (dragged) + " to x " + juce::String (x));
+            processor.setChainOrder (defaultChainOrder);
+            strip.refreshOrder();
+            const auto before = strip.getTiles();
+            const auto from = bodyOf (dragged);
+            press (from);
+            strip.mouseDrag (mouseAt ({ x, 25.0f }, true));
+            ASSERT_TRUE (strip.isDragging());
+            const auto marker = strip.getDropMarkerX();
+            strip.mouseUp (mouseAt ({ x, 25.0f }, true));
+
+            // The pedal's neighbours now, by key, and where they stood while it was held.
+            const int at = strip.findTile (dragged);
+            const auto leftKey = strip.getTiles()[(size_t) at - 1].key,
+                       rightKey = strip.getTiles()[(size_t) at + 1].key;
+            const auto stoodAt = [&before] (const juce::String& key) {
+                for (auto& t : before)
+                    if (t.key == key)
+                        return t.bounds;
+                return juce::Rectangle<float>();
+            };
+            if (! marker.has_value())
+            {
+                // No marker: it went back to its own place.
+                EXPECT_EQ (processor.getChainOrder(), defaultChainOrder);
+                continue;
+            }
+            EXPECT_GE (*marker, stoodAt (leftKey).getRight());
+            EXPECT_LE (*marker, stoodAt (rightKey).getX());
+            // Over the pedals the marker is never farther than half a slot from the pointer.
+            if (x >= tile ("p0").bounds.getX() && x <= tile ("p3").bounds.getRight())
+            {
+                EXPECT_LE (std::abs (*marker - x), pitch * 0.5f + 1.0f);
+            }
+        }
+    }
 }
 } // namespace

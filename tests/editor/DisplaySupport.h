@@ -51,4 +51,15 @@ inline void prepareBareDisplay()
 #endif
 }
 
+// The first member of a fixture whose other members talk to the display (an
+// editor does): the framework reads the display's atoms when it first does.
+struct PreparedDisplay
+{
+    PreparedDisplay()
+    {
+        if (hasDisplay())
+            prepareBareDisplay();
+    }
+};
+
 } // namespace vrig::test

@@ -105,11 +105,9 @@ TEST_F (IrLoaderTest, ButtonsShareTheTopRowAtAnySize)
 
 TEST_F (IrLoaderTest, AChosenFileIsLoadedNamedAndOpensTheNextChooserInItsFolder)
 {
-    EXPECT_EQ (IrLoader::chooserStartFolder (""), juce::File());
     for (int slot : { 0, 1 })
     {
         auto loader = makeLoader (slot);
-        EXPECT_EQ (loader->getChooserStartFolder(), juce::File()); // the chooser's default place
 
         const auto file = writeWav ("Greenback 57.wav", 44100.0, 2000);
         loader->loadChosenFile (file);
@@ -213,12 +211,13 @@ TEST_F (IrLoaderTest, AFileMissingAtRestoreShowsDimmedAsMissingAndIsLocatedInIts
         EXPECT_EQ (loader->getChooserTitle(), "Load impulse response");
     }
 
-    // One from another system is shown all the same; the chooser starts at
-    // its default place. "X" forgets it.
+    // One from another system is shown all the same; the chooser starts
+    // where a new file's would, here where the last one was chosen. "X"
+    // forgets it.
     restoreStateNaming (processor, "irA", "D:\\IR\\V30.wav");
     auto loader = makeLoader (0);
     EXPECT_EQ (loader->getNameText(), "V30 (missing)");
-    EXPECT_EQ (loader->getChooserStart(), juce::File());
+    EXPECT_EQ (loader->getChooserStart(), folder);
     loader->getRemoveButton().triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return loader->getNameText() == "no IR file loaded"; }));
     EXPECT_FALSE (processor.getUnavailableImpulse (0).isSet());

@@ -60,9 +60,18 @@ protected:
 TEST_F (MainPanelLayout, HeaderDisplaysPageButtonsAndFixedSections)
 {
     const Expected table[] {
-        { "presetBox", { 300, 11, 250, 26 } },
-        { "SAVE", { 556, 11, 56, 26 } },
-        { "TUNER", { 622, 11, 76, 26 } },
+        { "previousPreset", { 262, 11, 22, 26 } },
+        { "presetBox", { 288, 11, 220, 26 } },
+        { "nextPreset", { 512, 11, 22, 26 } },
+        { "SAVE", { 540, 11, 56, 26 } },
+        { "UNDO", { 608, 11, 52, 26 } },
+        { "REDO", { 664, 11, 52, 26 } },
+        { "A", { 728, 11, 28, 26 } },
+        { "B", { 756, 11, 28, 26 } },
+        { "A to B", { 790, 11, 40, 26 } },
+        { "B to A", { 834, 11, 40, 26 } },
+        { "MIDI", { 886, 11, 50, 26 } },
+        { "TUNER", { 948, 11, 76, 26 } },
         { "ChainStrip", { 12, 54, 1416, 50 } },
         { "SpeakerView", { 12, 112, 330, 278 } },
         { "ResponseDisplay", { 350, 112, 600, 278 } },

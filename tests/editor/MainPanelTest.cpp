@@ -251,6 +251,53 @@ TEST_F (MainPanelTest, TheBassModelEnablesItsSwitchesAndTheTooltipNamesTheModel)
     }
 }
 
+// A microphone playing its impulse file: the file is the recording of a
+// mic at a place, so the card's model, position and distance do nothing.
+TEST_F (MainPanelTest, AMicPlayingItsImpulseFileGreysOutItsModelPlaceAndDistance)
+{
+    const juce::TemporaryFile impulse (".wav");
+    writeTestImpulse (impulse.getFile());
+    struct Case
+    {
+        const char* what;
+        int slot;
+        bool loaded;
+        float source, sectionOn;
+        bool inert;
+        float liveAlpha;
+    };
+    const Case cases[] {
+        { "A on its file", 0, true, 1.0f, 1.0f, true, 1.0f },
+        { "A built-in with a file loaded", 0, true, 0.0f, 1.0f, false, 1.0f },
+        { "A on IR File with nothing loaded", 0, false, 1.0f, 1.0f, false, 1.0f },
+        { "B on its file", 1, true, 1.0f, 1.0f, true, 1.0f },
+        { "B on its file, switched off", 1, true, 1.0f, 0.0f, true, 0.5f },
+        { "B built-in, switched off", 1, true, 0.0f, 0.0f, false, 0.5f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const juce::String mic = c.slot == 0 ? "micA" : "micB";
+        if (c.loaded)
+            ASSERT_EQ (processor.loadImpulseFile (c.slot, impulse.getFile()), "");
+        else
+            processor.clearImpulseSlot (c.slot);
+        setParameter (processor, mic + "Source", c.source);
+        if (c.slot == 1)
+            setParameter (processor, "micBOn", c.sectionOn);
+        pumpMessages();
+        panel.tick();
+        for (auto* id : { "Type", "Pos", "Dist" })
+        {
+            EXPECT_EQ (control ((mic + id).toRawUTF8()).isEnabled(), ! c.inert) << id;
+            EXPECT_NEAR (control ((mic + id).toRawUTF8()).getAlpha(), c.inert ? 0.35f : c.liveAlpha, alphaStep) << id;
+        }
+        // The source and the loader stay live: they are how the player leaves the file.
+        EXPECT_TRUE (control ((mic + "Source").toRawUTF8()).isEnabled());
+        EXPECT_TRUE (panel.getIrLoader (c.slot).isEnabled());
+    }
+}
+
 TEST_F (MainPanelTest, DelayTimeFollowsSyncAndTheDelaySwitch)
 {
     struct Case
@@ -277,7 +324,7 @@ TEST_F (MainPanelTest, StatusMessageStaysFor360TicksThenTheLatencyLineReturns)
     const auto latency = latencyText (processor.getLatencySamples(), processor.getPublishedSampleRate());
     EXPECT_EQ (panel.getStatusLines(), juce::StringArray (latency));
 
-    panel.getIrLoader (0).onMessage ("Could not read amp.wav");
+    panel.showStatus ("Could not read amp.wav");
     EXPECT_EQ (panel.getStatusLines(), juce::StringArray ("Could not read amp.wav"));
     for (int i = 0; i < 359; ++i)
         panel.tick();
@@ -309,6 +356,31 @@ TEST_F (MainPanelTest, BeforeAnyAudioTheEditorShowsTheRealCabinetTheLatencyAndDa
             EXPECT_FALSE (meters.getSegment (meter, i).lit) << meter << " " << i;
 }
 
+// The standalone app runs the rig only while it has an audio device; without
+// one, the header says so instead of a rate and a latency, and the tuner does
+// not ask for a note it cannot hear. A plug-in shows what it will run at
+// (above).
+TEST (StandaloneEditor, WithoutAnAudioDeviceTheHeaderAndTheTunerSaySo)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    const auto app = std::make_unique<OpenEditor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    auto& processor = app->processor;
+    auto& panel = app->panel;
+    ASSERT_EQ (processor.wrapperType, juce::AudioProcessor::wrapperType_Standalone);
+    const auto expectShown = [&] (const juce::String& header, const juce::String& tuner) {
+        panel.tick();
+        EXPECT_EQ (panel.getStatusLines(), juce::StringArray (header));
+        EXPECT_EQ (panel.getTunerPanel().getReadoutText(), tuner);
+    };
+
+    expectShown ("No audio device", "no audio device");
+    processor.prepareToPlay (44100.0, 256); // a device starts
+    expectShown (latencyText (processor.getLatencySamples(), 44100.0), "play a single note");
+    processor.releaseResources(); // and stops, or goes away
+    expectShown ("No audio device", "no audio device");
+}
+
 TEST (StatusText, LatencyLineInMillisecondsAndKilohertz)
 {
     EXPECT_EQ (latencyText (23, 48000.0), "Latency 0.48 ms    48.0 kHz    4x oversampled amp");
@@ -326,7 +398,7 @@ TEST_F (MainPanelTest, AVeryLongPresetNameIsElidedInTheStatusLine)
     ASSERT_EQ (lines.size(), 2);
     const juce::Font font (11.5f);
     for (auto& line : lines)
-        EXPECT_LE (font.getStringWidthFloat (line), 628.0f) << line;
+        EXPECT_LE (font.getStringWidthFloat (line), (float) PanelBounds::statusLine.getWidth()) << line;
     EXPECT_TRUE (lines[0].startsWith ("Saved preset \"Crunchy"));
     EXPECT_TRUE (lines[1].endsWith (juce::String::charToString ((juce::juce_wchar) 0x2026)));
     EXPECT_LT (lines.joinIntoString (" ").length(), name.length());
@@ -544,7 +616,7 @@ TEST_F (MainPanelTest, TooltipsExplainTheControls)
 
 TEST_F (MainPanelTest, TabWalksThePanelInReadingOrder)
 {
-    // Order of the focusable parts as Tab visits them, from the preset box.
+    // Order of the focusable parts as Tab visits them, from the header's first.
     const auto walk = [&] {
         std::vector<juce::Component*> visited;
         auto traverser = panel.createKeyboardFocusTraverser();
@@ -565,8 +637,13 @@ TEST_F (MainPanelTest, TabWalksThePanelInReadingOrder)
         processor.setChainOrder (order);
         panel.tick();
         const auto visited = walk();
-        ASSERT_FALSE (visited.empty());
-        EXPECT_EQ (visited.front(), &panel.getPresetBox());
+        ASSERT_GT (visited.size(), 4u);
+        // The header as it reads: previous, the selector, next, SAVE.
+        auto& bar = panel.getPresetBar();
+        EXPECT_EQ (visited[0], &bar.getPreviousButton());
+        EXPECT_EQ (visited[1], &panel.getPresetBox());
+        EXPECT_EQ (visited[2], &bar.getNextButton());
+        EXPECT_EQ (visited[3], &panel.getSaveButton());
 
         // Page buttons come before the sections, sections come in their left-to-right order, Output last.
         juce::StringArray sectionOrder;

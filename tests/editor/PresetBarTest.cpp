@@ -23,6 +23,7 @@ struct MenuEntry
 class PresetBarTest : public ::testing::Test
 {
 protected:
+    PreparedDisplay preparedDisplay; // before the editor
     TemporaryHome home;
     OpenEditor open;
     RigmontProcessor& processor = open.processor;
@@ -42,7 +43,8 @@ protected:
     {
         std::vector<MenuEntry> entries;
         for (juce::PopupMenu::MenuItemIterator it (*box.getRootMenu()); it.next();)
-            entries.push_back ({ it.getItem().text, it.getItem().isSectionHeader ? 0 : it.getItem().itemID });
+            if (! it.getItem().isSeparator)
+                entries.push_back ({ it.getItem().text, it.getItem().isSectionHeader ? 0 : it.getItem().itemID });
         return entries;
     }
 
@@ -53,6 +55,13 @@ protected:
             if (e.id >= MainPanel::firstUserPresetId)
                 entries.push_back (e);
         return entries;
+    }
+
+    // What the note beside the preset bar says now; empty when none shows.
+    juce::String note()
+    {
+        auto& shown = panel.getFileNote();
+        return shown.isVisible() ? shown.getText() : juce::String();
     }
 
     juce::StringArray headings()
@@ -231,11 +240,9 @@ TEST_F (PresetBarTest, AUserFileGoneOrDamagedSinceListingLeavesTheRigAndSaysSo)
         EXPECT_NEAR (parameterValue (processor, "ampGain"), 7.0, 1e-3);
         EXPECT_EQ (processor.getCurrentPresetName(), before);
         EXPECT_EQ (processor.getCurrentProgram(), 2);
-        EXPECT_GT (panel.getStatusTicks(), 0);
         // The reason follows the name ("it is not a file", "it is not XML").
-        EXPECT_TRUE (panel.getStatusLines().joinIntoString (" ").startsWith ("Could not load preset \"Fragile\": it "))
-            << panel.getStatusLines().joinIntoString (" ");
-        EXPECT_EQ (box.getText(), before);
+        EXPECT_TRUE (note().startsWith ("Could not load preset \"Fragile\": it ")) << note();
+        EXPECT_EQ (box.getText(), before + " *"); // still the edited preset
         file.deleteRecursively();
     }
 }
@@ -277,8 +284,141 @@ protected:
         static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (keyCode));
         return pumpUntil ([&shown] { return shown == nullptr; });
     }
+
+    // Keys as the window system delivers them: to the dialog's window, on
+    // to whatever holds the focus there.
+    static void press (juce::Component& dialog, const juce::KeyPress& key)
+    {
+        ASSERT_NE (dialog.getPeer(), nullptr);
+        dialog.getPeer()->handleKeyPress (key);
+    }
+    static void type (juce::Component& dialog, const juce::String& text)
+    {
+        for (auto c : text)
+            press (dialog, juce::KeyPress ((int) juce::CharacterFunctions::toUpperCase (c), {}, c));
+    }
+
+    // The dialog open now, once it has the keys (or nothing when none opens).
+    juce::AlertWindow* dialogWithKeys()
+    {
+        pumpUntil ([] {
+            auto* modal = juce::Component::getCurrentlyModalComponent();
+            return modal != nullptr && juce::Component::getCurrentlyFocusedComponent() != nullptr
+                && modal->isParentOf (juce::Component::getCurrentlyFocusedComponent());
+        });
+        return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    }
+
+    static juce::StringArray buttonTexts (const juce::Component& dialog)
+    {
+        juce::StringArray texts;
+        for (auto* child : dialog.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                texts.add (button->getButtonText());
+        return texts;
+    }
+
+    // Waits for the dialog to be gone, its answer acted on.
+    static bool closed (juce::Component* dialog)
+    {
+        juce::Component::SafePointer<juce::Component> shown (dialog);
+        return pumpUntil ([&shown] { return shown == nullptr; });
+    }
 };
 } // namespace
+
+// The player clicks SAVE, types a name and presses Return: the name field has
+// the keys from the start, the typing replaces the current name, Return saves.
+TEST_F (OnScreenPresetSave, TheNameFieldHasTheKeysAndReturnSavesTheTypedName)
+{
+    processor.setCurrentProgram (4);
+    auto* dialog = openDialog();
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_EQ (dialogWithKeys(), dialog);
+    auto* field = dialog->getTextEditor ("name");
+    ASSERT_NE (field, nullptr);
+    EXPECT_TRUE (field->hasKeyboardFocus (false));
+
+    type (*dialog, "Crunch");
+    EXPECT_EQ (field->getText(), "Crunch");
+    press (*dialog, juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (closed (dialog));
+    EXPECT_TRUE (folder().getChildFile ("Crunch.vrig").existsAsFile());
+    EXPECT_EQ (processor.getCurrentPresetName(), "Crunch");
+    EXPECT_EQ (note(), "Saved preset \"Crunch\"");
+    // Told under SAVE, which the player just used.
+    auto& save = panel.getSaveButton();
+    const auto button = panel.getLocalArea (&save, save.getLocalBounds());
+    const auto told = panel.getFileNote().getBounds();
+    EXPECT_TRUE (told.getX() <= button.getCentreX() && button.getCentreX() <= told.getRight()) << told.toString();
+    EXPECT_NEAR (told.getY(), button.getBottom(), 2);
+}
+
+// A user preset must not stand beside a factory preset of its name, nor
+// replace one of the player's own, without the player knowing.
+TEST_F (OnScreenPresetSave, SavingUnderAFactoryOrAnExistingNameAsksFirst)
+{
+    ASSERT_TRUE (processor.saveUserPreset ("My Lead"));
+    const auto myLead = folder().getChildFile ("My Lead.vrig");
+    const auto savedBefore = myLead.loadFileAsString();
+    setParameter (processor, "ampGain", 8.5f);
+
+    struct Case
+    {
+        const char* typed;
+        const char* questionPart;
+    };
+    const Case cases[] {
+        { "Thrash Rhythm", "factory preset" },
+        { "thrash rhythm ", "factory preset" },
+        { "My Lead", "already have a preset" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        const auto file = folder().getChildFile (juce::String (c.typed).trim() + ".vrig");
+        const bool existed = file.existsAsFile();
+
+        // Escape at the question goes back to the name, as typed; Escape there saves nothing.
+        auto* dialog = openDialog();
+        ASSERT_EQ (dialogWithKeys(), dialog);
+        dialog->getTextEditor ("name")->setText (c.typed);
+        press (*dialog, juce::KeyPress (juce::KeyPress::returnKey));
+        ASSERT_TRUE (closed (dialog));
+        auto* question = dialogWithKeys();
+        ASSERT_NE (question, nullptr);
+        EXPECT_EQ (question->getTextEditor ("name"), nullptr);
+        EXPECT_EQ (buttonTexts (*question), juce::StringArray ({ "Save", "Rename" }));
+        EXPECT_TRUE (panel.getPresetBar().questionBeforeSaving (c.typed).contains (c.questionPart));
+        press (*question, juce::KeyPress (juce::KeyPress::escapeKey));
+        ASSERT_TRUE (closed (question));
+        auto* renaming = dialogWithKeys();
+        ASSERT_NE (renaming, nullptr);
+        ASSERT_NE (renaming->getTextEditor ("name"), nullptr);
+        EXPECT_EQ (renaming->getTextEditorContents ("name"), c.typed);
+        press (*renaming, juce::KeyPress (juce::KeyPress::escapeKey));
+        ASSERT_TRUE (closed (renaming));
+        EXPECT_EQ (file.existsAsFile(), existed);
+        EXPECT_EQ (myLead.loadFileAsString(), savedBefore);
+
+        // Return at the question saves.
+        dialog = openDialog();
+        ASSERT_EQ (dialogWithKeys(), dialog);
+        dialog->getTextEditor ("name")->setText (c.typed);
+        press (*dialog, juce::KeyPress (juce::KeyPress::returnKey));
+        ASSERT_TRUE (closed (dialog));
+        question = dialogWithKeys();
+        ASSERT_NE (question, nullptr);
+        press (*question, juce::KeyPress (juce::KeyPress::returnKey));
+        ASSERT_TRUE (closed (question));
+        EXPECT_TRUE (file.existsAsFile());
+        EXPECT_EQ (processor.getCurrentPresetName(), juce::String (c.typed).trim());
+    }
+    EXPECT_NE (myLead.loadFileAsString(), savedBefore); // replaced, as the player said
+
+    // A new name asks nothing.
+    EXPECT_EQ (panel.getPresetBar().questionBeforeSaving ("Brand New"), "");
+}
 
 TEST_F (OnScreenPresetSave, TheDialogAsksForANameStartingFromTheCurrentOne)
 {
@@ -300,7 +440,7 @@ TEST_F (OnScreenPresetSave, SavingListsAndSelectsTheNewPresetAtOnce)
     EXPECT_EQ (processor.getCurrentPresetName(), "My Lead");
     EXPECT_EQ (box.getText(), "My Lead");
     EXPECT_EQ (box.getSelectedId(), MainPanel::firstUserPresetId);
-    EXPECT_EQ (panel.getStatusLines().joinIntoString (" "), "Saved preset \"My Lead\"");
+    EXPECT_EQ (note(), "Saved preset \"My Lead\"");
 }
 
 TEST_F (OnScreenPresetSave, EscapeSavesNothingAndLeavesTheMenu)
@@ -311,21 +451,21 @@ TEST_F (OnScreenPresetSave, EscapeSavesNothingAndLeavesTheMenu)
     EXPECT_FALSE (folder().exists());
     EXPECT_EQ (menu().size(), before);
     EXPECT_EQ (processor.getCurrentPresetName(), name);
-    EXPECT_EQ (panel.getStatusTicks(), 0);
+    EXPECT_EQ (note(), "");
 }
 
 TEST_F (OnScreenPresetSave, AnUnusableNameOrFolderSaysTheSaveFailed)
 {
     const auto name = processor.getCurrentPresetName();
     ASSERT_TRUE (answer ("  ", juce::KeyPress::returnKey));
-    EXPECT_EQ (panel.getStatusLines().joinIntoString (" "), "Could not save the preset");
+    EXPECT_EQ (note(), "Could not save the preset");
 
     // A file where the presets folder should be: no folder can be made there.
     ASSERT_TRUE (folder().getParentDirectory().createDirectory());
     ASSERT_TRUE (folder().replaceWithText ("in the way"));
-    panel.showStatus ({});
+    panel.getFileNote().dismiss();
     ASSERT_TRUE (answer ("My Lead", juce::KeyPress::returnKey));
-    EXPECT_EQ (panel.getStatusLines().joinIntoString (" "), "Could not save the preset");
+    EXPECT_EQ (note(), "Could not save the preset");
     EXPECT_EQ (processor.getCurrentPresetName(), name);
     EXPECT_TRUE (userEntries().empty());
 }

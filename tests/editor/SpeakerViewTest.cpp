@@ -292,14 +292,15 @@ TEST_F (SpeakerViewTest, WheelScalesTheDistanceOfTheMicUnderIt)
         const char* id;
         float expected;
     };
+    // Up the wheel is up the rail, towards "1cm" at its top.
     const Case cases[] {
-        { "up over A", true, 0, 0.3f, 10.0f, "micADist", 11.2f },
-        { "down over A", true, 0, -0.3f, 10.0f, "micADist", snapped (10.0f / 1.12f) },
-        { "up over B", true, 1, 0.3f, 20.0f, "micBDist", 22.4f },
-        { "over B while off moves A", false, 1, 0.3f, 20.0f, "micADist", 22.4f },
-        { "over nothing moves A", true, -1, -0.3f, 50.0f, "micADist", snapped (50.0f / 1.12f) },
-        { "up at 100 cm stays", true, 0, 0.3f, 100.0f, "micADist", 100.0f },
-        { "down at 1 cm stays", true, 0, -0.3f, 1.0f, "micADist", 1.0f },
+        { "up over A comes closer", true, 0, 0.3f, 10.0f, "micADist", snapped (10.0f / 1.12f) },
+        { "down over A goes farther", true, 0, -0.3f, 10.0f, "micADist", 11.2f },
+        { "up over B", true, 1, 0.3f, 20.0f, "micBDist", snapped (20.0f / 1.12f) },
+        { "over B while off moves A", false, 1, -0.3f, 20.0f, "micADist", 22.4f },
+        { "over nothing moves A", true, -1, 0.3f, 50.0f, "micADist", snapped (50.0f / 1.12f) },
+        { "down at 100 cm stays", true, 0, -0.3f, 100.0f, "micADist", 100.0f },
+        { "up at 1 cm stays", true, 0, 0.3f, 1.0f, "micADist", 1.0f },
     };
     for (const auto& c : cases)
     {
@@ -376,7 +377,7 @@ TEST_F (SpeakerViewTest, EveryCabinetNameFitsTheHeaderBesideTheTitle)
     }
 }
 
-TEST_F (SpeakerViewTest, MicPlayingAFileHasNoMarkerButKeepsItsHandle)
+TEST_F (SpeakerViewTest, MicPlayingAFileIsInertOnTheSpeakerAndTheRail)
 {
     const auto file = juce::File::createTempFile (".wav");
     {
@@ -393,9 +394,28 @@ TEST_F (SpeakerViewTest, MicPlayingAFileHasNoMarkerButKeepsItsHandle)
     EXPECT_TRUE (view.usesImpulseFile (0));
     EXPECT_EQ (view.getInfoText (0), "A  IR: " + processor.getImpulseName (0));
 
+    // Neither its marker nor its handle can be grabbed, and neither the
+    // wheel nor the keys move it: the file holds its place and distance.
     const auto marker = view.getMicPoint (0);
     EXPECT_EQ (view.micAt (marker).mic, -1);
-    EXPECT_EQ (view.micAt (view.getRailHandle (0)).mic, 0);
+    EXPECT_EQ (view.micAt (view.getRailHandle (0)).mic, -1);
+    set ("micADist", 10.0f);
+    set ("micAPos", 30.0f);
+    host.events.clear();
+    drag (view.getRailHandle (0), view.getRailHandle (0).translated (0.0f, 60.0f));
+    drag (marker, view.getGeometry().centre);
+    wheel (view.getRailHandle (0), 0.3f);
+    for (auto code : { juce::KeyPress::upKey, juce::KeyPress::rightKey, juce::KeyPress::endKey })
+        EXPECT_TRUE (view.keyPressed (juce::KeyPress (code)));
+    EXPECT_TRUE (host.events.empty());
+    EXPECT_NEAR (value ("micADist"), 10.0, 1e-4);
+    EXPECT_NEAR (value ("micAPos"), 30.0, 1e-4);
+
+    // Mic B, on its built-in model, still moves.
+    set ("micBOn", 1.0f);
+    set ("micBPos", 60.0f);
+    drag (view.getMicPoint (1), view.getGeometry().centre);
+    EXPECT_NEAR (value ("micBPos"), 0.0, 1e-4);
 
     // Switched back to the built-in mic, the marker is there again.
     set ("micASource", 0.0f);
@@ -423,23 +443,24 @@ TEST_F (SpeakerViewTest, KeysMoveTheFocusedMicByAStepThatShows)
     const Case cases[] {
         { "right moves A out", false, {}, K (K::rightKey), "micAPos", 41.0f },
         { "left moves A in", false, {}, K (K::leftKey), "micAPos", 39.0f },
-        { "up moves A away", false, {}, K (K::upKey), "micADist", 5.4f },
-        { "down moves A closer", false, {}, K (K::downKey), "micADist", 4.6f },
+        // Up is up the rail, towards "1cm" at its top.
+        { "up moves A closer", false, {}, K (K::upKey), "micADist", 4.6f },
+        { "down moves A away", false, {}, K (K::downKey), "micADist", 5.4f },
         { "shift moves a tenth of the way", false, {}, K (K::rightKey, shift, 0), "micAPos", 50.0f },
-        { "page up moves the distance a tenth", false, {}, K (K::pageUpKey), "micADist", 9.8f },
+        { "page down moves the distance a tenth", false, {}, K (K::pageDownKey), "micADist", 9.8f },
         { "home goes to the centre", false, {}, K (K::homeKey), "micAPos", 0.0f },
         { "end goes to the edge", false, {}, K (K::endKey), "micAPos", 100.0f },
         { "shift-home goes closest", false, {}, K (K::homeKey, shift, 0), "micADist", 1.0f },
         { "shift-end goes farthest", false, {}, K (K::endKey, shift, 0), "micADist", 100.0f },
         { "tab picks B", true, { K (K::tabKey) }, K (K::rightKey), "micBPos", 61.0f },
-        { "tab then down", true, { K (K::tabKey) }, K (K::downKey), "micBDist", 18.0f },
+        { "tab then up", true, { K (K::tabKey) }, K (K::upKey), "micBDist", 18.0f },
         { "shift-tab comes back to A",
           true,
           { K (K::tabKey), K (K::tabKey, shift, 0) },
           K (K::leftKey),
           "micAPos",
           39.0f },
-        { "tab with B off stays on A", false, { K (K::tabKey) }, K (K::upKey), "micADist", 5.4f },
+        { "tab with B off stays on A", false, { K (K::tabKey) }, K (K::downKey), "micADist", 5.4f },
     };
     for (const auto& c : cases)
     {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <map>
 #include <vector>
 
@@ -75,17 +77,28 @@ juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const
 // Hosts hear of latency changes through asynchronous callbacks.
 void pumpMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (200); }
 
-// Our own parameters, without those a wrapper adds (bypass, program).
+// Our own parameters, without those a wrapper adds (bypass, program, and
+// the VST3 wrapper's stand-ins for MIDI controllers, which a VST3 host
+// delivers only as parameter changes).
 juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioProcessor& p)
 {
     juce::Array<juce::AudioProcessorParameter*> own;
     for (auto* param : p.getParameters())
     {
         const auto name = param->getName (64);
-        if (name != "Bypass" && name != "Program" && name != "Enabled" && name != "Enable")
+        if (name != "Bypass" && name != "Program" && name != "Enabled" && name != "Enable"
+            && ! name.startsWith ("MIDI CC "))
             own.add (param);
     }
     return own;
+}
+
+juce::AudioProcessorParameter* findByName (juce::AudioProcessor& p, const juce::String& name)
+{
+    for (auto* param : p.getParameters())
+        if (param->getName (64) == name)
+            return param;
+    return nullptr;
 }
 
 // The parameter values inside a saved VST3 state, by parameter id: JUCE's
@@ -109,6 +122,29 @@ std::map<juce::String, float> savedValues (const juce::MemoryBlock& hostState)
     for (auto* child : inner->getChildWithTagNameIterator ("PARAM"))
         values[child->getStringAttribute ("id")] = (float) child->getDoubleAttribute ("value");
     return values;
+}
+
+// A saved VST3 state with the plug-in's own blob inside edited.
+juce::MemoryBlock withPluginState (const juce::MemoryBlock& hostState,
+                                   const std::function<void (juce::XmlElement&)>& edit)
+{
+    auto outer = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    auto* component = outer != nullptr ? outer->getChildByName ("IComponent") : nullptr;
+    if (component == nullptr)
+        return {};
+    juce::MemoryBlock componentState;
+    componentState.fromBase64Encoding (component->getAllSubText());
+    auto inner = juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) componentState.getSize());
+    if (inner == nullptr)
+        return {};
+    edit (*inner);
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*inner, edited);
+    component->deleteAllTextElements();
+    component->addTextElement (edited.toBase64Encoding());
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*outer, result);
+    return result;
 }
 
 // Moves every parameter to a fractional position, as a host drawing an
@@ -147,7 +183,7 @@ TEST_P (HostedPlugin, DescribesItself)
 
     auto& p = *plugin.instance;
     EXPECT_EQ (p.getName(), "Velmor-Rigmont");
-    EXPECT_FALSE (p.acceptsMidi());
+    EXPECT_TRUE (p.acceptsMidi()); // controllers and program changes
     const auto own = ownParameters (p);
     ASSERT_EQ (own.size(), 111);
     juce::StringArray names;
@@ -316,6 +352,42 @@ TEST_F (HostedVst3, ReportsTheValuesOfAProgramTheHostSelects)
         for (auto* param : params)
             EXPECT_EQ (param->getValue(), ours (param).getValue()) << ours (param).paramID;
     }
+}
+
+// A controller bound in the state moves its parameter when the host sends
+// it: a VST3 host hands controllers over as the wrapper's controller
+// parameters, which the plug-in turns back into MIDI.
+TEST_F (HostedVst3, ControllersMoveTheParametersBoundToThem)
+{
+    auto& p = *plugin.instance;
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    const auto bound = withPluginState (saved, [] (juce::XmlElement& state) {
+        auto* map = state.createNewChildElement ("MIDI")->createNewChildElement ("MAP");
+        map->setAttribute ("cc", 7);
+        map->setAttribute ("id", "outGain");
+    });
+    ASSERT_FALSE (bound.isEmpty());
+    p.setStateInformation (bound.getData(), (int) bound.getSize());
+    pumpMessages();
+
+    ASSERT_TRUE (p.setBusesLayout (layout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo())));
+    p.prepareToPlay (48000.0, 256);
+    auto* gain = findByName (p, "Output Gain");
+    ASSERT_NE (gain, nullptr);
+    ASSERT_LT (gain->getValue(), 1.0f);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    for (int i = 0; i < 25 && gain->getValue() < 1.0f; ++i)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 127), 10);
+        buffer.clear();
+        p.processBlock (buffer, midi);
+        pumpMessages();
+    }
+    EXPECT_FLOAT_EQ (gain->getValue(), 1.0f);
+    p.releaseResources();
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (builtFormats()));

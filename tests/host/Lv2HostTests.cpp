@@ -134,3 +134,29 @@ TEST (Lv2Host, EveryParameterIsReportedByANewInstance)
         param->removeListener (&listener);
     }
 }
+
+// The LV2's MIDI port: a program change chooses its factory preset, which
+// the host then hears about like any change the plug-in makes.
+TEST (Lv2Host, AProgramChangeOnTheMidiPortChoosesTheFactoryPreset)
+{
+    auto plugin = loadLv2();
+    ASSERT_NE (plugin, nullptr);
+    juce::AudioProcessorParameter* gain = nullptr;
+    for (auto* param : plugin->getParameters())
+        if (param->getName (64) == "Amp Gain")
+            gain = param;
+    ASSERT_NE (gain, nullptr);
+    ASSERT_FLOAT_EQ (gain->getValue(), 0.5f);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::programChange (1, 6), 0); // "Thrash Rhythm": gain 7
+    buffer.clear();
+    plugin->processBlock (buffer, midi);
+    for (int i = 0; i < 25 && gain->getValue() != 0.7f; ++i)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        processBlocks (*plugin, 2);
+    }
+    EXPECT_FLOAT_EQ (gain->getValue(), 0.7f);
+}

@@ -17,4 +17,7 @@ grep -q "Velmor Audio" "$work/info.txt" || { echo "lv2info shows no vendor"; exi
 # Hosts file plug-ins under this class; without one they show "Plugin".
 grep -Eq "^\s*Class:\s+Amplifier Plugin$" "$work/info.txt" || { echo "lv2info shows no amplifier class"; grep Class "$work/info.txt"; exit 1; }
 
-echo "LV2 bundle found by its URI with name, vendor and class: 1 passed, 0 failed"
+# The maintainer's address is an e-mail address, not a file in the bundle.
+grep -Eq "^\s*Author Email:\s+mailto:[^/]+@" "$work/info.txt" || { echo "lv2info shows no mailto: address"; grep Email "$work/info.txt"; exit 1; }
+
+echo "LV2 bundle found by its URI with name, vendor, class and address: 1 passed, 0 failed"

@@ -6,7 +6,7 @@
 // way; and one watching thread for every instance. Run under the address
 // and thread sanitizers too (scripts/test.sh).
 #include "ImpulseTestFiles.h"
-#include "shell/CaptureWatch.h"
+#include "shell/AudioSideWatch.h"
 #include "support/AllocationGuard.h"
 #include "support/CaptureTestFiles.h"
 #include "support/MessagePump.h"
@@ -44,7 +44,7 @@ int watchThreads()
         return -1;
     int count = 0;
     for (const auto& task : tasks.findChildFiles (juce::File::findDirectories, false))
-        count += task.getChildFile ("comm").loadFileAsString().trim() == CaptureWatch::threadName ? 1 : 0;
+        count += task.getChildFile ("comm").loadFileAsString().trim() == AudioSideWatch::threadName ? 1 : 0;
     return count;
 }
 
@@ -219,12 +219,12 @@ TEST (CaptureThreads, AWatchIsNeverCalledOnceItIsGone)
             for (int i = 4 * t; i < 4 * t + 4; ++i)
             {
                 auto& w = *watched[(size_t) i];
-                auto watch = std::make_unique<CaptureWatch> ([] { return true; },
-                                                             [&w] {
-                                                                 w.callsWhenGone += w.gone ? 1 : 0;
-                                                                 ++w.calls;
-                                                                 w.called.signal();
-                                                             });
+                auto watch = std::make_unique<AudioSideWatch> ([] { return true; },
+                                                               [&w] {
+                                                                   w.callsWhenGone += w.gone ? 1 : 0;
+                                                                   ++w.calls;
+                                                                   w.called.signal();
+                                                               });
                 w.called.wait (10000);
                 watch.reset();
                 w.gone = true;

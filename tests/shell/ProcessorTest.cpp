@@ -42,7 +42,7 @@ TEST (Processor, Identity)
     RigmontProcessor p;
     EXPECT_EQ (p.getName(), "Velmor-Rigmont");
     EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), 5.0);
-    EXPECT_FALSE (p.acceptsMidi());
+    EXPECT_TRUE (p.acceptsMidi()); // controllers and program changes
     EXPECT_FALSE (p.producesMidi());
     EXPECT_FALSE (p.supportsDoublePrecisionProcessing());
     EXPECT_GT (p.getNumPrograms(), 0);

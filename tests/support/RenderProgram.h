@@ -53,4 +53,17 @@ inline juce::File writeSineFile (const juce::File& file, double frequency, doubl
     return file;
 }
 
+// A rendered file's audio; empty when it cannot be read.
+inline juce::AudioBuffer<float> readAudioFile (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr)
+        return {};
+    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    return audio;
+}
+
 } // namespace vrig::test

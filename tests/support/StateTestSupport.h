@@ -46,6 +46,18 @@ inline void showPresetName (RigmontProcessor& p, const juce::String& name)
     restore (p, blobOf (*xml));
 }
 
+// The names of everything in the user presets folder, letter case ignored
+// in their order.
+inline juce::StringArray presetFolderContents()
+{
+    juce::StringArray names;
+    for (const auto& f :
+         RigmontProcessor::presetsFolder().findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        names.add (f.getFileName());
+    names.sort (true);
+    return names;
+}
+
 inline juce::File writeTestImpulse (const juce::File& file)
 {
     juce::AudioBuffer<float> impulse (1, 64);

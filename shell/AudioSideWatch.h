@@ -1,8 +1,9 @@
 #pragma once
 // Carries what a processor's audio side leaves for the message thread (a
-// capture that failed, a latency that moved with the amp source) without a
-// thread per instance: one thread for the whole process looks at every
-// watched processor every 100 ms and, for each one with news, asks the
+// capture that failed, a latency that moved with the amp source, MIDI
+// received) without a thread per instance: one thread for the whole process
+// looks at every watched processor every few milliseconds (a program change
+// from a footswitch is heard at once) and, for each one with news, asks the
 // message thread to handle it, once until it has.
 //
 // A processor may be built and destroyed on any thread. Once the watch's
@@ -15,18 +16,19 @@
 namespace vrig
 {
 
-class CaptureWatch
+class AudioSideWatch
 {
 public:
     // hasNews runs on the watching thread: lock-free and quick.
     // handleNews runs on the message thread.
-    CaptureWatch (std::function<bool()> hasNews, std::function<void()> handleNews);
-    ~CaptureWatch();
-    CaptureWatch (const CaptureWatch&) = delete;
-    CaptureWatch& operator= (const CaptureWatch&) = delete;
+    AudioSideWatch (std::function<bool()> hasNews, std::function<void()> handleNews);
+    ~AudioSideWatch();
+    AudioSideWatch (const AudioSideWatch&) = delete;
+    AudioSideWatch& operator= (const AudioSideWatch&) = delete;
 
     // The watching thread's name, as the system lists it.
     static constexpr const char* threadName = "Rigmont watch";
+    static constexpr int intervalMilliseconds = 10;
 
 private:
     struct Link;

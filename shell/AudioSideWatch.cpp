@@ -1,4 +1,4 @@
-#include "shell/CaptureWatch.h"
+#include "shell/AudioSideWatch.h"
 
 #include <juce_events/juce_events.h>
 
@@ -11,7 +11,7 @@ namespace vrig
 
 // One watch as the watching thread and the message thread see it; a call
 // queued on the message thread keeps it alive after the watch is gone.
-struct CaptureWatch::Link
+struct AudioSideWatch::Link
 {
     juce::CriticalSection lock; // held for every call, and to detach
     std::function<bool()> hasNews;
@@ -44,10 +44,10 @@ struct CaptureWatch::Link
 
 // The process's watching thread, alive while any watch is: shared through a
 // reference-counted pointer, so the last watch to go stops it.
-class CaptureWatch::Watcher : private juce::Thread
+class AudioSideWatch::Watcher : private juce::Thread
 {
 public:
-    Watcher() : juce::Thread (CaptureWatch::threadName) { startThread(); }
+    Watcher() : juce::Thread (AudioSideWatch::threadName) { startThread(); }
     ~Watcher() override { stopThread (2000); }
 
     void add (std::shared_ptr<Link> link)
@@ -68,7 +68,7 @@ private:
         std::vector<std::shared_ptr<Link>> watched;
         while (! threadShouldExit())
         {
-            wait (100);
+            wait (intervalMilliseconds);
             {
                 const juce::ScopedLock scope (lock);
                 watched = links;
@@ -83,13 +83,13 @@ private:
     std::vector<std::shared_ptr<Link>> links; // guarded by lock
 };
 
-struct CaptureWatch::Registration
+struct AudioSideWatch::Registration
 {
     juce::SharedResourcePointer<Watcher> watcher;
     std::shared_ptr<Link> link = std::make_shared<Link>();
 };
 
-CaptureWatch::CaptureWatch (std::function<bool()> hasNews, std::function<void()> handleNews)
+AudioSideWatch::AudioSideWatch (std::function<bool()> hasNews, std::function<void()> handleNews)
     : registration (std::make_unique<Registration>())
 {
     auto& link = *registration->link;
@@ -98,7 +98,7 @@ CaptureWatch::CaptureWatch (std::function<bool()> hasNews, std::function<void()>
     registration->watcher->add (registration->link);
 }
 
-CaptureWatch::~CaptureWatch()
+AudioSideWatch::~AudioSideWatch()
 {
     registration->watcher->remove (registration->link);
     {

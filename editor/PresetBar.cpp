@@ -1,0 +1,436 @@
+#include "editor/PresetBar.h"
+
+#include "editor/ChooserFolders.h"
+#include "shell/FactoryPresets.h"
+#include "shell/PresetMenuOrder.h"
+#include "shell/RigmontProcessor.h"
+#include "shell/UserPresets.h"
+
+namespace vrig
+{
+namespace
+{
+constexpr int saveWidth = 56, stepWidth = 22, gap = 6, stepGap = 4;
+const juce::String edited (" *");
+
+juce::String quoted (const juce::String& name) { return "\"" + name + "\""; }
+
+bool isFactoryPresetName (const juce::String& name)
+{
+    for (const auto& preset : factoryPresets())
+        if (name.trim().equalsIgnoreCase (juce::String (preset.name)))
+            return true;
+    return false;
+}
+
+// Shows a dialog modally without blocking; `answered` runs with the button's
+// result while the component that asked still exists.
+void showDialog (juce::AlertWindow* window, juce::Component& asker, std::function<void (int)> answered)
+{
+    juce::Component::SafePointer<juce::Component> alive (&asker);
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([alive, answered] (int result) {
+                                 if (alive != nullptr)
+                                     answered (result);
+                             }),
+                             true);
+}
+} // namespace
+
+PresetBar::PresetBar (RigmontProcessor& p) : processor (p)
+{
+    setComponentID ("PresetBar");
+    box.setComponentID ("presetBox");
+    box.setTitle ("Preset");
+    box.setTooltip ("Factory and user presets");
+    saveButton.setComponentID ("SAVE");
+    saveButton.setTooltip ("Save the current settings as a user preset");
+
+    box.onChange = [this] { presetChosen(); };
+    box.onMenuOpening = [this] { rebuildMenu(); };
+    box.onArrowStep = [this] (int direction) { step (direction); };
+    saveButton.onClick = [this] { askForName (processor.getCurrentPresetName()); };
+    previousButton.setComponentID ("previousPreset");
+    previousButton.setTitle ("Previous preset");
+    previousButton.setTooltip ("The previous preset of the menu");
+    previousButton.onClick = [this] { step (-1); };
+    nextButton.setComponentID ("nextPreset");
+    nextButton.setTitle ("Next preset");
+    nextButton.setTooltip ("The next preset of the menu");
+    nextButton.onClick = [this] { step (1); };
+    showFolder = [] (const juce::File& folder) {
+        folder.createDirectory();
+        folder.startAsProcess();
+    };
+    // Tab reaches them as they stand: previous, the selector, next, SAVE.
+    int order = 1;
+    for (auto* c : std::initializer_list<juce::Component*> { &previousButton, &box, &nextButton, &saveButton })
+    {
+        addAndMakeVisible (c);
+        c->setExplicitFocusOrder (order++);
+    }
+
+    rebuildMenu();
+}
+
+PresetBar::~PresetBar() = default;
+
+void PresetBar::resized()
+{
+    auto area = getLocalBounds();
+    saveButton.setBounds (area.removeFromRight (saveWidth));
+    area.removeFromRight (gap);
+    previousButton.setBounds (area.removeFromLeft (stepWidth));
+    area.removeFromLeft (stepGap);
+    nextButton.setBounds (area.removeFromRight (stepWidth));
+    area.removeFromRight (stepGap);
+    box.setBounds (area);
+}
+
+//==============================================================================
+void PresetBar::rebuildMenu()
+{
+    box.clear (juce::dontSendNotification);
+
+    juce::String lastCategory;
+    const auto& presets = factoryPresets();
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        const juce::String category (presets[i].category);
+        if (category != lastCategory)
+        {
+            if (category.isNotEmpty())
+                box.addSectionHeading (category);
+            lastCategory = category;
+        }
+        box.addItem (juce::String (presets[i].name), (int) i + 1);
+    }
+
+    // In name order: the order program changes and the step buttons follow.
+    userPresetCount = 0;
+    const auto users = listUserPresets();
+    if (! users.empty())
+    {
+        box.addSectionHeading ("User presets");
+        for (const auto& user : users)
+        {
+            if (userPresetCount >= maxUserPresets)
+                break;
+            userPresetFiles[(size_t) userPresetCount] = user.file;
+            if (user.name.isNotEmpty())
+                box.addItem (user.name, firstUserPresetId + userPresetCount);
+            ++userPresetCount;
+        }
+    }
+
+    // What acts on the presets, apart from them.
+    box.addSeparator();
+    const auto& loaded = processor.getCurrentPresetFile();
+    const bool fromFile = loaded.existsAsFile();
+    const auto name = processor.getCurrentPresetName();
+    box.addItem (fromFile ? "Rename " + quoted (name) + "..." : "Rename (a user preset loaded)", renameEntry);
+    box.addItem (fromFile ? "Delete " + quoted (name) + "..." : "Delete (a user preset loaded)", deleteEntry);
+    box.setItemEnabled (renameEntry, fromFile);
+    box.setItemEnabled (deleteEntry, fromFile);
+    box.addItem ("Import a preset file...", importEntry);
+    box.addItem ("Export to a preset file...", exportEntry);
+    box.addItem ("Show the presets folder", showFolderEntry);
+
+    showPresetName();
+}
+
+void PresetBar::refresh()
+{
+    // Compared with the name last shown, not with the box's text: a choice
+    // whose change message is still on its way must not be undone here.
+    if ((processor.getCurrentPresetName() != shownPresetName || processor.getCurrentPresetFile() != shownPresetFile
+         || processor.isPresetEdited() != shownEdited)
+        && ! box.isPopupActive())
+        showPresetName();
+}
+
+void PresetBar::showPresetName()
+{
+    shownPresetName = processor.getCurrentPresetName();
+    shownPresetFile = processor.getCurrentPresetFile();
+    shownEdited = processor.isPresetEdited();
+    // The entry is ticked only while it reads as the name shown, and not once
+    // the rig is edited: choosing it then loads it again as it was.
+    const int entry = currentPresetEntry();
+    if (! shownEdited && entry > 0 && box.getItemText (box.indexOfItemId (entry)) == shownPresetName)
+        box.setSelectedId (entry, juce::dontSendNotification);
+    else
+        box.setText (shownPresetName + (shownEdited ? edited : juce::String()), juce::dontSendNotification);
+}
+
+int PresetBar::currentPresetEntry() const
+{
+    if (const auto& file = processor.getCurrentPresetFile(); file != juce::File())
+    {
+        for (int k = 0; k < userPresetCount; ++k)
+            if (userPresetFiles[(size_t) k] == file)
+                return firstUserPresetId + k;
+        return 0;
+    }
+    const int program = processor.getCurrentProgram();
+    return program >= 0 && processor.getProgramName (program) == shownPresetName ? program + 1 : 0;
+}
+
+juce::String PresetBar::menuLabel (const juce::File& file) { return readPresetName (file); }
+
+void PresetBar::presetChosen()
+{
+    const int id = box.getSelectedId();
+    if (id <= 0)
+        return;
+    auto& history = processor.getEditHistory();
+    if (id >= renameEntry && id <= showFolderEntry)
+        act (id);
+    else if (id < firstUserPresetId)
+        history.record ("Load Preset " + quoted (processor.getProgramName (id - 1)),
+                        [&] { processor.setCurrentProgram (id - 1); });
+    else if (const int k = id - firstUserPresetId; k < userPresetCount)
+    {
+        // The file may have gone or been damaged since the menu was built; the
+        // rig stays as it was, and the user is told why nothing happened.
+        const auto& file = userPresetFiles[(size_t) k];
+        juce::String problem;
+        bool loaded = false;
+        history.record ("Load Preset " + quoted (menuLabel (file)),
+                        [&] { loaded = processor.loadUserPreset (file, &problem); });
+        if (! loaded)
+            tell (box, "Could not load preset \"" + menuLabel (file) + "\": it " + problem);
+    }
+    // A preset may store another name than its entry's.
+    showPresetName();
+}
+
+void PresetBar::tell (juce::Component& about, const juce::String& message)
+{
+    if (onMessage != nullptr)
+        onMessage (about, message);
+}
+
+//==============================================================================
+void PresetBar::askForName (const juce::String& name)
+{
+    askForText ("Save preset", "Name for the new preset:", name, "Save", [this] (const juce::String& typed) {
+        if (const auto question = questionBeforeSaving (typed); question.isNotEmpty())
+            confirmThenSave (typed, question);
+        else
+            save (typed);
+    });
+}
+
+void PresetBar::askForText (const juce::String& title, const juce::String& message, const juce::String& text,
+                            const juce::String& buttonText, std::function<void (const juce::String&)> answered)
+{
+    auto* window = new juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon);
+    window->addTextEditor ("name", text, {}, false);
+    window->addButton (buttonText, 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    // The name field comes first in the dialog's focus order (the buttons
+    // would otherwise), so typing replaces the name and Return takes it,
+    // however late the window system hands the dialog its focus.
+    auto* field = window->getTextEditor ("name");
+    field->setExplicitFocusOrder (1);
+
+    showDialog (window, *this, [window, answered] (int result) {
+        if (result == 1)
+            answered (window->getTextEditorContents ("name"));
+    });
+    field->grabKeyboardFocus();
+}
+
+juce::String PresetBar::questionBeforeSaving (const juce::String& name) const
+{
+    const auto trimmed = name.trim();
+    if (trimmed.isEmpty())
+        return {};
+    if (isFactoryPresetName (trimmed))
+        return "\"" + trimmed
+            + "\" is the name of a factory preset. Save yours under the same name? Both will be listed, "
+              "and the factory preset stays as it is.";
+    if (const auto fileName = presetFileName (trimmed);
+        fileName.isNotEmpty() && RigmontProcessor::presetsFolder().getChildFile (fileName + ".vrig").existsAsFile())
+        return "You already have a preset named \"" + trimmed + "\". Replace it with the current settings?";
+    return {};
+}
+
+void PresetBar::confirmThenSave (const juce::String& name, const juce::String& question)
+{
+    auto* window = new juce::AlertWindow ("Save preset", question, juce::MessageBoxIconType::NoIcon);
+    window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Rename", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    // Renaming goes back to the name dialog with the name as typed.
+    showDialog (window, *this, [this, name] (int result) {
+        if (result == 1)
+            save (name);
+        else
+            askForName (name);
+    });
+}
+
+void PresetBar::save (const juce::String& name)
+{
+    if (processor.saveUserPreset (name))
+    {
+        processor.stateEditedInEditor();
+        tell (saveButton, "Saved preset \"" + name.trim() + "\"");
+    }
+    else
+        tell (saveButton, "Could not save the preset");
+    // Whatever the outcome, so a new file is listed at once and the box
+    // shows the new name.
+    rebuildMenu();
+}
+
+//==============================================================================
+void PresetBar::step (int direction)
+{
+    const auto presets = presetsInMenuOrder();
+    const int target = steppedMenuIndex (processor.currentMenuIndex (presets), direction, (int) presets.size());
+    if (target < 0)
+        return;
+    const auto& preset = presets[(size_t) target];
+    bool loaded = false;
+    processor.getEditHistory().record ("Load Preset " + quoted (preset.name),
+                                       [&] { loaded = processor.selectMenuPreset (preset); });
+    if (! loaded)
+        tell (box, "Could not load preset " + quoted (preset.name));
+    showPresetName();
+}
+
+void PresetBar::act (int action)
+{
+    switch (action)
+    {
+        case renameEntry: askToRename(); break;
+        case deleteEntry: askToDelete(); break;
+        case importEntry: openChooser (false); break;
+        case exportEntry: openChooser (true); break;
+        case showFolderEntry:
+            if (showFolder != nullptr)
+                showFolder (RigmontProcessor::presetsFolder());
+            break;
+        default: break;
+    }
+}
+
+void PresetBar::confirm (const juce::String& title, const juce::String& question, const juce::String& yesText,
+                         std::function<void()> yes)
+{
+    auto* window = new juce::AlertWindow (title, question, juce::MessageBoxIconType::QuestionIcon);
+    window->addButton (yesText, 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    showDialog (window, *this, [yes] (int result) {
+        if (result == 1)
+            yes();
+    });
+}
+
+void PresetBar::askToRename()
+{
+    askForText ("Rename preset", "New name for " + quoted (processor.getCurrentPresetName()) + ":",
+                processor.getCurrentPresetName(), "Rename",
+                [this] (const juce::String& typed) { rename (typed, false); });
+}
+
+void PresetBar::rename (const juce::String& newName, bool replaceExisting)
+{
+    const auto file = processor.getCurrentPresetFile();
+    const auto oldName = processor.getCurrentPresetName();
+    const auto result = processor.renameUserPreset (file, newName, replaceExisting);
+    if (result.existing != juce::File() && ! replaceExisting)
+    {
+        confirm ("Replace preset",
+                 "You already have a preset named " + quoted (newName.trim())
+                     + ". Replace it with this one? The one replaced goes to the trash where there is one.",
+                 "Replace", [this, newName] { rename (newName, true); });
+        return;
+    }
+    tell (box,
+          result.done() ? "Renamed " + quoted (oldName) + " to " + quoted (newName.trim())
+                        : "Could not rename the preset: " + result.error);
+    rebuildMenu();
+}
+
+void PresetBar::askToDelete()
+{
+    const auto name = processor.getCurrentPresetName();
+    confirm ("Delete preset", "Delete the preset " + quoted (name) + "? Its file goes to the trash.", "Delete",
+             [this] { deleteLoaded (false); });
+}
+
+void PresetBar::deleteLoaded (bool withoutTrash)
+{
+    const auto file = processor.getCurrentPresetFile();
+    const auto name = processor.getCurrentPresetName();
+    switch (processor.deleteUserPreset (file, withoutTrash))
+    {
+        case PresetDeletion::movedToTrash: tell (box, "Moved the preset " + quoted (name) + " to the trash"); break;
+        case PresetDeletion::deleted: tell (box, "Deleted the preset " + quoted (name)); break;
+        case PresetDeletion::noTrash:
+            confirm ("Delete preset for good",
+                     "This system has no trash to move " + quoted (name)
+                         + " to. Delete it for good? It cannot be brought back.",
+                     "Delete for good", [this] { deleteLoaded (true); });
+            return;
+        case PresetDeletion::failed: tell (box, "Could not delete the preset " + quoted (name)); break;
+    }
+    rebuildMenu();
+}
+
+void PresetBar::openChooser (bool saving)
+{
+    // Preset files come from and go to where the last one did (not the
+    // presets folder, which the menu lists already).
+    auto& folders = ChooserFolders::shared();
+    const auto folder = folders.startFolder (ChooserFolders::presetFiles, {});
+    const auto start =
+        saving ? folder.getChildFile (presetFileName (processor.getCurrentPresetName()) + ".vrig") : folder;
+    chooser = std::make_unique<juce::FileChooser> (saving ? "Export preset" : "Import preset", start, "*.vrig", true);
+    const juce::Component::SafePointer<PresetBar> bar (this);
+    const auto modes = juce::FileBrowserComponent::canSelectFiles
+        | (saving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
+                  : juce::FileBrowserComponent::openMode);
+    chooser->launchAsync (modes, [bar, saving] (const juce::FileChooser& fc) {
+        const auto file = fc.getResult();
+        if (bar == nullptr || file == juce::File())
+            return;
+        ChooserFolders::shared().remember (ChooserFolders::presetFiles, file);
+        if (saving)
+            bar->exportTo (file);
+        else
+            bar->importFile (file, false);
+    });
+}
+
+void PresetBar::importFile (const juce::File& source, bool replaceExisting)
+{
+    const auto result = processor.importUserPreset (source, replaceExisting);
+    if (result.existing != juce::File() && ! replaceExisting)
+    {
+        confirm ("Replace preset",
+                 "You already have a preset named " + quoted (readPresetName (source).trim())
+                     + ". Replace it with the imported one?",
+                 "Replace", [this, source] { importFile (source, true); });
+        return;
+    }
+    tell (box,
+          result.done() ? "Imported the preset " + quoted (readPresetName (result.file))
+                        : "Could not import: " + result.error);
+    rebuildMenu();
+}
+
+void PresetBar::exportTo (const juce::File& target)
+{
+    if (const auto problem = processor.exportPreset (target); problem.isNotEmpty())
+        tell (box, problem);
+    else
+        tell (box,
+              "Exported " + quoted (processor.getCurrentPresetName()) + " to "
+                  + target.withFileExtension ("vrig").getFileName());
+}
+
+} // namespace vrig
