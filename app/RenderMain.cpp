@@ -120,9 +120,7 @@ juce::String saveSettings (vrig::RigmontProcessor& processor, const vrig::Render
     if (options.savePresetName.isNotEmpty())
     {
         const auto name = options.savePresetName.trim();
-        const auto target =
-            vrig::RigmontProcessor::presetsFolder().getChildFile (vrig::presetFileName (name) + ".vrig");
-        const bool replacing = target.existsAsFile();
+        const bool replacing = vrig::findUserPreset (name) != juce::File();
         if (auto error = vrig::saveUserPreset (processor, options.savePresetName); error.isNotEmpty())
             return error;
         if (! options.quiet)

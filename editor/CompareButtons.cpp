@@ -13,6 +13,8 @@ CompareButtons::CompareButtons (AbCompare& c) : compare (c)
     {
         auto& button = getSettingButton (setting);
         button.setComponentID (names[setting]);
+        // A switch to a screen reader too: it hears which setting sounds.
+        button.setToggleable (true);
         button.setTitle (juce::String ("Setting ") + names[setting]);
         button.setTooltip (juce::String ("Play setting ") + names[setting]
                            + " (the whole rig: every control, the pedal order, the impulse files and the capture)");

@@ -25,6 +25,15 @@ bool isFactoryPresetName (const juce::String& name)
     return false;
 }
 
+// What to ask before a user preset takes a factory preset's name, however it
+// comes to (saved, renamed): both are listed, but a script that names the
+// preset gets the factory one. `asking` is the question's middle ("Save
+// yours under the same name?").
+juce::String factoryNameQuestion (const juce::String& name, const juce::String& asking)
+{
+    return "\"" + name.trim() + "\" is the name of a factory preset. " + asking
+        + " Both will be listed, and the factory preset stays as it is.";
+}
 } // namespace
 
 PresetBar::PresetBar (RigmontProcessor& p) : processor (p)
@@ -266,12 +275,10 @@ juce::String PresetBar::questionBeforeSaving (const juce::String& name) const
     if (trimmed.isEmpty())
         return {};
     if (isFactoryPresetName (trimmed))
-        return "\"" + trimmed
-            + "\" is the name of a factory preset. Save yours under the same name? Both will be listed, "
-              "and the factory preset stays as it is.";
-    if (const auto fileName = presetFileName (trimmed);
-        fileName.isNotEmpty() && RigmontProcessor::presetsFolder().getChildFile (fileName + ".vrig").existsAsFile())
-        return "You already have a preset named \"" + trimmed + "\". Replace it with the current settings?";
+        return factoryNameQuestion (trimmed, "Save yours under the same name?");
+    if (const auto existing = findUserPreset (trimmed); existing != juce::File())
+        return "You already have a preset named " + quoted (readPresetName (existing))
+            + ". Replace it with the current settings?";
     return {};
 }
 
@@ -307,15 +314,38 @@ void PresetBar::save (const juce::String& name)
 void PresetBar::step (int direction)
 {
     const auto presets = presetsInMenuOrder();
-    const int target = steppedMenuIndex (processor.currentMenuIndex (presets), direction, (int) presets.size());
-    if (target < 0)
-        return;
-    const auto& preset = presets[(size_t) target];
-    bool loaded = false;
-    processor.getEditHistory().record ("Load Preset " + quoted (preset.name),
-                                       [&] { loaded = processor.selectMenuPreset (preset); });
-    if (! loaded)
-        tell (box, "Could not load preset " + quoted (preset.name));
+    const int count = (int) presets.size(), start = processor.currentMenuIndex (presets);
+    // A preset that will not load (its file damaged or gone) is passed over
+    // for the next one, round the menu once, so a bad file never keeps the
+    // player where they are. A failed load changes nothing, so it records
+    // no undo step either.
+    juce::String firstProblem;
+    int skipped = 0;
+    for (int index = start, tried = 0; tried < count; ++tried)
+    {
+        index = steppedMenuIndex (index, direction, count);
+        if (index < 0 || index == start)
+            break;
+        const auto& preset = presets[(size_t) index];
+        juce::String problem;
+        bool loaded = false;
+        processor.getEditHistory().record ("Load Preset " + quoted (preset.name),
+                                           [&] { loaded = processor.selectMenuPreset (preset, &problem); });
+        if (loaded)
+        {
+            if (skipped > 0)
+                tell (box,
+                      firstProblem + (skipped > 1 ? " (and " + juce::String (skipped - 1) + " more)" : "")
+                          + "; stepped on to " + quoted (preset.name));
+            skipped = 0;
+            break;
+        }
+        if (skipped++ == 0)
+            firstProblem =
+                "Could not load preset " + quoted (preset.name) + (problem.isNotEmpty() ? ": it " + problem : "");
+    }
+    if (skipped > 0)
+        tell (box, firstProblem);
     showPresetName();
 }
 
@@ -350,8 +380,21 @@ void PresetBar::confirm (const juce::String& title, const juce::String& question
 void PresetBar::askToRename()
 {
     askForText ("Rename preset", "New name for " + quoted (processor.getCurrentPresetName()) + ":",
-                processor.getCurrentPresetName(), "Rename",
-                [this] (const juce::String& typed) { rename (typed, false); });
+                processor.getCurrentPresetName(), "Rename", [this] (const juce::String& typed) {
+                    if (const auto question = questionBeforeRenaming (typed); question.isNotEmpty())
+                        confirm ("Rename preset", question, "Rename", [this, typed] { rename (typed, false); });
+                    else
+                        rename (typed, false);
+                });
+}
+
+juce::String PresetBar::questionBeforeRenaming (const juce::String& name) const
+{
+    // As a save does, it asks before taking a factory preset's name (one the
+    // preset has already, in any letters, it keeps without asking).
+    if (isFactoryPresetName (name) && ! name.trim().equalsIgnoreCase (processor.getCurrentPresetName().trim()))
+        return factoryNameQuestion (name, "Rename yours to it?");
+    return {};
 }
 
 void PresetBar::rename (const juce::String& newName, bool replaceExisting)
@@ -362,7 +405,7 @@ void PresetBar::rename (const juce::String& newName, bool replaceExisting)
     if (result.existing != juce::File() && ! replaceExisting)
     {
         confirm ("Replace preset",
-                 "You already have a preset named " + quoted (newName.trim())
+                 "You already have a preset named " + quoted (readPresetName (result.existing))
                      + ". Replace it with this one? The one replaced goes to the trash where there is one.",
                  "Replace", [this, newName] { rename (newName, true); });
         return;
@@ -418,7 +461,7 @@ void PresetBar::openChooser (bool saving)
             return;
         ChooserFolders::shared().remember (ChooserFolders::presetFiles, file);
         if (saving)
-            bar->exportTo (file);
+            bar->askToExport (file);
         else
             bar->importFile (file, false);
     });
@@ -430,7 +473,7 @@ void PresetBar::importFile (const juce::File& source, bool replaceExisting)
     if (result.existing != juce::File() && ! replaceExisting)
     {
         confirm ("Replace preset",
-                 "You already have a preset named " + quoted (readPresetName (source).trim())
+                 "You already have a preset named " + quoted (readPresetName (result.existing))
                      + ". Replace it with the imported one?",
                  "Replace", [this, source] { importFile (source, true); });
         return;
@@ -441,6 +484,18 @@ void PresetBar::importFile (const juce::File& source, bool replaceExisting)
     rebuildMenu();
 }
 
+void PresetBar::askToExport (const juce::File& target)
+{
+    // The chooser asked about replacing the file it named; the file written
+    // may be another (".vrig" added), which must not go without a question.
+    const auto file = presetExportFile (target);
+    if (file != target && file.exists())
+        confirm ("Export preset", quoted (file.getFileName()) + " already exists. Replace it?", "Replace",
+                 [this, target] { exportTo (target); });
+    else
+        exportTo (target);
+}
+
 void PresetBar::exportTo (const juce::File& target)
 {
     if (const auto problem = processor.exportPreset (target); problem.isNotEmpty())
@@ -448,7 +503,7 @@ void PresetBar::exportTo (const juce::File& target)
     else
         tell (box,
               "Exported " + quoted (processor.getCurrentPresetName()) + " to "
-                  + target.withFileExtension ("vrig").getFileName());
+                  + presetExportFile (target).getFileName());
 }
 
 } // namespace vrig

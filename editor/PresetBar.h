@@ -64,10 +64,17 @@ public:
 
     // The menu actions' dialogs and their answers, reachable without a window.
     void askToRename();
+    // What renaming the preset loaded to a name must ask first (a factory
+    // preset's name), or empty; a name another user preset has is asked
+    // about when the rename meets it.
+    juce::String questionBeforeRenaming (const juce::String& name) const;
     void rename (const juce::String& newName, bool replaceExisting);
     void askToDelete();
     void deleteLoaded (bool withoutTrash);
     void importFile (const juce::File& source, bool replaceExisting);
+    // What the export chooser's answer does: asks before replacing a file
+    // the chooser did not ask about, then exports.
+    void askToExport (const juce::File& target);
     void exportTo (const juce::File& target);
     // How the presets folder is shown (the file manager), replaceable by tests.
     std::function<void (const juce::File& folder)> showFolder;

@@ -30,13 +30,33 @@ RigmontEditor::RigmontEditor (RigmontProcessor& p) : juce::AudioProcessorEditor 
 
 RigmontEditor::~RigmontEditor()
 {
+    if (keyWindow != nullptr)
+        keyWindow->removeKeyListener (this);
     stopTimer();
     setLookAndFeel (nullptr);
     tooltipWindow.reset();
     mainPanel.reset();
 }
 
-bool RigmontEditor::keyPressed (const juce::KeyPress& key)
+bool RigmontEditor::keyPressed (const juce::KeyPress& key) { return handleHistoryKey (key); }
+
+bool RigmontEditor::keyPressed (const juce::KeyPress& key, juce::Component*) { return handleHistoryKey (key); }
+
+void RigmontEditor::listenToWindowKeys()
+{
+    auto* window = getTopLevelComponent();
+    if (window == this)
+        window = nullptr;
+    if (window == keyWindow.getComponent())
+        return;
+    if (keyWindow != nullptr)
+        keyWindow->removeKeyListener (this);
+    keyWindow = window;
+    if (window != nullptr)
+        window->addKeyListener (this);
+}
+
+bool RigmontEditor::handleHistoryKey (const juce::KeyPress& key)
 {
     const auto command = juce::ModifierKeys::commandModifier;
     auto& history = rigmont.getEditHistory();
@@ -95,6 +115,7 @@ std::optional<juce::Point<int>> RigmontEditor::roomOnScreen (Growth growth) cons
 
 void RigmontEditor::parentHierarchyChanged()
 {
+    listenToWindowKeys();
     // Once the window is on a screen (asynchronously: it may still be being
     // put there), a size remembered from a larger screen shrinks to fit.
     juce::Component::SafePointer<RigmontEditor> editor (this);

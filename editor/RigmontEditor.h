@@ -15,7 +15,7 @@ namespace vrig
 
 class RigmontProcessor;
 
-class RigmontEditor : public juce::AudioProcessorEditor, private juce::Timer
+class RigmontEditor : public juce::AudioProcessorEditor, private juce::Timer, private juce::KeyListener
 {
 public:
     static constexpr int defaultWidth = 1296, defaultHeight = 702;
@@ -75,6 +75,13 @@ private:
     };
 
     void timerCallback() override;
+    // The undo keys, wherever they arrive: true when they were ours.
+    bool handleHistoryKey (const juce::KeyPress&);
+    // With no control focused (at first, after a click on a button or a
+    // turn of the wheel, after a dialog) the keys go to the window around
+    // the editor, the standalone's or a host's: the editor hears them there.
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+    void listenToWindowKeys();
     // Shrinks a window too large for the screen it is shown on.
     void fitOnScreen();
 
@@ -83,6 +90,7 @@ private:
     RigmontLookAndFeel lookAndFeel;
     std::unique_ptr<MainPanel> mainPanel;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    juce::Component::SafePointer<juce::Component> keyWindow; // the window listened to for the undo keys
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RigmontEditor)
 };

@@ -80,7 +80,9 @@ void AbCompare::select (int setting)
 
 void AbCompare::copy (int from, int to)
 {
-    if (from == to || (from != a && from != b) || (to != a && to != b))
+    // Until the compare is first used B is A: a copy either way would change
+    // nothing, and must not stand in the history as a step that does.
+    if (from == to || (from != a && from != b) || (to != a && to != b) || ! waiting.tree.isValid())
         return;
     history.perform (std::make_unique<CopyStep> (*this, to == sounding),
                      juce::String ("Copy ") + settingNames[from] + " to " + settingNames[to]);

@@ -61,7 +61,11 @@ void MidiControl::applyController (int controller, int value)
 {
     if (learning.isNotEmpty())
     {
-        bind (controller, learning);
+        // Hosts and devices send channel mode messages (all notes off,
+        // reset all controllers, ...) on their own, at a transport stop or
+        // a connection: no control the player moved, so learning waits on.
+        if (controller < firstChannelModeMessage)
+            bind (controller, learning);
         return;
     }
     // A controller bound to nothing changes nothing.

@@ -42,7 +42,9 @@ public:
     std::function<void (int program)> onProgramChange;
 
     // The next controller to arrive binds this parameter, replacing its
-    // binding; an ID that names no parameter cancels the learning.
+    // binding; an ID that names no parameter cancels the learning. Channel
+    // mode messages (controllers 120..127) are not learned, though a
+    // binding made with bind follows them.
     void startLearning (const juce::String& parameterId);
     void stopLearning();
     // The parameter waiting for its controller, or "".
@@ -73,6 +75,7 @@ public:
     static float normalisedValueFor (const juce::RangedAudioParameter&, int controllerValue);
 
     static constexpr int queueCapacity = 1024;
+    static constexpr int firstChannelModeMessage = 120;
 
 private:
     struct Request

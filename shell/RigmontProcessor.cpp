@@ -236,7 +236,7 @@ juce::String RigmontProcessor::exportPreset (const juce::File& target)
     return vrig::exportPreset (*this, selection, target);
 }
 
-bool RigmontProcessor::selectMenuPreset (const MenuPreset& preset)
+bool RigmontProcessor::selectMenuPreset (const MenuPreset& preset, juce::String* problem)
 {
     if (preset.program >= 0)
     {
@@ -245,7 +245,7 @@ bool RigmontProcessor::selectMenuPreset (const MenuPreset& preset)
         setCurrentProgram (preset.program);
         return true;
     }
-    return loadUserPreset (preset.file);
+    return loadUserPreset (preset.file, problem);
 }
 
 int RigmontProcessor::currentMenuIndex (const std::vector<MenuPreset>& presets) const

@@ -132,8 +132,9 @@ public:
     juce::String exportPreset (const juce::File& target);
 
     // A preset of the menu (PresetMenuOrder.h), as the menu would choose it.
-    // False when it cannot be loaded (a user file gone or damaged).
-    bool selectMenuPreset (const MenuPreset&);
+    // False when it cannot be loaded (a user file gone or damaged), with the
+    // reason in problem (when given).
+    bool selectMenuPreset (const MenuPreset&, juce::String* problem = nullptr);
     // The menu's entry of the preset chosen now, or -1.
     int currentMenuIndex (const std::vector<MenuPreset>&) const;
     // Whether the rig has moved away from the preset shown since it was

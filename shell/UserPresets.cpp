@@ -208,6 +208,12 @@ bool writeUserPreset (RigmontProcessor& processor, PresetSelection& selection, c
     const auto file = folder.getChildFile (fileName + ".vrig");
     if (! writePresetFile (processor, trimmed, file))
         return false;
+    // Names are matched ignoring letter case everywhere (as Windows' files
+    // are), so the preset saved replaces any other of its name rather than
+    // standing beside it; the one replaced goes the way a deleted one does.
+    for (auto other = findUserPreset (trimmed, file); other != juce::File(); other = findUserPreset (trimmed, file))
+        if (deleteUserPreset (other, true) == PresetDeletion::failed)
+            break;
 
     selection.presetName = trimmed;
     selection.presetFile = file;
@@ -302,9 +308,15 @@ PresetFileResult importUserPreset (const juce::File& source, bool replaceExistin
     return placePreset (*xml, name, source, replaceExisting);
 }
 
+juce::File presetExportFile (const juce::File& target)
+{
+    // Added, not put in place of another: "Lead v1.2" is not "Lead v1".
+    return target.hasFileExtension ("vrig") ? target : target.getSiblingFile (target.getFileName() + ".vrig");
+}
+
 juce::String exportPreset (RigmontProcessor& processor, const PresetSelection& selection, const juce::File& target)
 {
-    const auto file = target.hasFileExtension ("vrig") ? target : target.withFileExtension ("vrig");
+    const auto file = presetExportFile (target);
     if (file.isDirectory() || ! file.getParentDirectory().isDirectory())
         return "Could not write " + file.getFullPathName();
     if (! writePresetFile (processor, selection.presetName, file))

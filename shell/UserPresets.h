@@ -28,8 +28,9 @@ juce::String readPresetName (const juce::File& file);
 juce::File userPresetsFolder();
 
 // Writes the rig as a preset named after the trimmed name and shows that
-// name. False, with nothing changed, when the name leaves no file name or
-// the file cannot be written.
+// name; any other preset of that name (letter case ignored) is replaced:
+// its file goes to the trash where there is one. False, with nothing
+// changed, when the name leaves no file name or the file cannot be written.
 bool writeUserPreset (RigmontProcessor&, PresetSelection&, const juce::String& name);
 
 // Restores a preset file and selects it as a user preset (program -1).
@@ -87,7 +88,11 @@ PresetDeletion deleteUserPreset (const juce::File& file, bool deleteWithoutTrash
 // replaceExisting.
 PresetFileResult importUserPreset (const juce::File& source, bool replaceExisting);
 
-// Writes the rig as a preset file anywhere (".vrig" is added when missing),
+// The file an export to `target` writes: target itself when it ends in
+// ".vrig", else target with ".vrig" added to its name.
+juce::File presetExportFile (const juce::File& target);
+
+// Writes the rig as a preset file anywhere (presetExportFile names it),
 // under the preset name shown now. "" or the message.
 juce::String exportPreset (RigmontProcessor&, const PresetSelection&, const juce::File& target);
 

@@ -257,6 +257,29 @@ TEST_F (RendererPresets, UserPresetsGoByNameAndASharedNameSaysWhichItMeans)
     EXPECT_FALSE (file ("never.state").exists());
 }
 
+// Names go by their letters whatever their case, as --preset finds them: a
+// save in other letters replaces the preset, and says so.
+TEST_F (RendererPresets, SavingANameInOtherLettersReplacesThatPreset)
+{
+    ASSERT_EQ (render ({ "--set", "ampGain=3", "--save-preset", "My Lead" }).exitCode, 0);
+    const auto run = runRenderer ({ "--set", "ampGain=6", "--save-preset", "MY LEAD" }, false);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.trimEnd().endsWith (", replacing the user preset of that name")) << run.output;
+
+    const auto list = render ({ "--list-presets" });
+    juce::StringArray users;
+    for (const auto& line : juce::StringArray::fromLines (list.output.trimEnd()))
+        if (line.startsWith ("user\t"))
+            users.add (line);
+    ASSERT_EQ (users.size(), 1) << list.output;
+    EXPECT_TRUE (users[0].startsWith ("user\tMY LEAD\t")) << users[0];
+    const auto state = file ("chosen.state");
+    ASSERT_EQ (render ({ "--preset", "my lead", "--save-state", state.getFullPathName() }).exitCode, 0);
+    const auto p = restored (state);
+    ASSERT_NE (p, nullptr);
+    EXPECT_FLOAT_EQ (valueOf (*p, "ampGain"), 6.0f);
+}
+
 TEST_F (RendererPresets, APresetIsSavedOverTheOneItLoadedButNeverOverAnotherFile)
 {
     ASSERT_EQ (render ({ "--set", "ampGain=3", "--save-preset", "Mine" }).exitCode, 0);

@@ -1,5 +1,6 @@
 // The header's undo and compare buttons: what they say, when they can be
 // pressed, and that pressing them does what they say.
+#include "DisplaySupport.h"
 #include "EditorTestSupport.h"
 
 #include "editor/CompareButtons.h"
@@ -80,4 +81,46 @@ TEST (CompareButtonsTest, TheSwitchLightsWhatSoundsAndTheCopiesCopy)
     ASSERT_TRUE (processor.getEditHistory().undo());
     buttons.refresh();
     EXPECT_TRUE (buttons.getSettingButton (AbCompare::b).getToggleState());
+}
+
+// A screen reader hears which setting sounds: both halves of A | B are
+// switches, the sounding one on, and turning the other on switches to it.
+// The framework builds accessibility handlers for what is on the desktop.
+TEST (OnScreenCompareButtons, ScreenReadersHearWhichSettingSoundsAndCanSwitch)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display: on Linux, run under xvfb-run -a";
+    prepareBareDisplay();
+    RigmontProcessor processor;
+    CompareButtons buttons (processor.getCompare());
+    buttons.setBounds (0, 0, 146, 24);
+    buttons.addToDesktop (0);
+    buttons.setVisible (true);
+
+    const auto handler = [&] (int setting) { return buttons.getSettingButton (setting).getAccessibilityHandler(); };
+    ASSERT_NE (handler (AbCompare::a), nullptr);
+    ASSERT_NE (handler (AbCompare::b), nullptr);
+    const auto checked = [&] (int setting) {
+        const auto state = handler (setting)->getCurrentState();
+        EXPECT_TRUE (state.isCheckable());
+        return state.isChecked();
+    };
+    EXPECT_TRUE (checked (AbCompare::a));
+    EXPECT_FALSE (checked (AbCompare::b));
+
+    struct Toggle
+    {
+        int setting, soundsAfter;
+    };
+    // On B, on B again (it stays on: one of the two always sounds), on A.
+    for (const auto& [setting, soundsAfter] :
+         { Toggle { AbCompare::b, AbCompare::b }, Toggle { AbCompare::b, AbCompare::b },
+           Toggle { AbCompare::a, AbCompare::a } })
+    {
+        ASSERT_TRUE (handler (setting)->getActions().invoke (juce::AccessibilityActionType::toggle));
+        EXPECT_EQ (processor.getCompare().getSounding(), soundsAfter);
+        EXPECT_EQ (checked (AbCompare::a), soundsAfter == AbCompare::a);
+        EXPECT_EQ (checked (AbCompare::b), soundsAfter == AbCompare::b);
+    }
+    buttons.removeFromDesktop();
 }

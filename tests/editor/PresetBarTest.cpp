@@ -247,6 +247,23 @@ TEST_F (PresetBarTest, AUserFileGoneOrDamagedSinceListingLeavesTheRigAndSaysSo)
     }
 }
 
+// The question before a save names the preset it would replace: one of the
+// name in other letters, or one that stores the name in another file.
+TEST_F (PresetBarTest, SavingAsksBeforeReplacingAPresetOfTheNameInAnyLetters)
+{
+    ASSERT_TRUE (processor.saveUserPreset ("My Lead"));
+    ASSERT_TRUE (folder().getChildFile ("Solo.vrig").replaceWithText ("<VelmorRigmont presetName=\"Shred\"/>"));
+    const std::pair<const char*, const char*> cases[] {
+        { "my lead", "You already have a preset named \"My Lead\"." },
+        { " MY LEAD ", "You already have a preset named \"My Lead\"." },
+        { "shred", "You already have a preset named \"Shred\"." },
+        { "Solo", "You already have a preset named \"Shred\"." }, // its file would be written over
+    };
+    for (const auto& [typed, question] : cases)
+        EXPECT_TRUE (panel.getPresetBar().questionBeforeSaving (typed).startsWith (question)) << typed;
+    EXPECT_EQ (panel.getPresetBar().questionBeforeSaving ("My Leads"), "");
+}
+
 //==============================================================================
 // The save dialog is a real window, so these run on a display.
 namespace

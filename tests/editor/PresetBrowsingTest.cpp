@@ -114,6 +114,39 @@ TEST_F (PresetBrowsing, PreviousAndNextStepThroughFactoryThenUserPresetsWrapping
     EXPECT_FLOAT_EQ ((float) parameterValue (processor, "revMix"), 1.0f);
 }
 
+// A damaged file among the presets is stepped over, both ways, with the
+// reason, rather than tried again at every press.
+TEST_F (PresetBrowsing, StepsGoPastAPresetThatWillNotLoad)
+{
+    savePreset ("A Clean", 1.0f);
+    savePreset ("C Lead", 3.0f);
+    ASSERT_TRUE (
+        folder().getChildFile ("B Broken.vrig").replaceWithText ("<VelmorRigmont presetName=\"B Broken\"><PA"));
+    ASSERT_TRUE (processor.loadUserPreset (folder().getChildFile ("A Clean.vrig")));
+    panel.rebuildPresetMenu();
+    auto& history = processor.getEditHistory();
+    history.clear();
+
+    bar.getNextButton().onClick();
+    panel.tick();
+    EXPECT_EQ (processor.getCurrentPresetName(), "C Lead");
+    EXPECT_TRUE (note().startsWith ("Could not load preset \"B Broken\": it ")) << note();
+    EXPECT_TRUE (note().endsWith ("; stepped on to \"C Lead\"")) << note();
+    EXPECT_EQ (history.getUndoDescription(), "Load Preset \"C Lead\"");
+
+    bar.getPreviousButton().onClick();
+    panel.tick();
+    EXPECT_EQ (processor.getCurrentPresetName(), "A Clean");
+    EXPECT_FLOAT_EQ ((float) parameterValue (processor, "revMix"), 1.0f);
+
+    // Two steps, one per preset reached.
+    ASSERT_TRUE (history.undo());
+    EXPECT_EQ (processor.getCurrentPresetName(), "C Lead");
+    ASSERT_TRUE (history.undo());
+    EXPECT_EQ (processor.getCurrentPresetName(), "A Clean");
+    EXPECT_FALSE (history.canUndo());
+}
+
 TEST_F (PresetBrowsing, ChoosingAPresetFromTheMenuIsAnUndoStep)
 {
     processor.setCurrentProgram (2);
@@ -281,6 +314,61 @@ TEST_F (OnScreenPresetBrowsing, RenamingOntoATakenNameAsks)
     EXPECT_EQ (dialog()->getName(), "Replace preset");
     ASSERT_TRUE (answer (juce::KeyPress::escapeKey));
     EXPECT_EQ (presetFolderContents(), (juce::StringArray { "Lead.vrig", "Other.vrig" }));
+}
+
+// As a save does, a rename asks before a user preset takes a factory
+// preset's name: Escape keeps the old name, Return renames.
+TEST_F (OnScreenPresetBrowsing, RenamingToAFactoryPresetsNameAsks)
+{
+    savePreset ("Lead", 1.0f);
+    panel.rebuildPresetMenu();
+    EXPECT_TRUE (bar.questionBeforeRenaming ("doom fuzz").contains ("is the name of a factory preset"));
+    EXPECT_EQ (bar.questionBeforeRenaming ("Solo"), "");
+    for (const auto& [key, files] : { std::pair { juce::KeyPress::escapeKey, juce::StringArray { "Lead.vrig" } },
+                                      std::pair { juce::KeyPress::returnKey, juce::StringArray { "doom fuzz.vrig" } } })
+    {
+        bar.askToRename();
+        ASSERT_NE (dialog(), nullptr);
+        dialog()->getTextEditor ("name")->setText ("doom fuzz");
+        ASSERT_TRUE (answer (juce::KeyPress::returnKey));
+        ASSERT_NE (dialog(), nullptr);
+        EXPECT_EQ (dialog()->getName(), "Rename preset");
+        EXPECT_EQ (dialog()->getTextEditor ("name"), nullptr); // the question, not the name again
+        ASSERT_TRUE (answer (key));
+        EXPECT_EQ (presetFolderContents(), files);
+    }
+    EXPECT_EQ (processor.getCurrentPresetName(), "doom fuzz");
+    // A preset named so already keeps the name in other letters without a question.
+    EXPECT_EQ (bar.questionBeforeRenaming ("Doom Fuzz"), "");
+}
+
+// An export to a name without ".vrig" writes the name with it added: a file
+// of that name, which the chooser never asked about, is replaced only once
+// the player says so.
+TEST_F (OnScreenPresetBrowsing, ExportingOverAFileTheChooserDidNotNameAsks)
+{
+    juce::TemporaryFile holder;
+    const auto elsewhere = holder.getFile();
+    ASSERT_TRUE (elsewhere.createDirectory());
+    const auto existing = elsewhere.getChildFile ("Lead.vrig");
+    ASSERT_TRUE (existing.replaceWithText ("the player's own"));
+
+    bar.askToExport (elsewhere.getChildFile ("Lead"));
+    ASSERT_NE (dialog(), nullptr);
+    EXPECT_EQ (dialog()->getName(), "Export preset");
+    ASSERT_TRUE (answer (juce::KeyPress::escapeKey));
+    EXPECT_EQ (existing.loadFileAsString(), "the player's own");
+
+    bar.askToExport (elsewhere.getChildFile ("Lead"));
+    ASSERT_TRUE (answer (juce::KeyPress::returnKey));
+    RigmontProcessor reader;
+    EXPECT_TRUE (reader.loadUserPreset (existing));
+
+    // A file the chooser named itself has been asked about already.
+    bar.askToExport (existing);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_EQ (note(), "Exported \"Default\" to Lead.vrig");
+    elsewhere.deleteRecursively();
 }
 
 // The selector's arrows, once Tab has brought the player there, step through

@@ -1,5 +1,6 @@
 // Undo and redo from the editor: the keys, whatever has the focus, and the
 // steps the editor's own edits make.
+#include "DisplaySupport.h"
 #include "EditorTestSupport.h"
 #include "MouseEvents.h"
 
@@ -77,4 +78,54 @@ TEST_F (UndoKeysTest, PedalMovesFilesAndCapturesAreStepsOfTheirOwn)
         ASSERT_TRUE (history.redo());
     }
     folder.deleteRecursively();
+}
+
+// The keys as the window system delivers them, to the window the editor
+// sits in (the standalone's, a host's): with no control focused, as after a
+// click on a button or a turn of the wheel, they still undo; with a control
+// focused, once.
+TEST (OnScreenUndoKeys, TheKeysUndoThroughTheWindowWhateverHasTheFocus)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display: on Linux, run under xvfb-run -a";
+    prepareBareDisplay();
+    TemporaryHome home;
+    OpenEditor open;
+    juce::Component window;
+    window.setBounds (0, 0, RigmontEditor::defaultWidth, RigmontEditor::defaultHeight + 30);
+    open.editor->setTopLeftPosition (0, 30); // below a notice, as in the standalone
+    window.addAndMakeVisible (*open.editor);
+    window.addToDesktop (0);
+    window.setVisible (true);
+
+    auto& processor = open.processor;
+    for (const float gain : { 2.0f, 4.0f, 6.0f })
+    {
+        auto& parameter = parameterOf (processor, "ampGain");
+        parameter.beginChangeGesture();
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (gain));
+        parameter.endChangeGesture();
+    }
+    const auto press = [&] (juce::ModifierKeys mods, int key) {
+        return window.getPeer()->handleKeyPress (juce::KeyPress (key, mods, 0));
+    };
+    const auto command = juce::ModifierKeys::commandModifier;
+
+    juce::Component::unfocusAllComponents();
+    EXPECT_TRUE (press (command, 'z'));
+    EXPECT_DOUBLE_EQ (parameterValue (processor, "ampGain"), 4.0);
+
+    auto& slider = dynamic_cast<Knob*> (open.panel.findControl ("inGain"))->getSlider();
+    slider.grabKeyboardFocus();
+    ASSERT_TRUE (slider.hasKeyboardFocus (false));
+    EXPECT_TRUE (press (command, 'z'));
+    EXPECT_DOUBLE_EQ (parameterValue (processor, "ampGain"), 2.0);
+
+    juce::Component::unfocusAllComponents();
+    EXPECT_TRUE (press (command | juce::ModifierKeys::shiftModifier, 'z'));
+    EXPECT_DOUBLE_EQ (parameterValue (processor, "ampGain"), 4.0);
+    EXPECT_FALSE (press ({}, 'z'));
+
+    window.removeFromDesktop();
+    window.removeChildComponent (open.editor.get());
 }

@@ -94,6 +94,29 @@ TEST_F (Compare, CopiesGoEitherWay)
     EXPECT_TRUE (sameRig (*rigXml (processor), *changedA));
 }
 
+// Before B is first chosen it is A: copying either way changes nothing, so
+// it is no step to undo and tells the host of no change.
+TEST_F (Compare, CopiesBeforeBIsFirstChosenAreNoSteps)
+{
+    setValue (processor, "ampGain", 4.0f);
+    processor.getEditHistory().clear();
+    const auto a = rigXml (processor);
+    compare.copy (AbCompare::b, AbCompare::a);
+    compare.copy (AbCompare::a, AbCompare::b);
+    EXPECT_FALSE (processor.getEditHistory().canUndo());
+    EXPECT_TRUE (sameRig (*rigXml (processor), *a));
+
+    juce::ValueTree state ("VelmorRigmont");
+    compare.writeTo (state);
+    EXPECT_FALSE (state.getChildWithName ("COMPARE").isValid()); // still one setting
+
+    compare.select (AbCompare::b);
+    setValue (processor, "ampGain", 6.0f);
+    compare.copy (AbCompare::a, AbCompare::b);
+    EXPECT_EQ (processor.getEditHistory().getUndoDescription(), "Copy A to B");
+    EXPECT_FLOAT_EQ (valueOf (processor, "ampGain"), 4.0f);
+}
+
 TEST_F (Compare, SwitchesAreUndoable)
 {
     setUpBoth();

@@ -103,6 +103,12 @@ TEST_F (Midi, LearningBindsTheNextControllerAndReplacesTheOldBinding)
     EXPECT_NE (midi.getVersion(), version);
 
     const float before = valueOf (processor, "ampMaster");
+    // A host's "all notes off" and "reset all controllers" at a transport
+    // stop are no controller the player moved: learning waits on past them.
+    play ({ cc (123, 0), cc (121, 0), cc (120, 0), cc (127, 0) });
+    processor.applyMidiRequests();
+    EXPECT_EQ (midi.getLearningParameter(), "ampMaster");
+    EXPECT_EQ (midi.controllerFor ("ampMaster"), 3);
     play ({ cc (74, 100), cc (75, 127) });
     processor.applyMidiRequests();
     EXPECT_EQ (midi.getLearningParameter(), "");

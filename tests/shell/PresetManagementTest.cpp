@@ -242,6 +242,20 @@ TEST_F (PresetManagement, ExportWritesTheRigAnywhereAndChangesNothingShown)
     EXPECT_EQ (other.getImpulsePath (0), (elsewhere / "Cab.wav").getFullPathName());
 
     EXPECT_NE (processor.exportPreset ((elsewhere / "no such folder").getChildFile ("x.vrig")), "");
+
+    // ".vrig" is added to the name chosen, never put in place of a part of it.
+    const std::pair<const char*, const char*> names[] {
+        { "Lead v1.2", "Lead v1.2.vrig" },
+        { "Shared.VRIG", "Shared.VRIG" },
+        { "tone.xml", "tone.xml.vrig" },
+    };
+    for (const auto& [chosen, written] : names)
+    {
+        EXPECT_EQ (presetExportFile (elsewhere / chosen), elsewhere / written);
+        EXPECT_EQ (processor.exportPreset (elsewhere / chosen), "");
+        EXPECT_TRUE ((elsewhere / written).existsAsFile()) << written;
+    }
+    EXPECT_FALSE ((elsewhere / "Lead v1.vrig").exists());
 }
 
 // The preset box marks a preset as edited from the first change until it

@@ -142,6 +142,27 @@ TEST_F (UserPresets, SavingTheSameNameOverwrites)
     EXPECT_FLOAT_EQ (valueOf (other, "ampGain"), 7.0f);
 }
 
+// Names are matched ignoring letter case (as Windows' files are): saving
+// "my lead" replaces "My Lead", and a preset that stores the name in a file
+// of another name, rather than leaving two presets of one name.
+TEST_F (UserPresets, SavingANameAnotherPresetHasInOtherLettersReplacesIt)
+{
+    setValue (processor, "ampGain", 3.0f);
+    ASSERT_TRUE (processor.saveUserPreset ("My Lead"));
+    ASSERT_TRUE (folder().getChildFile ("My Lead.vrig").copyFileTo (folder().getChildFile ("Copied.vrig")));
+    setValue (processor, "ampGain", 7.0f);
+    ASSERT_TRUE (processor.saveUserPreset ("my lead"));
+
+    const auto presets = listUserPresets();
+    ASSERT_EQ (presets.size(), 1u);
+    EXPECT_EQ (presets[0].name, "my lead");
+    EXPECT_EQ (presetFiles().size(), 1);
+    EXPECT_EQ (processor.getCurrentPresetFile(), presets[0].file);
+    RigmontProcessor other;
+    ASSERT_TRUE (other.loadUserPreset (presets[0].file));
+    EXPECT_FLOAT_EQ (valueOf (other, "ampGain"), 7.0f);
+}
+
 TEST_F (UserPresets, AReadOnlyFolderRefusesTheSaveAndKeepsEverything)
 {
     setValue (processor, "ampGain", 3.0f);
