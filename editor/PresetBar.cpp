@@ -6,6 +6,8 @@
 #include "shell/RigmontProcessor.h"
 #include "shell/UserPresets.h"
 
+#include <algorithm>
+
 namespace vrig
 {
 namespace
@@ -31,18 +33,6 @@ juce::String factoryNameQuestion (const juce::String& name, const juce::String& 
 {
     return "\"" + name.trim() + "\" is the name of a factory preset. " + asking
         + " Both will be listed, and the factory preset stays as it is.";
-}
-
-// Shows a dialog modally without blocking; `answered` runs with the button's
-// result while the component that asked still exists.
-void showDialog (juce::AlertWindow* window, juce::Component& asker, std::function<void (int)> answered)
-{
-    juce::Component::SafePointer<juce::Component> alive (&asker);
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([alive, answered] (int result) {
-                                 if (alive != nullptr)
-                                     answered (result);
-                             }),
-                             true);
 }
 } // namespace
 
@@ -82,7 +72,14 @@ PresetBar::PresetBar (RigmontProcessor& p) : processor (p)
     rebuildMenu();
 }
 
-PresetBar::~PresetBar() = default;
+// A dialog still open when the bar goes (the host closed the editor) goes
+// with it: left alone it would stay on screen, modal, answering to nothing,
+// and outlive the plug-in's code once the host unloads the library.
+PresetBar::~PresetBar()
+{
+    for (auto& dialog : dialogs)
+        dialog.deleteAndZero();
+}
 
 void PresetBar::resized()
 {
@@ -221,6 +218,21 @@ void PresetBar::tell (juce::Component& about, const juce::String& message)
 }
 
 //==============================================================================
+void PresetBar::showDialog (juce::AlertWindow* window, std::function<void (int)> answered)
+{
+    dialogs.erase (std::remove_if (dialogs.begin(), dialogs.end(), [] (const auto& d) { return d == nullptr; }),
+                   dialogs.end());
+    dialogs.emplace_back (window);
+    // Shown modally without blocking; `answered` runs with the button's
+    // result only while the bar that asked still exists.
+    const juce::Component::SafePointer<PresetBar> alive (this);
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([alive, answered] (int result) {
+                                 if (alive != nullptr)
+                                     answered (result);
+                             }),
+                             true);
+}
+
 void PresetBar::askForName (const juce::String& name)
 {
     askForText ("Save preset", "Name for the new preset:", name, "Save", [this] (const juce::String& typed) {
@@ -235,19 +247,24 @@ void PresetBar::askForText (const juce::String& title, const juce::String& messa
                             const juce::String& buttonText, std::function<void (const juce::String&)> answered)
 {
     auto* window = new juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon);
-    window->addTextEditor ("name", text, {}, false);
+    window->addTextEditor ("name", {}, {}, false);
     window->addButton (buttonText, 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
+    // Filled without a change message: the field's text value would announce
+    // the change later, and that late notice puts this text back over
+    // whatever the player has typed by the time it is delivered.
+    auto* field = window->getTextEditor ("name");
+    field->setText (text, false);
     // The name field comes first in the dialog's focus order (the buttons
     // would otherwise), so typing replaces the name and Return takes it,
     // however late the window system hands the dialog its focus.
-    auto* field = window->getTextEditor ("name");
     field->setExplicitFocusOrder (1);
 
-    showDialog (window, *this, [window, answered] (int result) {
-        if (result == 1)
-            answered (window->getTextEditorContents ("name"));
+    const juce::Component::SafePointer<juce::AlertWindow> shown (window);
+    showDialog (window, [shown, answered] (int result) {
+        if (result == 1 && shown != nullptr)
+            answered (shown->getTextEditorContents ("name"));
     });
     field->grabKeyboardFocus();
 }
@@ -271,7 +288,7 @@ void PresetBar::confirmThenSave (const juce::String& name, const juce::String& q
     window->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Rename", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     // Renaming goes back to the name dialog with the name as typed.
-    showDialog (window, *this, [this, name] (int result) {
+    showDialog (window, [this, name] (int result) {
         if (result == 1)
             save (name);
         else
@@ -354,7 +371,7 @@ void PresetBar::confirm (const juce::String& title, const juce::String& question
     auto* window = new juce::AlertWindow (title, question, juce::MessageBoxIconType::QuestionIcon);
     window->addButton (yesText, 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    showDialog (window, *this, [yes] (int result) {
+    showDialog (window, [yes] (int result) {
         if (result == 1)
             yes();
     });

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vrig
 {
@@ -103,6 +104,9 @@ private:
     // Asks a question with two answers; `yes` runs for the first.
     void confirm (const juce::String& title, const juce::String& question, const juce::String& yesText,
                   std::function<void()> yes);
+    // Shows a dialog the bar owns until it is answered; `answered` runs with
+    // the button's result.
+    void showDialog (juce::AlertWindow* window, std::function<void (int)> answered);
 
     RigmontProcessor& processor;
     PresetBox box;
@@ -110,6 +114,7 @@ private:
     PillButton previousButton { "<", Palette::teal };
     PillButton nextButton { ">", Palette::teal };
     std::unique_ptr<juce::FileChooser> chooser;
+    std::vector<juce::Component::SafePointer<juce::AlertWindow>> dialogs; // open ones; closed ones read null
     std::array<juce::File, maxUserPresets> userPresetFiles;
     int userPresetCount = 0;
     juce::String shownPresetName;

@@ -23,8 +23,9 @@ version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache
 export WINEPREFIX="$PWD/build-windows/wine-installer"
 export WINEARCH=win64
 export WINEDEBUG=-all
-# No Mono or Gecko dialogs, and no Linux menu entries for the shortcut.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# No Mono or Gecko dialogs, no Linux menu entries for the shortcut, and no
+# crash window (a crash ends the program, as in wine.sh).
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
 
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmor-Rigmont'
 install_dir='C:\Program Files\Velmor Audio\Velmor-Rigmont'
@@ -78,6 +79,8 @@ fresh_prefix()
     mkdir -p "$work"
     wineboot -i || return 1
     wineserver -w
+    # No window manager here either (see wine.sh).
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f || return 1
     local appdata
     appdata="$(wine cmd /c 'echo %APPDATA%' | tr -d '\r')" || return 1
     preset_dir="$(winepath -u "$appdata\\Velmor Audio\\Velmor-Rigmont\\Presets")" || return 1

@@ -241,17 +241,24 @@ TEST_F (RendererPresetTidying, RenameAndDeleteByNameAndRefuseWhatCannotBeDone)
     EXPECT_TRUE (run.output.contains ("take no other options")) << run.output;
     EXPECT_EQ (presetFolderContents(), (juce::StringArray { "AC%2FDC%3A Back.vrig", "Rhythm.vrig" }));
 
-    // No trash in this home: the file is deleted, and the renderer says so.
+    // No trash in this home: the file is deleted, and the renderer says so
+    // (Windows always has its Recycle Bin, where it goes instead).
+    const bool trashFromTheStart = home.hasTrash();
     run = render ({ "--delete-preset", "Rhythm" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_TRUE (run.output.contains ("deleted the preset 'Rhythm'")) << run.output;
+    EXPECT_TRUE (run.output.contains (trashFromTheStart ? "moved the preset 'Rhythm' to the trash"
+                                                        : "deleted the preset 'Rhythm'"))
+        << run.output;
     EXPECT_EQ (presetFolderContents(), (juce::StringArray { "AC%2FDC%3A Back.vrig" }));
 
-    const auto trash = home.folder.getChildFile (".local/share/Trash/files");
-    ASSERT_TRUE (trash.createDirectory());
+    const auto trash = home.makeTrash();
+    ASSERT_TRUE (home.hasTrash());
     run = render ({ "--delete-preset", "AC/DC: Back" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.contains ("to the trash")) << run.output;
     EXPECT_TRUE (presetFolderContents().isEmpty());
-    EXPECT_TRUE (trash.getChildFile ("AC%2FDC%3A Back.vrig").existsAsFile());
+    if (trash != juce::File())
+    {
+        EXPECT_TRUE (trash.getChildFile ("AC%2FDC%3A Back.vrig").existsAsFile());
+    }
 }

@@ -19,6 +19,9 @@ class ChooserFoldersTest : public ::testing::Test
 {
 protected:
     TemporaryHome home;
+    // The user's home as the system names it: the temporary home on Linux,
+    // the profile folder on Windows (where only the application data moves).
+    juce::File userHome = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     juce::File inUse = home.folder.getChildFile ("IRs");
     juce::File chosen = home.folder.getChildFile ("Downloads");
     juce::File gone = home.folder.getChildFile ("Unmounted");
@@ -41,13 +44,13 @@ TEST_F (ChooserFoldersTest, TheFileInUseThenTheLastChosenThenHome)
         juce::File expected;
     };
     const Case cases[] {
-        { "nothing at all", "", {}, home.folder },
+        { "nothing at all", "", {}, userHome },
         { "the file in use", inUse.getChildFile ("57.wav").getFullPathName(), chosen.getChildFile ("x.wav"), inUse },
         { "in use on a drive that is gone", gone.getChildFile ("57.wav").getFullPathName(),
           chosen.getChildFile ("x.wav"), chosen },
         { "nothing in use", "", chosen.getChildFile ("x.wav"), chosen },
-        { "a path that is not absolute", "57.wav", {}, home.folder },
-        { "the last chosen folder gone too", "", gone.getChildFile ("x.wav"), home.folder },
+        { "a path that is not absolute", "57.wav", {}, userHome },
+        { "the last chosen folder gone too", "", gone.getChildFile ("x.wav"), userHome },
     };
     for (const auto& c : cases)
     {
@@ -62,7 +65,7 @@ TEST_F (ChooserFoldersTest, TheFileInUseThenTheLastChosenThenHome)
     // Each kind of file remembers its own folder.
     ChooserFolders folders;
     folders.remember (ChooserFolders::impulses, chosen.getChildFile ("x.wav"));
-    EXPECT_EQ (folders.startFolder (ChooserFolders::captures, ""), home.folder);
+    EXPECT_EQ (folders.startFolder (ChooserFolders::captures, ""), userHome);
 }
 
 // The loaders ask the process's shared memory: a file chosen in one loader

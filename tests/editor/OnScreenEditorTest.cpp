@@ -156,6 +156,11 @@ TEST_F (OnScreenEditor, TheWindowNeverGrowsPastTheScreen)
 {
     // Away from the screen's corner: the resize corner must stay on it.
     showWindow ({ 150, 100 });
+    // The system's own pointer out of the way: a window growing under it
+    // gets a move of it with no button down (Windows sends one), which
+    // would end the drag below.
+    juce::Desktop::setMousePosition (screen().getTopLeft());
+    pumpMessages();
     auto& editor = *open.editor;
     auto* corner = editor.resizableCorner.get();
     ASSERT_NE (corner, nullptr);

@@ -371,6 +371,58 @@ TEST_F (OnScreenPresetSave, TheNameFieldHasTheKeysAndReturnSavesTheTypedName)
     EXPECT_NEAR (told.getY(), button.getBottom(), 2);
 }
 
+// What is typed before the dialog's first messages have been delivered (a
+// quick player, a busy message thread) stays typed and is what is saved.
+TEST_F (OnScreenPresetSave, WhatIsTypedAtOnceIsKept)
+{
+    processor.setCurrentProgram (4);
+    panel.getPresetBar().askForName (processor.getCurrentPresetName());
+    auto* dialog = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (dialog, nullptr);
+    auto* field = dialog->getTextEditor ("name");
+    ASSERT_NE (field, nullptr);
+    field->selectAll();
+    field->insertTextAtCaret ("Quick");
+
+    pumpMessages();
+    EXPECT_EQ (field->getText(), "Quick");
+    static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (closed (dialog));
+    EXPECT_TRUE (folder().getChildFile ("Quick.vrig").existsAsFile());
+    EXPECT_EQ (processor.getCurrentPresetName(), "Quick");
+}
+
+// The host may close the editor while a dialog of the preset bar is open:
+// the dialog closes with it, and its answer can no longer come.
+TEST_F (OnScreenPresetSave, ClosingTheEditorClosesItsOpenDialog)
+{
+    for (const bool atTheQuestion : { false, true })
+    {
+        SCOPED_TRACE (atTheQuestion ? "the question" : "the name dialog");
+        OpenEditor other;
+        auto& bar = other.panel.getPresetBar();
+        bar.askForName (atTheQuestion ? other.processor.getProgramName (0) : juce::String ("Unasked"));
+        auto* dialog = juce::Component::getCurrentlyModalComponent();
+        ASSERT_NE (dialog, nullptr);
+        if (atTheQuestion)
+        {
+            static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+            ASSERT_TRUE (closed (dialog));
+            dialog = juce::Component::getCurrentlyModalComponent();
+            ASSERT_NE (dialog, nullptr);
+            ASSERT_TRUE (bar.questionBeforeSaving (other.processor.getProgramName (0)).isNotEmpty());
+        }
+        const juce::Component::SafePointer<juce::Component> shown (dialog);
+
+        other.editor.reset();
+        EXPECT_EQ (shown, nullptr);
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+        pumpMessages(); // where the answer would have arrived
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+        EXPECT_FALSE (folder().exists());
+    }
+}
+
 // A user preset must not stand beside a factory preset of its name, nor
 // replace one of the player's own, without the player knowing.
 TEST_F (OnScreenPresetSave, SavingUnderAFactoryOrAnExistingNameAsksFirst)
@@ -398,7 +450,9 @@ TEST_F (OnScreenPresetSave, SavingUnderAFactoryOrAnExistingNameAsksFirst)
 
         // Escape at the question goes back to the name, as typed; Escape there saves nothing.
         auto* dialog = openDialog();
+        ASSERT_NE (dialog, nullptr);
         ASSERT_EQ (dialogWithKeys(), dialog);
+        ASSERT_NE (dialog->getTextEditor ("name"), nullptr);
         dialog->getTextEditor ("name")->setText (c.typed);
         press (*dialog, juce::KeyPress (juce::KeyPress::returnKey));
         ASSERT_TRUE (closed (dialog));
@@ -420,7 +474,9 @@ TEST_F (OnScreenPresetSave, SavingUnderAFactoryOrAnExistingNameAsksFirst)
 
         // Return at the question saves.
         dialog = openDialog();
+        ASSERT_NE (dialog, nullptr);
         ASSERT_EQ (dialogWithKeys(), dialog);
+        ASSERT_NE (dialog->getTextEditor ("name"), nullptr);
         dialog->getTextEditor ("name")->setText (c.typed);
         press (*dialog, juce::KeyPress (juce::KeyPress::returnKey));
         ASSERT_TRUE (closed (dialog));

@@ -195,7 +195,8 @@ TEST_F (PresetBrowsing, RenameAndDeleteAreOfferedForTheUserPresetLoaded)
     bar.deleteLoaded (true); // the answer to "delete it for good?"
     panel.tick();
     EXPECT_TRUE (presetFolderContents().isEmpty());
-    EXPECT_EQ (note(), "Deleted the preset \"Other\"");
+    // Where there is a trash (always on Windows) the file goes there all the same.
+    EXPECT_EQ (note(), home.hasTrash() ? "Moved the preset \"Other\" to the trash" : "Deleted the preset \"Other\"");
     EXPECT_EQ (box.getText(), "Other"); // the rig stays; only its file went
     EXPECT_EQ (processor.getCurrentPresetFile(), juce::File());
 }
@@ -276,19 +277,30 @@ TEST_F (OnScreenPresetBrowsing, DeleteAsksFirstAndAgainWithoutATrash)
 
     choose (PresetBar::deleteEntry);
     ASSERT_TRUE (answer (juce::KeyPress::returnKey)); // Delete
-    ASSERT_NE (dialog(), nullptr);                    // no trash here: asked again
-    EXPECT_EQ (dialog()->getName(), "Delete preset for good");
-    ASSERT_TRUE (answer (juce::KeyPress::returnKey)); // Delete for good
+    if (! home.hasTrash())
+    {
+        ASSERT_NE (dialog(), nullptr); // no trash here: asked again
+        EXPECT_EQ (dialog()->getName(), "Delete preset for good");
+        ASSERT_TRUE (answer (juce::KeyPress::returnKey)); // Delete for good
+    }
+    else // Windows always has its Recycle Bin: nothing more to ask
+    {
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    }
     EXPECT_TRUE (presetFolderContents().isEmpty());
 
-    const auto trash = home.folder.getChildFile (".local/share/Trash/files");
-    ASSERT_TRUE (trash.createDirectory());
+    const auto trash = home.makeTrash();
+    ASSERT_TRUE (home.hasTrash());
     savePreset ("Rhythm", 2.0f);
     panel.rebuildPresetMenu();
     choose (PresetBar::deleteEntry);
     ASSERT_TRUE (answer (juce::KeyPress::returnKey));
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr); // nothing more to ask
     EXPECT_TRUE (presetFolderContents().isEmpty());
-    EXPECT_TRUE (trash.getChildFile ("Rhythm.vrig").existsAsFile());
+    if (trash != juce::File())
+    {
+        EXPECT_TRUE (trash.getChildFile ("Rhythm.vrig").existsAsFile());
+    }
 }
 
 // Renaming onto a name another preset has asks before replacing it.

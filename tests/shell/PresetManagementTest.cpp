@@ -132,21 +132,31 @@ TEST_F (PresetManagement, DeleteMovesToTheTrashOrAsksBeforeDeletingForGood)
     save ("Keep", 1.0f);
     const auto lead = folder().getChildFile ("Lead.vrig");
 
-    // No trash folder in this home: nothing happens until allowed.
-    EXPECT_EQ (processor.deleteUserPreset (lead, false), PresetDeletion::noTrash);
-    EXPECT_TRUE (lead.existsAsFile());
-    EXPECT_EQ (processor.deleteUserPreset (lead, true), PresetDeletion::deleted);
+    if (! home.hasTrash())
+    {
+        // No trash folder in this home: nothing happens until allowed.
+        EXPECT_EQ (processor.deleteUserPreset (lead, false), PresetDeletion::noTrash);
+        EXPECT_TRUE (lead.existsAsFile());
+        EXPECT_EQ (processor.deleteUserPreset (lead, true), PresetDeletion::deleted);
+    }
+    else // the system's trash (Windows' Recycle Bin) takes it without asking
+    {
+        EXPECT_EQ (processor.deleteUserPreset (lead, false), PresetDeletion::movedToTrash);
+    }
     EXPECT_EQ (presetFolderContents(), (juce::StringArray { "Keep.vrig" }));
     EXPECT_EQ (processor.deleteUserPreset (lead, true), PresetDeletion::failed);
 
     // With a trash, the file goes there; the shown preset no longer has a file.
-    const auto trash = home.folder.getChildFile (".local/share/Trash/files");
-    ASSERT_TRUE (trash.createDirectory());
+    const auto trash = home.makeTrash();
+    ASSERT_TRUE (home.hasTrash());
     const auto keep = folder().getChildFile ("Keep.vrig");
     ASSERT_EQ (processor.getCurrentPresetFile(), keep);
     EXPECT_EQ (processor.deleteUserPreset (keep, false), PresetDeletion::movedToTrash);
     EXPECT_TRUE (presetFolderContents().isEmpty());
-    EXPECT_TRUE (trash.getChildFile ("Keep.vrig").existsAsFile());
+    if (trash != juce::File())
+    {
+        EXPECT_TRUE (trash.getChildFile ("Keep.vrig").existsAsFile());
+    }
     EXPECT_EQ (processor.getCurrentPresetFile(), juce::File());
     EXPECT_EQ (processor.getCurrentPresetName(), "Keep");
 }

@@ -74,6 +74,28 @@ TemporaryHome::TemporaryHome()
 #endif
 }
 
+// Where JUCE's File::moveToTrash looks on Linux.
+bool TemporaryHome::hasTrash() const
+{
+#if defined(_WIN32)
+    return true;
+#else
+    return folder.getChildFile (".Trash").isDirectory()
+        || folder.getChildFile (".local/share/Trash/files").isDirectory();
+#endif
+}
+
+juce::File TemporaryHome::makeTrash() const
+{
+#if defined(_WIN32)
+    return {};
+#else
+    const auto trash = folder.getChildFile (".local/share/Trash/files");
+    trash.createDirectory();
+    return trash;
+#endif
+}
+
 TemporaryHome::~TemporaryHome()
 {
 #if defined(_WIN32)

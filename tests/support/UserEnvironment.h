@@ -33,6 +33,14 @@ public:
     juce::File folder;
     juce::File applicationData; // what userApplicationDataDirectory gives meanwhile
 
+    // The trash files moved to it go to meanwhile. On Linux it is a folder
+    // of the home, missing until makeTrash(), so that a system without one
+    // can be tried; Windows always has its Recycle Bin, outside any home.
+    bool hasTrash() const;
+    // Makes the home's trash; the folder files moved to it land in, or none
+    // where the trash is the system's (Windows).
+    juce::File makeTrash() const;
+
 private:
     juce::TemporaryFile holder;
     std::vector<std::pair<juce::String, juce::String>> previousVariables;
