@@ -18,7 +18,8 @@ int compareNames (const juce::File& a, const juce::File& b)
 }
 } // namespace
 
-CaptureLoader::CaptureLoader (RigmontProcessor& p) : processor (p)
+CaptureLoader::CaptureLoader (RigmontProcessor& p)
+    : processor (p), sizeValue (p.getParameterState().getRawParameterValue ("ampCaptureSize"))
 {
     setComponentID ("CaptureLoader");
     setTitle ("Neural capture");
@@ -100,14 +101,19 @@ void CaptureLoader::refresh()
         const auto info = processor.getCaptureInfo();
         shownPath = info.path;
         shownName = info.name;
-        shownDetail = info.description;
+        shownDescription = info.description;
+        shownSizes = {};
+        shownSizes.sizeBreakpoints = info.sizeBreakpoints;
+        shownSizes.sizeDescriptions = info.sizeDescriptions;
         shownUnavailable = shownPath.isEmpty() ? unavailable : UnavailableFile {};
         if (shownUnavailable.isSet())
-            shownDetail = shownUnavailable.found ? shownUnavailable.problem : "not found where it was";
-        setDescription (shownPath.isNotEmpty() || shownUnavailable.isSet() ? getNameText() + ", " + shownDetail
-                                                                           : juce::String (emptyText));
+            shownDescription = shownUnavailable.found ? shownUnavailable.problem : "not found where it was";
+        showDetail();
         showLoadAction();
-        repaint();
+    }
+    else if (shownSizes.hasSizes() && sizedDescription() != shownDetail)
+    {
+        showDetail();
     }
     const bool loaded = shownPath.isNotEmpty();
     removeButton.setVisible (loaded || shownUnavailable.isSet());
@@ -116,6 +122,20 @@ void CaptureLoader::refresh()
     const bool canStep = loaded || processor.getLastCapturePath().isNotEmpty();
     previousButton.setEnabled (canStep);
     nextButton.setEnabled (canStep);
+}
+
+juce::String CaptureLoader::sizedDescription() const
+{
+    return shownSizes.hasSizes() && sizeValue != nullptr ? shownSizes.describeSizeAt (sizeValue->load() / 100.0)
+                                                         : shownDescription;
+}
+
+void CaptureLoader::showDetail()
+{
+    shownDetail = sizedDescription();
+    setDescription (shownPath.isNotEmpty() || shownUnavailable.isSet() ? getNameText() + ", " + shownDetail
+                                                                       : juce::String (emptyText));
+    repaint();
 }
 
 juce::Array<juce::File> CaptureLoader::capturesBeside (const juce::File& capture)

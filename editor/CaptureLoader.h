@@ -7,6 +7,7 @@
 // be loaded shows dimmed as missing, and the load button offers to locate it.
 #include "editor/Palette.h"
 #include "editor/PillButton.h"
+#include "shell/CaptureSlot.h"
 #include "shell/UnavailableFile.h"
 
 #include <functional>
@@ -49,6 +50,8 @@ public:
 
     juce::String getNameText() const;
     juce::String getDetailText() const { return shownDetail; }
+    // The capture shown plays in several sizes, so Capture Size acts on it.
+    bool showsSizes() const noexcept { return shownSizes.hasSizes(); }
     PillButton& getLoadButton() noexcept { return loadButton; }
     PillButton& getRemoveButton() noexcept { return removeButton; }
     PillButton& getPreviousButton() noexcept { return previousButton; }
@@ -63,6 +66,9 @@ private:
     void load (const juce::File& file);
     // Passes the message on and shows what the processor now holds.
     void report (const juce::String& message);
+    // The detail line: the capture's description, at the size that plays.
+    juce::String sizedDescription() const;
+    void showDetail();
 
     RigmontProcessor& processor;
     PillButton previousButton { "<", Palette::amber };
@@ -71,6 +77,9 @@ private:
     PillButton removeButton { "X", Palette::red };
     std::unique_ptr<juce::FileChooser> chooser;
     juce::String shownPath, shownName, shownDetail;
+    CaptureInfo shownSizes; // the sizes of the capture shown, nothing else
+    juce::String shownDescription;
+    const std::atomic<float>* sizeValue = nullptr;
     UnavailableFile shownUnavailable; // only while no capture is loaded
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CaptureLoader)

@@ -83,6 +83,9 @@ const Tip controlTooltips[] {
     { "ampSource",
       "Model: the amp head above. Capture: the loaded neural capture plays in its place; the pedals, EQs, "
       "cabinet and effects stay around it" },
+    { "ampCaptureSize",
+      "For a capture made in several sizes (A2, slimmable captures): smaller sizes take less CPU, 100 % plays the "
+      "full capture" },
 };
 
 void setControlTooltip (juce::Component* control, const juce::String& text)
@@ -286,6 +289,7 @@ void MainPanel::buildControls()
     captureLoader->onMessage = [this] (const juce::String& message) { showNoteBeside (*captureLoader, message); };
     getSection (S::ampHead).addAndMakeVisible (*captureLoader);
     sectionControls[(size_t) S::ampHead].push_back (captureLoader.get());
+    knob (S::ampHead, "ampCaptureSize", "Capture Size", Palette::teal);
 
     fader (S::graphicEq, "geq1", "80", Palette::amber);
     fader (S::graphicEq, "geq2", "240", Palette::amber);
@@ -529,6 +533,10 @@ void MainPanel::watchAmpModel()
         setInert (*control, capturePlays || (bassOnly && model != ampModelWithSwitches),
                   isDimmable (control) && ! sectionOn ? 0.5f : 1.0f);
     }
+
+    // Capture Size acts only while a capture made in several sizes plays.
+    if (auto* size = findControl ("ampCaptureSize"))
+        setInert (*size, ! (capturePlays && captureLoader->showsSizes()), sectionOn ? 1.0f : 0.5f);
 }
 
 // A microphone playing its impulse file has no model, placement or distance

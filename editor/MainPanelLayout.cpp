@@ -97,6 +97,10 @@ std::vector<Bounds> ampHeadContents (Bounds c)
     out.push_back (rect (sourceX, c.getY(), sourceWidth, row.getHeight()));
     const int loaderX = std::min (c.getRight(), sourceX + sourceWidth + 8);
     out.push_back (rect (loaderX, c.getY(), c.getRight() - loaderX, row.getHeight()));
+
+    // Capture Size under the Output level: the capture's two controls in the
+    // last column, below the capture row.
+    out.push_back (rect (c.getX() + 7 * u, secondTop, u, secondHeight));
     return out;
 }
 

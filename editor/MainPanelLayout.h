@@ -88,7 +88,8 @@ std::vector<Bounds> layoutGrid (int count, int columns, Bounds area);
 //   Drive: drvType, drvDrive, drvTone, drvLevel, drvBlend
 //   Boost: bstGain, bstTight, bstTone
 //   Amp Head: ampModel, eight knobs of the first row, ampSag, ampBlend,
-//             ampBright, ampUltraLo, ampUltraHi, ampMidFreq, ampSource, the capture row
+//             ampBright, ampUltraLo, ampUltraHi, ampMidFreq, ampSource, the capture row,
+//             ampCaptureSize
 //   Graphic EQ: geq1 ... geq5
 //   Cabinet: cabModel, cabLowCut, cabHighCut, micMix
 //   Mic A: source, type, position, distance, impulse loader

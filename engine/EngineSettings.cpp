@@ -148,6 +148,7 @@ void snapshotSettings (const std::atomic<float>* const* rawParameters, EngineSet
     s.limOn = p.flag (Param::limOn);
     s.limCeiling = p.value (Param::limCeiling);
     s.ampSource = clampIndex (p.index (Param::ampSource), 1);
+    s.ampCaptureSize = p.percent (Param::ampCaptureSize);
 }
 
 } // namespace vrig

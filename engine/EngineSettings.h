@@ -83,6 +83,8 @@ struct EngineSettings
     float limCeiling = -1.0f;
 
     int32_t ampSource = 0; // 0 the amp model, 1 the loaded capture
+    // A capture offered in several sizes plays at this one: 0 the smallest, 1 the full capture.
+    float ampCaptureSize = 1.0f;
 
     bool outputMute = false;
     double tempoBpm = 120.0;

@@ -134,8 +134,9 @@ namespace vrig
     X (outWidth)                                                                                                       \
     X (limOn)                                                                                                          \
     X (limCeiling)                                                                                                     \
-    /* Amp source: appended last, so that every earlier position stays */                                              \
-    X (ampSource)
+    /* Captures: appended last, so that every earlier position stays */                                                \
+    X (ampSource)                                                                                                      \
+    X (ampCaptureSize)
 
 enum class Param : int
 {

@@ -33,6 +33,7 @@ void CaptureStage::prepare (double fs, int block)
 void CaptureStage::update (const EngineSettings& s) noexcept
 {
     wantsCapture = s.ampSource == 1;
+    sizeTarget = s.ampCaptureSize;
     levelTarget = dbToGain (s.ampLevel);
 }
 
@@ -42,10 +43,15 @@ void CaptureStage::reset() noexcept
     // waiting to be picked up starts at once, without a fade, and whatever
     // was fading out is no longer heard.
     fade = fadeStart = 1.0f;
+    if (current != nullptr)
+        current->reset(); // ends a change of size too
     takePending();
     fade = fadeStart = 1.0f;
     if (current != nullptr)
+    {
+        current->startAtSize (sizeTarget);
         current->reset();
+    }
     level.v = levelTarget;
     const bool playing = wantsCapture && current != nullptr && ! current->isEmpty() && ! broken;
     sourceMix = mixStart = mixEnd = playing ? 1.0f : 0.0f;
@@ -70,6 +76,9 @@ void CaptureStage::takePending() noexcept
     // the half-faded capture alone would jump.
     if (previous != nullptr && fade < 1.0f && sourceMix > 0.0f)
         return;
+    // So does a change of the capture's size.
+    if (current != nullptr && current->isChangingSize() && ! broken && sourceMix > 0.0f)
+        return;
     // What faded out goes first; when the list is full, the new model waits
     // in pending until a later sub-block.
     if (previous != nullptr)
@@ -87,6 +96,7 @@ void CaptureStage::takePending() noexcept
     previousSilent = current == nullptr || current->isEmpty() || broken;
     previous = current;
     current = incoming;
+    current->startAtSize (sizeTarget);
     broken = false;
     fade = sourceMix > 0.0f ? 0.0f : 1.0f;
 }
@@ -107,6 +117,10 @@ void CaptureStage::beginBlock (int m) noexcept
     mixStart = sourceMix;
     sourceMix = target > sourceMix ? std::min (target, sourceMix + step) : std::max (target, sourceMix - step);
     mixEnd = sourceMix;
+
+    // A change of size waits until no capture fades in or out.
+    if (current != nullptr && fadeStart >= 1.0f)
+        current->followSize (sizeTarget, runsCapture());
 }
 
 namespace
@@ -187,7 +201,10 @@ void CaptureStage::installNow (std::unique_ptr<CaptureModel> model)
     previous = nullptr;
     current = model.release();
     if (current != nullptr)
+    {
         current->prepare (hostRate, maxBlock);
+        current->startAtSize (sizeTarget);
+    }
     fade = fadeStart = 1.0f;
     broken = previousSilent = false;
 }

@@ -8,7 +8,10 @@
 //
 // A capture that arrives while a cross-fade still runs waits for its end
 // (at most 40 ms), so it always fades from what sounds and never more than
-// two networks run at once.
+// two networks run at once. The capture size (see CaptureModel) follows the
+// same rule: a change of size waits for a capture's fade to end, and a
+// capture arriving waits for a change of size; the newcomer starts at the
+// size asked for.
 //
 // Threads: prepare and installNow only while audio is stopped; update,
 // beginBlock and process on the audio thread, which never locks, allocates
@@ -86,6 +89,7 @@ private:
     float fadeStep = 0.0f;
 
     bool wantsCapture = false;
+    double sizeTarget = 1.0;
     float levelTarget = 1.0f;
     ParamSmoother level;
 

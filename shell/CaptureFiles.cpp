@@ -1,6 +1,7 @@
 #include "shell/CaptureFiles.h"
 
 #include "neural/CaptureFormat.h"
+#include "neural/CaptureSizes.h"
 #include "neural/TrainerLayouts.h"
 #include "shell/ImpulseFiles.h"
 
@@ -66,11 +67,26 @@ juce::String readCaptureFile (const juce::File& file, CaptureFile& out)
 
 juce::String captureDisplayName (const juce::File& file) { return impulseDisplayName (file); }
 
+namespace
+{
+juce::String describeRate (double rate)
+{
+    const double khz = rate / 1000.0;
+    return juce::String (khz, std::abs (khz - std::round (khz)) < 0.005 ? 0 : 1) + " kHz";
+}
+} // namespace
+
 juce::String describeCapture (const CaptureFile& capture)
 {
-    const double khz = capture.blueprint.sampleRate / 1000.0;
-    const auto rate = juce::String (khz, std::abs (khz - std::round (khz)) < 0.005 ? 0 : 1) + " kHz";
-    return juce::String (describeLayout (capture.blueprint)) + ", " + rate;
+    return juce::String (describeLayout (capture.blueprint)) + ", " + describeRate (capture.blueprint.sampleRate);
+}
+
+juce::String describeCapture (const CaptureFile& capture, double size)
+{
+    // The full size's layout names the capture without its sizes.
+    const auto& b = capture.blueprint;
+    return juce::String (describeLayout (blueprintAtSize (b, 1.0))) + ", " + describeRate (b.sampleRate) + ", "
+        + juce::String (describeSize (b, size));
 }
 
 } // namespace vrig

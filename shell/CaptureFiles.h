@@ -44,5 +44,9 @@ juce::String captureDisplayName (const juce::File&);
 // One line describing the capture for the editor: its size and rate, e.g.
 // "WaveNet standard, 48 kHz".
 juce::String describeCapture (const CaptureFile&);
+// The same for a capture in several sizes playing at `size` (0..1): what
+// plays there in place of the number of sizes, e.g. "WaveNet A2, 48 kHz,
+// submodel 1 of 2".
+juce::String describeCapture (const CaptureFile&, double size);
 
 } // namespace vrig

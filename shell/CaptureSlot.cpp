@@ -1,5 +1,7 @@
 #include "shell/CaptureSlot.h"
 
+#include "neural/CaptureSizePlan.h"
+
 #include <cmath>
 
 namespace vrig
@@ -18,6 +20,11 @@ CaptureGains calibrationFor (const CaptureMetadata& m)
     return gains;
 }
 
+juce::String CaptureInfo::describeSizeAt (double size) const
+{
+    return hasSizes() ? sizeDescriptions[(int) sizeIndexAt (sizeBreakpoints, size)] : juce::String();
+}
+
 juce::String CaptureSlot::load (const juce::File& file)
 {
     CaptureFile capture;
@@ -25,9 +32,10 @@ juce::String CaptureSlot::load (const juce::File& file)
         return message;
 
     const auto gains = calibrationFor (capture.metadata);
-    auto model = std::make_unique<CaptureModel> (buildNeuralNetwork (capture.blueprint), capture.blueprint.sampleRate,
-                                                 (float) std::pow (10.0, gains.inputDb / 20.0),
-                                                 (float) std::pow (10.0, gains.outputDb / 20.0));
+    const auto sizes = planCaptureSizes (capture.blueprint);
+    auto model = std::make_unique<CaptureModel> (
+        buildPlannedNetworks (capture.blueprint, sizes), sizes.breakpoints, capture.blueprint.sampleRate,
+        (float) std::pow (10.0, gains.inputDb / 20.0), (float) std::pow (10.0, gains.outputDb / 20.0));
 
     CaptureInfo loaded;
     loaded.path = file.getFullPathName();
@@ -35,6 +43,12 @@ juce::String CaptureSlot::load (const juce::File& file)
     loaded.description = describeCapture (capture);
     loaded.sampleRate = capture.blueprint.sampleRate;
     loaded.metadata = capture.metadata;
+    if (sizes.count() > 1)
+    {
+        loaded.sizeBreakpoints = sizes.breakpoints;
+        for (const double size : sizes.sizes)
+            loaded.sizeDescriptions.add (describeCapture (capture, size));
+    }
 
     for (;;)
     {

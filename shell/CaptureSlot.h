@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace vrig
 {
@@ -33,6 +34,17 @@ struct CaptureInfo
     juce::String description; // size and rate, e.g. "WaveNet standard, 48 kHz"
     double sampleRate = 0.0;
     CaptureMetadata metadata;
+    // A capture in several sizes: the size values where what plays changes
+    // (see CaptureSizePlan.h) and the description of each range, naming
+    // what plays there, e.g. "WaveNet A2, 48 kHz, submodel 1 of 2"; both
+    // empty for a capture that plays at one size.
+    std::vector<double> sizeBreakpoints;
+    juce::StringArray sizeDescriptions;
+
+    bool hasSizes() const noexcept { return sizeDescriptions.size() > 1; }
+    // The description at a size value from 0 to 1, naming what plays there
+    // ("" for a capture of one size).
+    juce::String describeSizeAt (double size) const;
 };
 
 // The rig's reference for calibrated captures: a 0 dBFS sine at the input

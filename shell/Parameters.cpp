@@ -232,10 +232,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     addFloat (*output, Param::limCeiling, "Limiter Ceiling", -12.0f, 0.0f, 0.1f, 0.0f, -1.0f, "dB", formatDb);
     layout.add (std::move (output));
 
-    // Appended after the first release's 109, so hosts keep every earlier
-    // parameter where their projects and automation expect it.
+    // The capture's controls, appended after the first release's 109 in a
+    // group of their own, so hosts keep every earlier parameter where their
+    // projects and automation expect it.
     auto source = makeGroup ("source", "Amp Source");
     addChoice (*source, Param::ampSource, "Amp Source", juce::StringArray { "Model", "Capture" }, 0);
+    addFloat (*source, Param::ampCaptureSize, "Capture Size", 0.0f, 100.0f, 1.0f, 0.0f, 100.0f, "%", formatPercent);
     layout.add (std::move (source));
 
     return layout;

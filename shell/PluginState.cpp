@@ -149,15 +149,21 @@ void replaceParameterState (juce::AudioProcessorValueTreeState& parameters, cons
     tree.removeProperty (editedAttribute, nullptr);
 
     // A parameter the tree does not mention keeps its current value. The
-    // framework would give it its default, so its child is added here.
+    // framework would give it its default, so its child is added here. The
+    // capture's parameters are the exception: a state or preset without
+    // them was saved by a build that had no captures or no capture sizes,
+    // and it sounded as their defaults do (the model, the full capture).
     for (auto* parameter : parameters.processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
         if (ranged == nullptr || tree.getChildWithProperty ("id", ranged->paramID).isValid())
             continue;
+        const bool addedWithCaptures = findParameterIndex (ranged->paramID.toRawUTF8()) >= toIndex (Param::ampSource);
         juce::ValueTree child ("PARAM");
         child.setProperty ("id", ranged->paramID, nullptr);
-        child.setProperty ("value", ranged->convertFrom0to1 (ranged->getValue()), nullptr);
+        child.setProperty ("value",
+                           ranged->convertFrom0to1 (addedWithCaptures ? ranged->getDefaultValue() : ranged->getValue()),
+                           nullptr);
         tree.appendChild (child, nullptr);
     }
     parameters.replaceState (tree);

@@ -4,7 +4,7 @@
 
 #include "support/RenderFolderTest.h"
 #include "neural/TrainerLayouts.h"
-#include "support/CaptureFileWriter.h"
+#include "support/CaptureTestFiles.h"
 #include "support/RenderProgram.h"
 
 #include "shell/ChoiceLists.h"
@@ -223,10 +223,49 @@ TEST_F (Renderer, ListsEveryParameter)
     const auto run = render ({ "--list-params" });
     ASSERT_EQ (run.exitCode, 0);
     const auto lines = juce::StringArray::fromLines (run.output.trim());
-    ASSERT_EQ (lines.size(), 110);
+    ASSERT_EQ (lines.size(), 111);
     EXPECT_TRUE (lines[0].startsWith ("0\tinGain\tInput Gain\t-24..24\t0\tdB"));
     EXPECT_TRUE (lines[108].startsWith ("108\tlimCeiling"));
     EXPECT_TRUE (lines[109].startsWith ("109\tampSource\tAmp Source"));
+    EXPECT_EQ (lines[110], "110\tampCaptureSize\tCapture Size\t0..100\t100\t%");
+}
+
+TEST_F (Renderer, CaptureSizePicksTheSubmodelThatPlays)
+{
+    // A capture in two sizes, rendered at 0 % and 100 %: each render is the
+    // one of its submodel alone, and the two differ.
+    auto small = vrig::trainerWaveNet (vrig::TrainerSize::nano);
+    auto full = vrig::trainerWaveNet (vrig::TrainerSize::feather);
+    vrig::fillRandomWeights (small, 7);
+    vrig::fillRandomWeights (full, 8);
+    const auto sized = vrig::test::writeTwoSizeCapture (folder.getChildFile ("Sized.nam"), small, full);
+    const auto renderWith = [this] (const juce::File& capture, const juce::String& size) {
+        const auto out = folder.getChildFile (capture.getFileNameWithoutExtension() + size + ".wav");
+        juce::StringArray args { "--capture", capture.getFullPathName(), "--demo-input", "0.3", "--tail", "0.05" };
+        if (size.isNotEmpty())
+            args.addArray ({ "--set", "ampCaptureSize=" + size });
+        args.add (out.getFullPathName());
+        const auto run = render (args);
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        return readWav (out);
+    };
+    const auto sameSamples = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b) {
+        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+            return false;
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            if (! std::equal (a.getReadPointer (ch), a.getReadPointer (ch) + a.getNumSamples(), b.getReadPointer (ch)))
+                return false;
+        return true;
+    };
+    const auto smallFile = folder.getChildFile ("Small.nam"), fullFile = folder.getChildFile ("Full.nam");
+    ASSERT_TRUE (smallFile.replaceWithText (vrig::test::captureJson (small)));
+    ASSERT_TRUE (fullFile.replaceWithText (vrig::test::captureJson (full)));
+
+    const auto atZero = renderWith (sized, "0"), atFull = renderWith (sized, "100");
+    ASSERT_GT (atZero.getMagnitude (0, atZero.getNumSamples()), 0.01f);
+    EXPECT_TRUE (sameSamples (atZero, renderWith (smallFile, {})));
+    EXPECT_TRUE (sameSamples (atFull, renderWith (fullFile, {})));
+    EXPECT_FALSE (sameSamples (atZero, atFull));
 }
 
 TEST_F (Renderer, RendersThroughACaptureMadeByTheTests)

@@ -242,4 +242,41 @@ TEST_F (CaptureLoaderTest, APlayingCaptureShowsOnTheTileAndTunerAndGreysTheHead)
     EXPECT_EQ (panel.getTunerPanel().getAmpText().kind, "GUITAR AMP");
 }
 
+TEST_F (CaptureLoaderTest, CaptureSizeTurnsOnlyForACaptureInSeveralSizesAndTheRowNamesWhatPlays)
+{
+    OpenEditor open;
+    auto& panel = open.panel;
+    auto* size = panel.findControl ("ampCaptureSize");
+    ASSERT_NE (size, nullptr);
+    const auto expectTurns = [&] (bool turns, const char* when) {
+        panel.tick();
+        EXPECT_EQ (size->isEnabled(), turns) << when;
+        EXPECT_NEAR (size->getAlpha(), turns ? 1.0f : 0.35f, 0.01f) << when;
+    };
+    expectTurns (false, "nothing loaded");
+    ASSERT_EQ (open.processor.loadCapture (writeCapture ("Plain.nam")), "");
+    expectTurns (false, "a capture of one size");
+
+    auto small = trainerWaveNet (TrainerSize::nano), full = trainerWaveNet (TrainerSize::feather);
+    fillRandomWeights (small, 2);
+    fillRandomWeights (full, 3);
+    ASSERT_EQ (open.processor.loadCapture (writeTwoSizeCapture (folder.getChildFile ("Sized.nam"), small, full)), "");
+    expectTurns (true, "a capture in two sizes");
+    const auto& row = panel.getCaptureLoader();
+    EXPECT_EQ (row.getDetailText(), "WaveNet feather, 48 kHz, submodel 2 of 2");
+    setValue (open.processor, "ampCaptureSize", 49.0f);
+    panel.tick();
+    EXPECT_EQ (row.getDetailText(), "WaveNet feather, 48 kHz, submodel 1 of 2");
+    EXPECT_EQ (row.getDescription(), "Sized, WaveNet feather, 48 kHz, submodel 1 of 2");
+    EXPECT_EQ (open.processor.getCaptureInfo().description, "WaveNet feather, 2 sizes, 48 kHz");
+
+    setValue (open.processor, "ampSource", 0.0f);
+    expectTurns (false, "the amp model playing");
+    setValue (open.processor, "ampSource", 1.0f);
+    setValue (open.processor, "ampOn", 0.0f);
+    panel.tick();
+    EXPECT_TRUE (size->isEnabled());
+    EXPECT_NEAR (size->getAlpha(), 0.5f, 0.01f) << "dimmed with its section off, as every control";
+}
+
 } // namespace

@@ -46,7 +46,7 @@ TEST_F (RendererSnapshot, PicturesTheWindowAndListsThePanelWithoutRendering)
     const auto layout = readLayout (file ("layout.json"));
     ASSERT_TRUE (layout["components"].isArray());
     EXPECT_EQ (layout["components"].getArray()->size(),
-               1 + 2 + 9 + 5 + 4 + 16 + 110 + 3 + 5); // box, SAVE and TUNER, the header's other buttons
+               1 + 2 + 9 + 5 + 4 + 16 + 111 + 3 + 5); // box, SAVE and TUNER, the header's other buttons
                                                       // (previous, next, undo, redo, A, B, two copies, MIDI),
                                                       // displays, pages, sections, parameters, loaders, bands
 

@@ -185,7 +185,7 @@ TEST_P (HostedPlugin, DescribesItself)
     EXPECT_EQ (p.getName(), "Velmor-Rigmont");
     EXPECT_TRUE (p.acceptsMidi()); // controllers and program changes
     const auto own = ownParameters (p);
-    ASSERT_EQ (own.size(), 110);
+    ASSERT_EQ (own.size(), 111);
     juce::StringArray names;
     for (auto* param : own)
         names.add (param->getName (64));

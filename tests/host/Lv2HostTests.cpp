@@ -72,7 +72,7 @@ TEST (Lv2Host, EveryParameterIsReportedWithItsRestoredValueAfterAStateLoad)
     auto saving = loadLv2();
     ASSERT_NE (saving, nullptr);
     const auto savingParameters = ownParameters (*saving);
-    ASSERT_EQ (savingParameters.size(), 110u);
+    ASSERT_EQ (savingParameters.size(), 111u);
 
     // Every other parameter goes to the end of its range farthest from its
     // default (the ends are exact for every kind of parameter); the rest
@@ -119,7 +119,7 @@ TEST (Lv2Host, EveryParameterIsReportedByANewInstance)
     auto instance = loadLv2 (false);
     ASSERT_NE (instance, nullptr);
     const auto parameters = ownParameters (*instance);
-    ASSERT_EQ (parameters.size(), 110u);
+    ASSERT_EQ (parameters.size(), 111u);
     ReportedParameters listener;
     for (const auto& [id, param] : parameters)
         param->addListener (&listener);

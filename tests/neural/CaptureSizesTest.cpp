@@ -7,29 +7,8 @@ namespace vrig
 {
 namespace
 {
-NeuralBlueprint container (std::vector<std::pair<double, NeuralBlueprint>> parts)
-{
-    NeuralBlueprint c;
-    c.architecture = NeuralArchitecture::container;
-    for (auto& [maxSize, model] : parts)
-        c.submodels.push_back ({ maxSize, model });
-    fillRandomWeights (c, 31);
-    return c;
-}
-
-// Two arrays slimmed together: a bottleneck, gated layers and a modulation
-// whose rows are sliced too.
-NeuralBlueprint slimmable()
-{
-    auto b = waveNetOf ({ uniformLayerArray (1, 6, 4, { 1, 2, 4 }, 3, ActivationKind::tanh, GatingMode::gated),
-                          uniformLayerArray (6, 4, 1, { 8, 1 }, 2, ActivationKind::relu, GatingMode::none, true) });
-    b.layerArrays[0].bottleneck = 3;
-    b.layerArrays[0].slimChannels = { 2, 4, 6 };
-    b.layerArrays[1].slimChannels = { 1, 4 };
-    b.layerArrays[1].activationPostFilm = { true, true, 1 };
-    fillRandomWeights (b, 12);
-    return b;
-}
+using test::container;
+using test::slimmable;
 
 const NeuralBlueprint a2 = container ({ { 0.5, trainerA2 (3) }, { 1.0, trainerA2 (8) } });
 const NeuralBlueprint threeParts = container ({ { 0.33, trainerWaveNet (TrainerSize::nano) },

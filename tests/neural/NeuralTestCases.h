@@ -47,6 +47,32 @@ NeuralBlueprint with (NeuralBlueprint blueprint, Change change)
     return blueprint;
 }
 
+// A container of the given submodels with random weights, each chosen for
+// the sizes below its maximum.
+inline NeuralBlueprint container (std::vector<std::pair<double, NeuralBlueprint>> parts)
+{
+    NeuralBlueprint c;
+    c.architecture = NeuralArchitecture::container;
+    for (auto& [maxSize, model] : parts)
+        c.submodels.push_back ({ maxSize, model });
+    fillRandomWeights (c, 31);
+    return c;
+}
+
+// A slimmable WaveNet of two arrays slimmed together: a bottleneck, gated
+// layers and a modulation whose rows are sliced too.
+inline NeuralBlueprint slimmable()
+{
+    auto b = waveNetOf ({ uniformLayerArray (1, 6, 4, { 1, 2, 4 }, 3, ActivationKind::tanh, GatingMode::gated),
+                          uniformLayerArray (6, 4, 1, { 8, 1 }, 2, ActivationKind::relu, GatingMode::none, true) });
+    b.layerArrays[0].bottleneck = 3;
+    b.layerArrays[0].slimChannels = { 2, 4, 6 };
+    b.layerArrays[1].slimChannels = { 1, 4 };
+    b.layerArrays[1].activationPostFilm = { true, true, 1 };
+    fillRandomWeights (b, 12);
+    return b;
+}
+
 // A batch norm's running variances must be positive: makes every block's
 // variances (the second run of channel values) and epsilon so.
 inline void makeBatchNormsUsable (NeuralBlueprint& bn)

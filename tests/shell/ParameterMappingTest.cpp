@@ -79,7 +79,7 @@ const Field fields[] = {
     SAME_NAME (revSize, percent),   SAME_NAME (revDamp, percent),     SAME_NAME (revLowCut, value),
     SAME_NAME (revDuck, percent),   SAME_NAME (revWidth, percent),    SAME_NAME (revMix, percent),
     SAME_NAME (outGain, value),     SAME_NAME (outWidth, percent),    SAME_NAME (limOn, flag),
-    SAME_NAME (limCeiling, value),  SAME_NAME (ampSource, index),
+    SAME_NAME (limCeiling, value),  SAME_NAME (ampSource, index),     SAME_NAME (ampCaptureSize, percent),
 };
 
 #undef SAME_NAME

@@ -134,6 +134,7 @@ const Row expected[] = {
     { "limCeiling", "Limiter Ceiling", F, -12, 0, 0.1f, 0, -1 },
     // Added with neural captures, after the first 109.
     { "ampSource", "Amp Source", C, 0, 1, 1, 0, 0 },
+    { "ampCaptureSize", "Capture Size", F, 0, 100, 1, 0, 100 },
 };
 } // namespace
 
@@ -142,8 +143,8 @@ TEST (ParameterTable, MatchesTheIndependentTableInOrder)
     vrig::RigmontProcessor processor;
     const auto& params = processor.getParameters();
     ASSERT_EQ (params.size(), (int) std::size (expected));
-    ASSERT_EQ (params.size(), 110);
-    ASSERT_EQ (vrig::numParameters, 110);
+    ASSERT_EQ (params.size(), 111);
+    ASSERT_EQ (vrig::numParameters, 111);
     EXPECT_EQ (vrig::findParameterIndex ("noSuchParameter"), -1);
 
     for (int i = 0; i < params.size(); ++i)
@@ -200,7 +201,7 @@ TEST (ParameterTable, GroupsAndRawValuesFollowTheLayout)
     // The raw values the audio thread snapshots are the parameters, in order.
     const auto& raw = processor.getRawParameters();
     const auto& params = processor.getParameters();
-    for (int i = 0; i < 110; ++i)
+    for (int i = 0; i < 111; ++i)
     {
         params[i]->setValueNotifyingHost (0.37f);
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
