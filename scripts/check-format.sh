@@ -5,6 +5,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# clang-format only knows C-like languages: given the README it wraps and
+# spaces it as code, splitting the set-up commands a newcomer copies.
+for command in "bash scripts/run.sh" "bash scripts/test.sh"; do
+    if ! grep -qxF "    $command" README.md; then
+        echo "format: README.md no longer has '$command' as a line of its own (was it put through clang-format?)" >&2
+        exit 1
+    fi
+done
+
 base="${1:-$(git log -1 --format=%H -- .clang-format)}"
 mapfile -t files < <(git diff --name-only --diff-filter=d "$base" -- '*.cpp' '*.h')
 if [ "${#files[@]}" -eq 0 ]; then

@@ -11,7 +11,7 @@ RigmontProcessor::RigmontProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "VelmorRigmont", createParameterLayout()),
+      parameters (*this, "VelmorRigmont", createParameterLayout()),
       rawParameters (resolveRawParameters (parameters))
 {
     // The latency is fixed by the oversampler: report it from the start, so

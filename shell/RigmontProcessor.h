@@ -13,6 +13,7 @@
 #include "shell/EditAnnouncer.h"
 #include "shell/EditHistory.h"
 #include "shell/MidiControl.h"
+#include "shell/ParameterState.h"
 #include "shell/Parameters.h"
 #include "shell/PluginState.h"
 #include "shell/ParameterAnnouncer.h"
@@ -203,7 +204,7 @@ private:
     std::atomic<float> inputPeak { 0.0f }, outputPeak { 0.0f };
     std::atomic<float> gateReduction { 0.0f }, compReduction { 0.0f }, limiterReduction { 0.0f };
 
-    juce::AudioProcessorValueTreeState parameters;
+    ParameterState parameters;
     RawParameters rawParameters {};
     ToneEngine engine { 48000.0, 512 };
     EngineSettings settings;

@@ -199,6 +199,40 @@ TEST (CaptureThreads, ProcessorsBuiltOffTheMessageThreadAreLookedAfter)
     EXPECT_EQ (removed.load(), 12);
 }
 
+TEST (CaptureThreads, TheMessageThreadSeesTheParametersOfAProcessorBuiltOffIt)
+{
+    // The host's thread builds the processor and then does nothing the
+    // message thread could learn from, until the message thread has used the
+    // parameters and the tree's own timer there has written the new value
+    // into the state; then the host's thread destroys it while the message
+    // thread runs on.
+    std::atomic<RigmontProcessor*> built { nullptr };
+    std::atomic<bool> gone { false };
+    juce::WaitableEvent mayGo;
+    std::thread host ([&] {
+        auto p = std::make_unique<RigmontProcessor>();
+        // Relaxed on purpose: handing the pointer over orders nothing.
+        built.store (p.get(), std::memory_order_relaxed);
+        mayGo.wait();
+        p.reset();
+        gone.store (true, std::memory_order_relaxed);
+    });
+    const bool wasBuilt = pumpUntil ([&] { return built.load (std::memory_order_relaxed) != nullptr; });
+    if (wasBuilt)
+    {
+        auto& p = *built.load (std::memory_order_relaxed);
+        setValue (p, "ampGain", 7.5f);
+        const auto saved = [&] {
+            return (float) p.getParameterState().state.getChildWithProperty ("id", "ampGain").getProperty ("value");
+        };
+        EXPECT_TRUE (pumpUntil ([&] { return saved() == 7.5f; }));
+    }
+    mayGo.signal();
+    EXPECT_TRUE (pumpUntil ([&] { return gone.load (std::memory_order_relaxed); }));
+    host.join();
+    EXPECT_TRUE (wasBuilt);
+}
+
 TEST (CaptureThreads, AWatchIsNeverCalledOnceItIsGone)
 {
     // Watches that always have news, destroyed on their own threads right
