@@ -40,6 +40,6 @@ run_tests build-tsan env
 # ThreadSanitizer build of the framework is costly: only the shell's test
 # program, only those tests.
 RIGMONT_WERROR=OFF configure build-tsan-shell -DRIGMONT_SANITIZE=thread -DRIGMONT_SSE2_LANES=ON
-step build-tsan-shell "Building build-tsan-shell/ (ThreadSanitizer, the processor's capture, impulse and MIDI tests)" \
+step build-tsan-shell "Building build-tsan-shell/ (ThreadSanitizer, the processor's capture, impulse, MIDI and host-thread tests)" \
     cmake --build build-tsan-shell -j"$jobs" --target rigmont_shell_tests
-test_filter='^(Capture|Impulse|Midi)' run_tests build-tsan-shell env
+test_filter='^(Capture|Impulse|Midi|HostThreads)' run_tests build-tsan-shell env

@@ -152,8 +152,27 @@ int RigmontProcessor::getNumPrograms() { return numFactoryPrograms(); }
 
 const juce::String RigmontProcessor::getProgramName (int index) { return factoryProgramName (index); }
 
+int RigmontProcessor::getCurrentProgram()
+{
+    const int requested = hostProgramRequest.load();
+    return requested >= 0 ? requested : selection.program;
+}
+
 void RigmontProcessor::setCurrentProgram (int index)
 {
+    // Hosts may choose a program from a thread of their own (JUCE's VST3
+    // wrapper passes the host's program parameter straight on), but a preset
+    // rewrites the parameter tree, the chain order and the files, which the
+    // message thread owns: from elsewhere the choice is left for the watch
+    // to hand to the message thread, within milliseconds.
+    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager != nullptr && ! messageManager->isThisTheMessageThread())
+    {
+        if (juce::isPositiveAndBelow (index, numFactoryPrograms()))
+            hostProgramRequest.store (index);
+        return;
+    }
+    hostProgramRequest.store (-1);
     selectFactoryProgram (*this, selection, index);
     announcer.announceSoon();
 }
@@ -179,6 +198,8 @@ void RigmontProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 bool RigmontProcessor::restoreState (const void* data, int sizeInBytes, juce::String* problem)
 {
+    // A program the host chose before restoring its state is superseded by it.
+    hostProgramRequest.store (-1);
     return restoreStateBlob (*this, selection, data, sizeInBytes, problem);
 }
 
@@ -202,6 +223,7 @@ bool RigmontProcessor::saveUserPreset (const juce::String& name) { return writeU
 
 bool RigmontProcessor::loadUserPreset (const juce::File& file, juce::String* problem)
 {
+    hostProgramRequest.store (-1);
     return readUserPreset (*this, selection, file, problem);
 }
 
@@ -364,7 +386,8 @@ void RigmontProcessor::reportLatency()
 
 bool RigmontProcessor::hasAudioNews() noexcept
 {
-    return midiControl.hasPending() || engine.getCapture().hasFailure() || latencyInUse() != reportedLatency.load();
+    return hostProgramRequest.load() >= 0 || midiControl.hasPending() || engine.getCapture().hasFailure()
+        || latencyInUse() != reportedLatency.load();
 }
 
 void RigmontProcessor::handleAudioNews()
@@ -379,6 +402,8 @@ void RigmontProcessor::handleAudioNews()
     }
     if (latencyInUse() != reportedLatency.load())
         reportLatency();
+    if (const int program = hostProgramRequest.exchange (-1); program >= 0)
+        setCurrentProgram (program);
     applyMidiRequests();
 }
 

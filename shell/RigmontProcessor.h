@@ -48,7 +48,8 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
     int getNumPrograms() override;
-    int getCurrentProgram() override { return selection.program; }
+    // A program chosen off the message thread reads back at once, while it waits.
+    int getCurrentProgram() override;
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
@@ -195,7 +196,8 @@ private:
     void reportLatency();
     // What the audio-side watch looks for, and its work on the message
     // thread: drops a capture whose output failed, tells the host when the
-    // latency moved with the amp source, and applies what MIDI brought.
+    // latency moved with the amp source, and applies the program a host
+    // chose off the message thread and what MIDI brought.
     bool hasAudioNews() noexcept;
     void handleAudioNews();
 
@@ -213,6 +215,8 @@ private:
     std::atomic<double> publishedSampleRate { 48000.0 };
     std::atomic<bool> audioRunning { false };
     int maxBlockSize = 512;
+    // A program the host chose off the message thread, or -1.
+    std::atomic<int> hostProgramRequest { -1 };
 
     // Message thread only; the state and preset code writes it.
     PresetSelection selection;
