@@ -2,6 +2,7 @@
 
 #include "shell/OutsideXml.h"
 #include "shell/RigmontProcessor.h"
+#include "shell/SystemTrash.h"
 
 namespace vrig
 {
@@ -290,7 +291,7 @@ PresetDeletion deleteUserPreset (const juce::File& file, bool deleteWithoutTrash
 {
     if (! file.existsAsFile())
         return PresetDeletion::failed;
-    if (file.moveToTrash() && ! file.exists())
+    if (moveToSystemTrash (file))
         return PresetDeletion::movedToTrash;
     if (! deleteWithoutTrash)
         return PresetDeletion::noTrash;

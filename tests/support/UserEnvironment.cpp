@@ -69,19 +69,24 @@ TemporaryHome::TemporaryHome()
     setApplicationDataShellFolder (applicationData.getFullPathName());
 #else
     applicationData = folder.getChildFile (".config");
-    previousVariables.emplace_back ("HOME", juce::SystemStats::getEnvironmentVariable ("HOME", {}));
+    for (const char* name : { "HOME", "XDG_DATA_HOME" })
+        previousVariables.emplace_back (name, juce::SystemStats::getEnvironmentVariable (name, {}));
     setEnvironmentVariable ("HOME", folder.getFullPathName());
+    setEnvironmentVariable ("XDG_DATA_HOME", {});
+    // A plain file where the trash would be made: no trash until makeTrash().
+    trashBlocker().getParentDirectory().createDirectory();
+    trashBlocker().replaceWithText ("");
 #endif
 }
 
-// Where JUCE's File::moveToTrash looks on Linux.
+juce::File TemporaryHome::trashBlocker() const { return folder.getChildFile (".local/share/Trash"); }
+
 bool TemporaryHome::hasTrash() const
 {
 #if defined(_WIN32)
     return true;
 #else
-    return folder.getChildFile (".Trash").isDirectory()
-        || folder.getChildFile (".local/share/Trash/files").isDirectory();
+    return ! trashBlocker().existsAsFile();
 #endif
 }
 
@@ -90,9 +95,8 @@ juce::File TemporaryHome::makeTrash() const
 #if defined(_WIN32)
     return {};
 #else
-    const auto trash = folder.getChildFile (".local/share/Trash/files");
-    trash.createDirectory();
-    return trash;
+    trashBlocker().deleteFile();
+    return trashBlocker().getChildFile ("files");
 #endif
 }
 

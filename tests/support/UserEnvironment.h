@@ -33,15 +33,17 @@ public:
     juce::File folder;
     juce::File applicationData; // what userApplicationDataDirectory gives meanwhile
 
-    // The trash files moved to it go to meanwhile. On Linux it is a folder
-    // of the home, missing until makeTrash(), so that a system without one
-    // can be tried; Windows always has its Recycle Bin, outside any home.
+    // The trash files moved to it go to meanwhile. On Linux it is the
+    // home's, which cannot be made until makeTrash() (a plain file stands
+    // where it would go), so that a system without one can be tried; Windows
+    // always has its Recycle Bin, outside any home.
     bool hasTrash() const;
-    // Makes the home's trash; the folder files moved to it land in, or none
-    // where the trash is the system's (Windows).
+    // Lets the home's trash be made; returns the folder files moved to it
+    // land in, or none where the trash is the system's (Windows).
     juce::File makeTrash() const;
 
 private:
+    juce::File trashBlocker() const;
     juce::TemporaryFile holder;
     std::vector<std::pair<juce::String, juce::String>> previousVariables;
     juce::String previousShellFolder;
