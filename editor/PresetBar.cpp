@@ -463,8 +463,17 @@ void PresetBar::openChooser (bool saving)
         if (saving)
             bar->askToExport (file);
         else
-            bar->importFile (file, false);
+            bar->askToImport (file);
     });
+}
+
+void PresetBar::askToImport (const juce::File& source)
+{
+    if (const auto name = readPresetName (source); isFactoryPresetName (name))
+        confirm ("Import preset", factoryNameQuestion (name, "Import yours under the same name?"), "Import",
+                 [this, source] { importFile (source, false); });
+    else
+        importFile (source, false);
 }
 
 void PresetBar::importFile (const juce::File& source, bool replaceExisting)

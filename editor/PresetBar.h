@@ -71,6 +71,9 @@ public:
     void rename (const juce::String& newName, bool replaceExisting);
     void askToDelete();
     void deleteLoaded (bool withoutTrash);
+    // What the import chooser's answer does: asks before the preset takes a
+    // factory preset's name, as a save does, then imports.
+    void askToImport (const juce::File& source);
     void importFile (const juce::File& source, bool replaceExisting);
     // What the export chooser's answer does: asks before replacing a file
     // the chooser did not ask about, then exports.

@@ -303,6 +303,35 @@ TEST_F (OnScreenPresetBrowsing, DeleteAsksFirstAndAgainWithoutATrash)
     }
 }
 
+// As a save does, an import asks before a preset takes a factory preset's
+// name: Escape copies nothing, Return imports; another name imports at once.
+TEST_F (OnScreenPresetBrowsing, ImportingAFactoryPresetsNameAsks)
+{
+    juce::TemporaryFile holder;
+    const auto elsewhere = holder.getFile();
+    ASSERT_TRUE (elsewhere.createDirectory());
+    processor.setCurrentProgram (5);
+    bar.exportTo (elsewhere.getChildFile ("Shared"));
+    for (const auto& [key, files] :
+         { std::pair { juce::KeyPress::escapeKey, juce::StringArray {} },
+           std::pair { juce::KeyPress::returnKey, juce::StringArray { "Hard Rock Lead.vrig" } } })
+    {
+        bar.askToImport (elsewhere.getChildFile ("Shared.vrig"));
+        ASSERT_NE (dialog(), nullptr);
+        EXPECT_EQ (dialog()->getName(), "Import preset");
+        ASSERT_TRUE (answer (key));
+        EXPECT_EQ (presetFolderContents(), files);
+    }
+
+    savePreset ("Solo", 3.0f);
+    bar.exportTo (elsewhere.getChildFile ("Solo"));
+    folder().getChildFile ("Solo.vrig").deleteFile();
+    bar.askToImport (elsewhere.getChildFile ("Solo.vrig"));
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_EQ (presetFolderContents(), (juce::StringArray { "Hard Rock Lead.vrig", "Solo.vrig" }));
+    elsewhere.deleteRecursively();
+}
+
 // Renaming onto a name another preset has asks before replacing it.
 TEST_F (OnScreenPresetBrowsing, RenamingOntoATakenNameAsks)
 {
