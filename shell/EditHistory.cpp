@@ -32,6 +32,15 @@ public:
         return true;
     }
     int getSizeInUnits() override { return (int) sizeof (*this); }
+    // A gesture that continues this one on the same control: one step from
+    // where this began to where that ended.
+    juce::UndoableAction* createCoalescedAction (juce::UndoableAction* next) override
+    {
+        if (auto* following = dynamic_cast<ParameterStep*> (next);
+            following != nullptr && &following->parameter == &parameter)
+            return new ParameterStep (parameter, before, following->after);
+        return nullptr;
+    }
 
 private:
     juce::AudioProcessorParameter& parameter;
@@ -113,6 +122,7 @@ EditHistory::~EditHistory()
 
 bool EditHistory::undo()
 {
+    continuableParameter = -1;
     if (! steps.undo())
         return false;
     afterChange();
@@ -121,6 +131,7 @@ bool EditHistory::undo()
 
 bool EditHistory::redo()
 {
+    continuableParameter = -1;
     if (! steps.redo())
         return false;
     afterChange();
@@ -139,6 +150,7 @@ void EditHistory::record (const juce::String& name, const std::function<void()>&
 
 void EditHistory::perform (std::unique_ptr<juce::UndoableAction> step, const juce::String& name)
 {
+    continuableParameter = -1;
     steps.beginNewTransaction (name);
     steps.perform (step.release());
     afterChange();
@@ -164,8 +176,13 @@ void EditHistory::parameterGestureChanged (int index, bool starting)
     {
         if (inGesture[i])
             return;
-        if (openGestures++ == 0)
+        const bool continues = openGestures == 0 && index == continuableParameter && ! steps.canRedo()
+            && clock() - continuableSince < continuationMilliseconds;
+        if (openGestures++ == 0 && ! continues)
+        {
+            continuableParameter = -1;
             steps.beginNewTransaction();
+        }
         inGesture[i] = true;
         valueAtStart[i] = parameter->getValue();
         return;
@@ -183,6 +200,10 @@ void EditHistory::parameterGestureChanged (int index, bool starting)
     steps.perform (new ParameterStep (*parameter, valueAtStart[i], value));
     if (first)
         steps.setCurrentTransactionName (parameter->getName (64));
+    // Only a step of this control alone goes on with its next gesture.
+    const bool alone = openGestures == 0 && steps.getNumActionsInCurrentTransaction() == 1;
+    continuableParameter = alone ? index : -1;
+    continuableSince = clock();
 }
 
 } // namespace vrig

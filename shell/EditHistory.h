@@ -16,6 +16,10 @@
 // after and restores only what the step changed, or through perform with a
 // step of its own (the compare switch and copies).
 //
+// Gestures on one control that follow each other closely continue its step:
+// a turn of the mouse wheel or a held arrow key arrives notch by notch, each
+// notch a gesture of its own, and is undone as one turn.
+//
 // The history keeps the newest steps within maxBytes, and at least
 // minSteps whatever their size. Message thread only; nothing here runs on
 // the audio thread.
@@ -34,6 +38,9 @@ class EditHistory : private juce::AudioProcessorParameter::Listener
 {
 public:
     static constexpr int maxBytes = 1 << 20, minSteps = 50;
+    // How soon after a step's last gesture another on the same control
+    // continues the step.
+    static constexpr double continuationMilliseconds = 500.0;
 
     EditHistory (RigmontProcessor&, PresetSelection&);
     ~EditHistory() override;
@@ -45,7 +52,11 @@ public:
     juce::String getRedoDescription() const { return steps.getRedoDescription(); }
     bool undo();
     bool redo();
-    void clear() { steps.clearUndoHistory(); }
+    void clear()
+    {
+        continuableParameter = -1;
+        steps.clearUndoHistory();
+    }
     int getBytesKept() const { return steps.getNumberOfUnitsTakenUpByStoredCommands(); }
 
     // Runs an edit that is not a parameter gesture and records it as one
@@ -53,6 +64,9 @@ public:
     void record (const juce::String& name, const std::function<void()>& edit);
     // Performs a step that knows how to undo itself and records it.
     void perform (std::unique_ptr<juce::UndoableAction> step, const juce::String& name);
+
+    // Where the history reads the time, in milliseconds; tests replace it.
+    std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
 
 private:
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
@@ -68,6 +82,10 @@ private:
     std::vector<bool> inGesture;
     std::vector<float> valueAtStart;
     int openGestures = 0;
+    // The newest step's control, while that step is one control's gestures
+    // and nothing came after it, and when its last gesture ended.
+    int continuableParameter = -1;
+    double continuableSince = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE (EditHistory)
 };

@@ -99,8 +99,12 @@ TEST (OnScreenUndoKeys, TheKeysUndoThroughTheWindowWhateverHasTheFocus)
     window.setVisible (true);
 
     auto& processor = open.processor;
+    // Three turns of the knob, each its own step: apart by more than a pause.
+    double now = 0.0;
+    processor.getEditHistory().clock = [&] { return now; };
     for (const float gain : { 2.0f, 4.0f, 6.0f })
     {
+        now += 2.0 * EditHistory::continuationMilliseconds;
         auto& parameter = parameterOf (processor, "ampGain");
         parameter.beginChangeGesture();
         parameter.setValueNotifyingHost (parameter.convertTo0to1 (gain));

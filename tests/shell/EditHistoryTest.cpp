@@ -163,6 +163,47 @@ TEST_F (EditHistoryTest, HostAndMidiChangesAreNoStepsAndUndoGoesBackToBeforeTheG
     EXPECT_FLOAT_EQ (valueOf (processor, "ampGain"), 2.0f);
 }
 
+// A wheel or a held key moves a control notch by notch, each notch a
+// gesture: those in quick succession are one step, until a pause, another
+// control or an undo comes between.
+TEST_F (EditHistoryTest, NotchesOfOneControlInQuickSuccessionAreOneStep)
+{
+    double now = 1000.0;
+    history.clock = [&] { return now; };
+    const auto notches = [&] (const char* id, std::initializer_list<float> values) {
+        for (float value : values)
+        {
+            dragTo (processor, id, { value });
+            now += 100.0;
+        }
+    };
+    const float gainAtFirst = valueOf (processor, "ampGain"), bassAtFirst = valueOf (processor, "ampBass");
+    notches ("ampGain", { 6.0f, 7.0f, 8.0f });
+    now += EditHistory::continuationMilliseconds; // a pause
+    notches ("ampGain", { 9.0f, 9.5f });
+    notches ("ampBass", { 2.0f });
+    notches ("ampGain", { 3.0f }); // another control came between
+
+    // Newest first: what each undo leaves, and the step it names.
+    const std::pair<float, float> afterEachUndo[] = {
+        { 9.5f, 2.0f }, { 9.5f, bassAtFirst }, { 8.0f, bassAtFirst }, { gainAtFirst, bassAtFirst }
+    };
+    for (const auto& [gain, bass] : afterEachUndo)
+    {
+        ASSERT_TRUE (history.undo());
+        EXPECT_FLOAT_EQ (valueOf (processor, "ampGain"), gain);
+        EXPECT_FLOAT_EQ (valueOf (processor, "ampBass"), bass);
+    }
+    EXPECT_FALSE (history.canUndo());
+
+    // After an undo, the next notch starts a step of its own.
+    ASSERT_TRUE (history.redo());
+    notches ("ampGain", { 4.0f });
+    ASSERT_TRUE (history.undo());
+    EXPECT_FLOAT_EQ (valueOf (processor, "ampGain"), 8.0f);
+    EXPECT_EQ (history.getUndoDescription(), "Amp Gain");
+}
+
 // An undone file load puts the old file back and the microphone source as
 // the player had it; a host change of another control since stays.
 TEST_F (EditHistoryTest, UndoingAStepLeavesWhatItDidNotChange)
