@@ -203,19 +203,9 @@ void CaptureLoader::step (int direction)
                 + (firstError.isNotEmpty() ? " (" + firstError + ")" : juce::String()));
 }
 
-juce::File CaptureLoader::getChooserStart() const
-{
-    // A file to locate opens the chooser where it was, with its name filled
-    // in, while that folder is there.
-    if (const auto where = locateStart (shownUnavailable); where != juce::File())
-        return where;
-    return getChooserStartFolder();
-}
+juce::File CaptureLoader::getChooserStart() const { return chooserStart (shownUnavailable, getChooserStartFolder()); }
 
-juce::String CaptureLoader::getChooserTitle() const
-{
-    return shownUnavailable.isSet() ? "Locate " + shownUnavailable.fileName() : juce::String ("Load neural capture");
-}
+juce::String CaptureLoader::getChooserTitle() const { return chooserTitle (shownUnavailable, "Load neural capture"); }
 
 void CaptureLoader::openChooser()
 {

@@ -89,19 +89,9 @@ juce::File IrLoader::getChooserStartFolder() const
     return ChooserFolders::shared().startFolder (ChooserFolders::impulses, processor.getImpulsePath (slot));
 }
 
-juce::File IrLoader::getChooserStart() const
-{
-    // A file to locate opens the chooser where it was, with its name filled
-    // in, while that folder is there.
-    if (const auto where = locateStart (shownUnavailable); where != juce::File())
-        return where;
-    return getChooserStartFolder();
-}
+juce::File IrLoader::getChooserStart() const { return chooserStart (shownUnavailable, getChooserStartFolder()); }
 
-juce::String IrLoader::getChooserTitle() const
-{
-    return shownUnavailable.isSet() ? "Locate " + shownUnavailable.fileName() : juce::String ("Load impulse response");
-}
+juce::String IrLoader::getChooserTitle() const { return chooserTitle (shownUnavailable, "Load impulse response"); }
 
 void IrLoader::openChooser()
 {

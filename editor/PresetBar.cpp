@@ -25,6 +25,12 @@ bool isFactoryPresetName (const juce::String& name)
     return false;
 }
 
+// The start of what to ask before another preset of the player's is replaced.
+juce::String alreadyHave (const juce::File& existing)
+{
+    return "You already have a preset named " + quoted (readPresetName (existing)) + ". ";
+}
+
 // What to ask before a user preset takes a factory preset's name, however it
 // comes to (saved, renamed): both are listed, but a script that names the
 // preset gets the factory one. `asking` is the question's middle ("Save
@@ -277,8 +283,7 @@ juce::String PresetBar::questionBeforeSaving (const juce::String& name) const
     if (isFactoryPresetName (trimmed))
         return factoryNameQuestion (trimmed, "Save yours under the same name?");
     if (const auto existing = findUserPreset (trimmed); existing != juce::File())
-        return "You already have a preset named " + quoted (readPresetName (existing))
-            + ". Replace it with the current settings?";
+        return alreadyHave (existing) + "Replace it with the current settings?";
     return {};
 }
 
@@ -405,8 +410,8 @@ void PresetBar::rename (const juce::String& newName, bool replaceExisting)
     if (result.existing != juce::File() && ! replaceExisting)
     {
         confirm ("Replace preset",
-                 "You already have a preset named " + quoted (readPresetName (result.existing))
-                     + ". Replace it with this one? The one replaced goes to the trash where there is one.",
+                 alreadyHave (result.existing)
+                     + "Replace it with this one? The one replaced goes to the trash where there is one.",
                  "Replace", [this, newName] { rename (newName, true); });
         return;
     }
@@ -481,10 +486,8 @@ void PresetBar::importFile (const juce::File& source, bool replaceExisting)
     const auto result = processor.importUserPreset (source, replaceExisting);
     if (result.existing != juce::File() && ! replaceExisting)
     {
-        confirm ("Replace preset",
-                 "You already have a preset named " + quoted (readPresetName (result.existing))
-                     + ". Replace it with the imported one?",
-                 "Replace", [this, source] { importFile (source, true); });
+        confirm ("Replace preset", alreadyHave (result.existing) + "Replace it with the imported one?", "Replace",
+                 [this, source] { importFile (source, true); });
         return;
     }
     tell (box,

@@ -8,14 +8,19 @@ juce::String unavailableLabel (const UnavailableFile& file)
     return file.displayName() + (file.found ? " (unreadable)" : " (missing)");
 }
 
-juce::File locateStart (const UnavailableFile& file)
+juce::File chooserStart (const UnavailableFile& file, const juce::File& otherwise)
 {
     // A path from another system is no path here; the framework's file
     // class accepts only absolute ones.
-    if (! juce::File::isAbsolutePath (file.path))
-        return {};
+    if (! file.isSet() || ! juce::File::isAbsolutePath (file.path))
+        return otherwise;
     const juce::File where (file.path);
-    return where.getParentDirectory().isDirectory() ? where : juce::File();
+    return where.getParentDirectory().isDirectory() ? where : otherwise;
+}
+
+juce::String chooserTitle (const UnavailableFile& file, const juce::String& loadTitle)
+{
+    return file.isSet() ? "Locate " + file.fileName() : loadTitle;
 }
 
 void showLoadOrLocate (juce::Button& button, const UnavailableFile& file, const juce::String& loadText,

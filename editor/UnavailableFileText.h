@@ -11,9 +11,13 @@ namespace vrig
 // "Greenback 57 (missing)", or "(unreadable)" for a file that is there.
 juce::String unavailableLabel (const UnavailableFile&);
 
-// The file where it was, when its folder still exists, so the chooser opens
-// there with its name filled in; otherwise nothing (the chooser's default).
-juce::File locateStart (const UnavailableFile&);
+// Where a loader's chooser starts: the unavailable file where it was, when
+// its folder still exists, so the chooser opens there with its name filled
+// in; otherwise `otherwise`.
+juce::File chooserStart (const UnavailableFile&, const juce::File& otherwise);
+// The chooser's title: "Locate NAME" while the slot holds an unavailable
+// file, otherwise `loadTitle`.
+juce::String chooserTitle (const UnavailableFile&, const juce::String& loadTitle);
 
 // The load button as it is, or, while the slot holds an unavailable file, as
 // the offer to locate it.

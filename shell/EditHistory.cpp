@@ -194,7 +194,8 @@ void EditHistory::parameterGestureChanged (int index, bool starting)
 
     const float value = parameter->getValue();
     if (value == valueAtStart[i])
-        return;
+        return; // a click on a knob: no edit
+    processor.parameterEditedInEditor();
     // Overlapping gestures share one step, named after the first to end.
     const bool first = steps.getNumActionsInCurrentTransaction() == 0;
     steps.perform (new ParameterStep (*parameter, valueAtStart[i], value));

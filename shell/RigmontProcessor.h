@@ -116,9 +116,11 @@ public:
 
     // The editor calls this after the player changed what the host cannot
     // see as a parameter (pedal order, impulse files, presets), so the host
-    // marks its project modified. Parameter edits are announced by
-    // themselves.
+    // marks its project modified.
     void stateEditedInEditor() { editAnnouncer.announce(); }
+    // The edit history calls this when an edit gesture that moved its
+    // parameter ends (see EditAnnouncer.h).
+    void parameterEditedInEditor() { editAnnouncer.announceParameterEdit(); }
 
     // User preset files (message thread).
     static juce::File presetsFolder();
